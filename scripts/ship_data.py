@@ -1,0 +1,49 @@
+#!/usr/bin/env python3
+"""Lays out the data of the program folder.
+
+Copies data/Env (key maps), data/Quest and the help page, then writes Env/QList.dat with every
+question path made absolute for the target folder, and Env/Lorvan.ini recording that folder.
+data/Env/QList.dat names question files relative to the program folder.
+"""
+import pathlib
+import shutil
+import sys
+
+src = pathlib.Path(sys.argv[1])
+dst = pathlib.Path(sys.argv[2])
+folder = str(dst.resolve()) + "/"
+
+(dst / "Env").mkdir(parents=True, exist_ok=True)
+if (dst / "Quest").exists():
+    shutil.rmtree(dst / "Quest")
+shutil.copytree(src / "Quest", dst / "Quest")
+for f in (src / "Env").iterdir():
+    if f.name not in ("QList.dat", "Lorvan.ini"):
+        shutil.copy2(f, dst / "Env" / f.name)
+for f in src.iterdir():
+    if f.is_file():
+        shutil.copy2(f, dst / f.name)
+
+folder_bytes = folder.encode("cp932")
+entries = []
+raw = (src / "Env" / "QList.dat").read_bytes()
+for line in raw.replace(b"\r\n", b"\n").replace(b"\r", b"\n").split(b"\n"):
+    if not line:
+        continue
+    title, _, rel = line.partition(b"\t")
+    entries.append(title + b"\t" + folder_bytes + rel)
+(dst / "Env" / "QList.dat").write_bytes(b"".join(e + b"\r\n" for e in entries))
+
+ini = (src / "Env" / "Lorvan.ini").read_bytes() if (src / "Env" / "Lorvan.ini").exists() else b""
+ini_lines = [l for l in ini.replace(b"\r\n", b"\n").split(b"\n") if l]
+out = [b"[App]", b"Path=" + folder_bytes]
+skip = False
+for l in ini_lines:
+    if l.strip().lower() == b"[app]":
+        skip = True
+        continue
+    if l.startswith(b"["):
+        skip = False
+    if not skip:
+        out.append(l)
+(dst / "Env" / "Lorvan.ini").write_bytes(b"".join(l + b"\r\n" for l in out))

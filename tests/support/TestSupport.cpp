@@ -1,0 +1,80 @@
+#include "TestSupport.h"
+
+#include "Utils.h"
+#include "platform/Cp932.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+std::string S(const char* utf8) { return Cp932::Text(utf8); }
+std::string U8(const std::string& cp932) { return Cp932::ToUnicode(cp932).toStdString(); }
+
+BoxRecorder::BoxRecorder() : previous_(Dialogs::InstallSink(this)) {}
+BoxRecorder::~BoxRecorder() { Dialogs::InstallSink(previous_); }
+
+void BoxRecorder::Show(Dialogs::BoxKind kind, const std::string& text, const std::string& caption)
+{
+    boxes.push_back({kind, U8(text), U8(caption)});
+}
+
+namespace {
+void CopyTree(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    for (const QFileInfo& info : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (info.isDir())
+            CopyTree(info.filePath(), to + "/" + info.fileName());
+        else
+            QFile::copy(info.filePath(), to + "/" + info.fileName());
+    }
+}
+} // namespace
+
+TempProgramFolder::TempProgramFolder(bool shipped)
+{
+    QDir(dir_.path()).mkpath(QStringLiteral("Env"));
+    QDir(dir_.path()).mkpath(QStringLiteral("Quest"));
+    if (shipped) {
+        CopyTree(QStringLiteral(LORVAN_SOURCE_DATA "/Quest"), dir_.path() + "/Quest");
+        for (const char* name : {"rKeyMap.dat", "kKeyMap.dat"})
+            QFile::copy(QStringLiteral(LORVAN_SOURCE_DATA "/Env/") + name,
+                        dir_.path() + "/Env/" + name);
+    }
+    Utils::ResetProgramState();
+    Utils::CommandArgs.clear();
+    Utils::ProgramFolder = Path();
+}
+
+TempProgramFolder::~TempProgramFolder()
+{
+    Utils::ResetProgramState();
+    Utils::ProgramFolder.clear();
+}
+
+std::string TempProgramFolder::Path() const
+{
+    return Cp932::FromUnicode(QDir(dir_.path()).absolutePath() + '/');
+}
+
+void TempProgramFolder::Write(const std::string& relative, const std::string& bytes) const
+{
+    const QString path = Cp932::ToUnicode(File(relative));
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+std::string TempProgramFolder::Read(const std::string& relative) const
+{
+    QFile f(Cp932::ToUnicode(File(relative)));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll().toStdString();
+}
+
+bool TempProgramFolder::Exists(const std::string& relative) const
+{
+    return QFileInfo::exists(Cp932::ToUnicode(File(relative)));
+}

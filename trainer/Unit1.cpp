@@ -1,0 +1,722 @@
+// The main window: elements, start-up, the practice run and the keystrokes.
+#include "Unit1.h"
+
+#include "Panel.h"
+#include "platform/Cp932.h"
+#include "platform/Dialogs.h"
+#include "platform/GuardedApplication.h"
+#include "platform/KanaKeys.h"
+#include "platform/KeyLock.h"
+#include "platform/SingleInstance.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+
+using namespace Utils;
+
+namespace {
+
+constexpr int VkEscape = 27;
+constexpr int VkZero = 0x30;
+const char* const kRunningTitle = "Lorvan...";
+
+QString U(const std::string& cp932) { return Cp932::ToUnicode(cp932); }
+
+QLabel* MakeLabel(const char* name, QWidget* parent, int x, int y, int pointSize, bool bold)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFont(LorvanFont(pointSize, bold));
+    label->move(x, y);
+    label->resize(0, QFontMetrics(label->font()).height());
+    return label;
+}
+
+// The virtual-key code of a key event: the keys the window reacts to on key-down.
+int VirtualKeyOf(const QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape)
+        return VkEscape;
+    if (event->nativeScanCode() == KanaKeys::XKeyCodeZero ||
+        (event->nativeScanCode() == 0 && event->key() == Qt::Key_0))
+        return VkZero;
+    return 0;
+}
+
+} // namespace
+
+namespace Colors {
+QColor WindowText() { return QApplication::palette().color(QPalette::WindowText); }
+QColor ButtonFace() { return QApplication::palette().color(QPalette::Button); }
+} // namespace Colors
+
+QFont LorvanFont(int pointSize, bool bold)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+                      QStringLiteral("IPAPGothic"), QStringLiteral("IPAexGothic"),
+                      QStringLiteral("VL PGothic"), QStringLiteral("Noto Sans CJK JP")});
+    font.setPointSize(pointSize);
+    font.setBold(bold);
+    return font;
+}
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Lorvan"));
+    setFont(LorvanFont(9, false));
+    CreateElements();
+    CreateMenus();
+    CreateKeyPanels();
+    qApp->installEventFilter(this);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+        if (s == Qt::ApplicationActive)
+            ActivateHandler();
+    });
+    // An error while the window is being created is reported, and the window opens all the same.
+    RunGuarded([this] { FormCreate(); });
+}
+
+TForm1::~TForm1() { qApp->removeEventFilter(this); }
+
+void TForm1::CreateElements()
+{
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+    client->setMinimumSize(0, 0);
+
+    Edit1 = new QLineEdit(client);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setReadOnly(true);
+    Edit1->setFont(LorvanFont(10, false));
+    Edit1->setGeometry(8, 8, 73, 21);
+    Edit1->installEventFilter(this);
+
+    Panel1 = new QFrame(client);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel1->setLineWidth(1);
+    Panel1->setAutoFillBackground(true);
+    QPalette silver = Panel1->palette();
+    silver.setColor(QPalette::Window, Colors::Silver);
+    Panel1->setPalette(silver);
+    Panel1->setGeometry(0, 0, 592, 364);
+
+    // Created in painting order: each later label is drawn over the earlier ones.
+    LabelBack = MakeLabel("LabelBack", Panel1, 83, 56, 20, false);
+    LabelBack->setAutoFillBackground(true);
+    QPalette white = LabelBack->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    LabelBack->setPalette(white);
+    LabelBack->resize(425, 27);
+    LabelKey = MakeLabel("LabelKey", Panel1, 83, 89, 20, true);
+    LabelText = MakeLabel("LabelText", Panel1, 83, 56, 20, true);
+    LabelChar = MakeLabel("LabelChar", Panel1, 83, 56, 20, true);
+    SetFontColor(LabelChar, Colors::Blue);
+    LabelInput = MakeLabel("LabelInput", Panel1, 83, 89, 20, true);
+    SetFontColor(LabelInput, Colors::Red);
+    LabelInputText = MakeLabel("LabelInputText", Panel1, 83, 56, 20, true);
+    SetFontColor(LabelInputText, Colors::Red);
+    LabelNextChar = MakeLabel("LabelNextChar", Panel1, 83, 123, 20, true);
+    LabelNextChar->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    LabelNextChar->resize(425, 27);
+    SetFontColor(LabelNextChar, Colors::Blue);
+    LabelQuestText = MakeLabel("LabelQuestText", Panel1, 83, 24, 20, false);
+    LabelDown = MakeLabel("LabelDown", Panel1, 9, 17, 9, false);
+    LabelDown->setText(QStringLiteral("KeyDown"));
+    LabelDown->hide();
+
+    PanelKeyboard = new QFrame(Panel1);
+    PanelKeyboard->setObjectName(QStringLiteral("PanelKeyboard"));
+    PanelKeyboard->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    PanelKeyboard->setGeometry(107, 159, 378, 165);
+
+    // The indicators are children of the window itself, tied to its bottom edge.
+    PanKana = new TPanel(QStringLiteral("PanKana"), QStringLiteral("カナ入力"), client);
+    PanKana->setFont(LorvanFont(8, true));
+    PanCharDist = new TPanel(QStringLiteral("PanCharDist"), QStringLiteral("A≠a"), client);
+    PanCharDist->setFont(LorvanFont(9, true));
+    PanNum = new TPanel(QStringLiteral("PanNum"), QStringLiteral("NumLock"), client);
+    PanNum->setFont(LorvanFont(9, true));
+    PanCaps = new TPanel(QStringLiteral("PanCaps"), QStringLiteral("CapsLock"), client);
+    PanCaps->setFont(LorvanFont(9, true));
+    for (TPanel* p : {PanKana, PanCharDist, PanNum, PanCaps}) {
+        p->resize(73, 21);
+        p->SetColor(Colors::ButtonFace());
+    }
+    PanKana->move(2, 340);
+    PanCharDist->move(77, 340);
+    PanNum->move(440, 340);
+    PanCaps->move(516, 340);
+    PanKana->setCursor(Qt::PointingHandCursor);
+    PanCharDist->setCursor(Qt::PointingHandCursor);
+    connect(PanKana, &TPanel::DoubleClicked, this, &TForm1::TempSetting);
+    connect(PanCharDist, &TPanel::DoubleClicked, this, &TForm1::TempSetting);
+
+    StatusBar1 = new QLabel(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar()->addWidget(StatusBar1, 1);
+    statusBar()->setFixedHeight(20);
+    statusBar()->setSizeGripEnabled(true);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+}
+
+void TForm1::CreateMenus()
+{
+    const auto addItem = [this](QMenu* menu, const char* name, const QString& caption,
+                                const QKeySequence& shortcut, void (TForm1::*handler)()) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        if (!shortcut.isEmpty())
+            action->setShortcut(shortcut);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    mnuStart = addItem(file, "mnuStart", QStringLiteral("スタート(&S)"), Qt::Key_F5,
+                       &TForm1::mnuStartClick);
+    mnuStop = addItem(file, "mnuStop", QStringLiteral("ストップ(&P)"), {}, &TForm1::mnuStopClick);
+    mnuStart->setCheckable(true);
+    mnuStop->setCheckable(true);
+    mnuStop->setChecked(true);
+    mnuExit = addItem(file, "mnuExit", QStringLiteral("終了(&X)"), {}, &TForm1::mnuExitClick);
+
+    QMenu* quest = menuBar()->addMenu(QStringLiteral("問題(&Q)"));
+    mnuQuestList = quest->addMenu(QStringLiteral("タイピング問題(&L)"));
+    mnuQuestList->setObjectName(QStringLiteral("mnuQuestList"));
+    mnuQuestList->addAction(QString());
+    quest->addSeparator();
+    mnuFrontQuest = addItem(quest, "mnuFrontQuest", QStringLiteral("前の問題(&B)"),
+                            QKeySequence(Qt::CTRL | Qt::Key_B), &TForm1::mnuFrontQuestClick);
+    mnuNextQuest = addItem(quest, "mnuNextQuest", QStringLiteral("次の問題(&N)"),
+                           QKeySequence(Qt::CTRL | Qt::Key_N), &TForm1::mnuNextQuestClick);
+
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("ツール(&T)"));
+    mnuWindSize = addItem(tools, "mnuWindSize", QStringLiteral("ウィンドウサイズ保存(&W)"), {},
+                          &TForm1::mnuWindSizeClick);
+    mnuSetting = addItem(tools, "mnuSetting", QStringLiteral("オプション(&O)"), {},
+                         &TForm1::mnuSettingClick);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+    mnuHelp = addItem(help, "mnuHelp", QStringLiteral("ヘルプ目次(&D)"), Qt::Key_F1,
+                      &TForm1::mnuHelpClick);
+    mnuVer = addItem(help, "mnuVer", QStringLiteral("バージョン情報(&A)"), {}, &TForm1::mnuVerClick);
+}
+
+void TForm1::CreateKeyPanels()
+{
+    for (const auto& key : KeyTable()) {
+        auto* panel = new TPanel(QString::fromLatin1(key.panelName), QString::fromUtf8(key.caption),
+                                 PanelKeyboard);
+        panel->setFont(LorvanFont(12, true));
+        SetFontColor(panel, Colors::WindowText());
+        connect(panel, &TPanel::Clicked, this, &TForm1::ClickPanel);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up
+
+void TForm1::FormCreate()
+{
+    LoadIniFile();
+    LoadRomaKeyMap();
+    LoadKanaKeyMap();
+    LoadQuestList();
+    SetPanelArray();
+    CheckAppMove();
+    if (!QuestList.empty()) {
+        LoadQuestFile(EntryPath(QuestList.front()));
+        QuestTitle = EntryTitle(QuestList.front());
+    }
+    SetStatusBar();
+    DoFormSet();
+    SetOuterSize(WindWidth, WindHeight);
+    LabelQuestText->move(LabelQuestText->x(), LabelOneTop);
+    LabelText->move(LabelText->x(), LabelTwoTop);
+    UpdateQuestMenu();
+    GameStop();
+    ReadUserParam();
+    if (UserName != "Lorvan")
+        setWindowTitle(U(UserName));
+    AppCheck();
+}
+
+void TForm1::DoFormSet()
+{
+    // The input method setting takes effect the next time the edit box takes the focus.
+    imeEnabledOnFocus_ = ImeView;
+    PanKana->SetFontColor(KanaMode ? Colors::Red : Colors::WindowText());
+    if (CharDist) {
+        PanCharDist->setText(QStringLiteral("A≠a"));
+        PanCharDist->SetFontColor(Colors::Red);
+    } else {
+        PanCharDist->setText(QStringLiteral("A＝a"));
+        PanCharDist->SetFontColor(Colors::WindowText());
+    }
+}
+
+void TForm1::TempSetting(TPanel* sender)
+{
+    if (sender == PanKana)
+        KanaMode = !KanaMode;
+    else if (sender == PanCharDist)
+        CharDist = !CharDist;
+    DoFormSet();
+}
+
+void TForm1::GetKeyLockState()
+{
+    const KeyLock::State state = KeyLock::Read();
+    PanNum->SetFontColor(state.numLock ? Colors::Red : Colors::WindowText());
+    PanCaps->SetFontColor(state.capsLock ? Colors::Red : Colors::WindowText());
+}
+
+void TForm1::ActivateHandler() { GetKeyLockState(); }
+
+void TForm1::AppCheck()
+{
+    const QString runningTitle = QString::fromLatin1(kRunningTitle);
+    if (SingleInstance::IsRunning(runningTitle)) {
+        Dialogs::Beep();
+        Dialogs::ShowWarning(Cp932::Text("Lorvanを複数起動しました。"));
+        positionByOs_ = true;
+        LabelBack->resize(Panel1->width() - 166, LabelBack->height());
+        LabelNextChar->resize(LabelBack->width(), LabelNextChar->height());
+    }
+    Dialogs::SetApplicationTitle(kRunningTitle);
+    instance_ = std::make_unique<SingleInstance>();
+    instance_->Listen(runningTitle);
+}
+
+void TForm1::mnuHelpClick()
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(U(ProgramFile("Help.html"))));
+}
+
+void TForm1::mnuExitClick() { close(); }
+
+// ---------------------------------------------------------------------------------------------
+// Practice run
+
+void TForm1::SetTimerInterval(int ms)
+{
+    if (ms == 0)
+        Timer1->stop();
+    else
+        Timer1->start(ms);
+}
+
+void TForm1::mnuStartClick()
+{
+    mnuStart->setChecked(true);
+    mnuStop->setChecked(false);
+    LineIndex = 0;
+    Playing = true;
+    ElapsedSec = 0;
+    TypeCount = 0;
+    MissCount = 0;
+    RecordValid = true;
+    KeyPanelCursolSet();
+    SetTimerInterval(1000);
+    GameSet();
+}
+
+void TForm1::mnuStopClick()
+{
+    RecordValid = false;
+    GameStop();
+}
+
+void TForm1::mnuNextQuestClick()
+{
+    if (!Playing || LineIndex >= static_cast<std::int32_t>(QuestLines.size()))
+        return;
+    GameSet();
+    RecordValid = false;
+}
+
+void TForm1::mnuFrontQuestClick()
+{
+    if (!Playing || LineIndex < 2)
+        return;
+    LineIndex -= 2;
+    GameSet();
+    RecordValid = false;
+}
+
+void TForm1::Timer1Timer()
+{
+    if (ElapsedSec >= 3600) {
+        SetTimerInterval(0);
+        return;
+    }
+    ++ElapsedSec;
+    SetStatusBar();
+}
+
+void TForm1::GameSet()
+{
+    if (LineIndex >= static_cast<std::int32_t>(QuestLines.size())) {
+        GameStop();
+        if (RecordSave && RecordValid)
+            SaveTypingRecord();
+        return;
+    }
+    const std::string& line = QuestLines[static_cast<size_t>(LineIndex)];
+    const size_t tab = line.find('\t');
+    if (tab != std::string::npos) {
+        RestText = line.substr(0, tab);
+        SetLabelText(LabelQuestText, DisplayForm(line.substr(tab + 1)));
+    } else {
+        RestText = line;
+        SetLabelText(LabelQuestText, {});
+    }
+    SearchKeyMap();
+    InputKeys.clear();
+    DoneText.clear();
+    SetLabelText(LabelText, DisplayForm(RestText));
+    SetLabelText(LabelChar, DisplayForm(UnitText));
+    SetLabelText(LabelInput, {});
+    SetLabelText(LabelInputText, {});
+    SetStatusBar();
+    SetFontColor(LabelKey, Colors::WindowText());
+    LabelInputText->hide();
+    LabelInput->hide();
+    LabelChar->show();
+    ShowUnitKeys();
+    ShowNextKey(UnitKeys.front(), 1);
+    SetFontColor(LabelNextChar, Colors::Blue);
+    const int left = LabelText->x();
+    for (QLabel* label : {LabelInputText, LabelChar, LabelKey, LabelInput})
+        label->move(left, label->y());
+    ++LineIndex;
+}
+
+void TForm1::ShowUnitKeys()
+{
+    if (UnitKeys.front() == " ") {
+        SetLabelText(LabelKey, Cp932::Text("ｽﾍﾟｰｽ"));
+    } else if (UnitUnsupported) {
+        SetLabelText(LabelKey, Cp932::Text("ｽﾍﾟｰｽ(未対応文字)"));
+        UnitKeys.front() = " ";
+    } else {
+        SetLabelText(LabelKey, DisplayForm(UnitKeys.front()));
+    }
+}
+
+void TForm1::ShowNextKey(const std::string& sequence, int position)
+{
+    const auto index = static_cast<size_t>(position - 1);
+    const std::string next = index < sequence.size() ? UpperAscii(sequence.substr(index, 1)) : "";
+    NextKeyColorClear();
+    NextHomeKeyColor(next);
+    NextKeyColorAtion(next, Colors::SkyBlue);
+    LabelNextChar->setText(next == " " ? QStringLiteral("Spase") : U(DisplayForm(next)));
+}
+
+void TForm1::GameStop()
+{
+    Playing = false;
+    SetTimerInterval(0);
+    mnuStart->setChecked(false);
+    mnuStop->setChecked(true);
+    SetLabelText(LabelQuestText, {});
+    SetLabelText(LabelText, Cp932::Text("「F5」でゲームを開始します。"));
+    LabelChar->hide();
+    LabelInputText->hide();
+    SetLabelText(LabelKey, {});
+    LabelInput->hide();
+    LabelNextChar->setText(U(ResultLine()));
+    NextKeyColorClear();
+    KeyPanelCursolReSet();
+}
+
+void TForm1::SetStatusBar() { StatusBar1->setText(U(StatusText())); }
+
+// ---------------------------------------------------------------------------------------------
+// Keystrokes
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Edit1 && event->type() == QEvent::FocusIn)
+        Edit1->setAttribute(Qt::WA_InputMethodEnabled, imeEnabledOnFocus_);
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        return false;
+    // Key preview: the window sees every key of its own controls before they do.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (event->type() == QEvent::KeyRelease) {
+        if (!key->isAutoRepeat())
+            GetKeyLockState();
+        return false;
+    }
+    HandleKeyPress(key);
+    return true;
+}
+
+void TForm1::HandleKeyPress(QKeyEvent* event)
+{
+    const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+    FormKeyDown(VirtualKeyOf(event), shift);
+
+    const bool plainKey = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (KanaMode && plainKey) {
+        const KanaKeys::KanaChar kana = KanaKeys::Lookup(event->nativeScanCode(), shift);
+        if (kana.isKanaKey) {
+            if (kana.byte != 0)
+                FormKeyPress(kana.byte);
+            return;
+        }
+    }
+    // Each byte of the delivered text is one keystroke, as the characters of a key arrive.
+    for (const char c : Cp932::FromUnicode(event->text()))
+        FormKeyPress(static_cast<unsigned char>(c));
+}
+
+void TForm1::FormKeyDown(int virtualKey, bool shift)
+{
+    if (virtualKey == VkEscape && Playing) {
+        RecordValid = false;
+        GameStop();
+    }
+    if (shift && Playing && virtualKey == VkZero && KanaMode) {
+        KeyChar = 0xA6;
+        GamePlay();
+    }
+}
+
+void TForm1::FormKeyPress(unsigned char key)
+{
+    if (!Playing)
+        return;
+    KeyChar = key;
+    GamePlay();
+}
+
+void TForm1::ClickPanel(TPanel* panel)
+{
+    if (!Playing)
+        return;
+    if (panel->Color() == Colors::SkyBlue) {
+        const std::string& first = UnitKeys.front();
+        ClickKey = InputKeys.size() < first.size() ? first.substr(InputKeys.size(), 1) : "";
+        GamePlay();
+    } else {
+        Dialogs::Beep();
+    }
+}
+
+void TForm1::GamePlay()
+{
+    const std::string newKey = !ClickKey.empty() ? ClickKey : std::string(1, static_cast<char>(KeyChar));
+    std::string candidate = InputKeys + newKey;
+    ClickKey.clear();
+
+    if (UnitText.size() != 1 || !CharDist) {
+        candidate = LowerAscii(candidate);
+        UnitKeys.front() = LowerAscii(UnitKeys.front());
+    }
+
+    const std::string* found = nullptr;
+    for (const auto& sequence : UnitKeys) {
+        if (!sequence.empty() && sequence.compare(0, candidate.size(), candidate) == 0) {
+            found = &sequence;
+            break;
+        }
+    }
+
+    if (!found) {
+        SetFontColor(LabelNextChar, Colors::Red);
+        NextKeyColorAtion(std::string(1, static_cast<char>(KeyChar)), Colors::Fuchsia);
+        ++MissCount;
+        Dialogs::Beep();
+        return;
+    }
+
+    ++TypeCount;
+    SetStatusBar();
+    SetFontColor(LabelNextChar, Colors::Blue);
+
+    if (candidate.size() == found->size()) {
+        RestText.erase(0, UnitText.size());
+        InputKeys.clear();
+        LabelInput->hide();
+        if (RestText.empty()) {
+            GameSet();
+            return;
+        }
+        LabelInputText->show();
+        DoneText += UnitText;
+        SearchKeyMap();
+        SetLabelText(LabelChar, DisplayForm(DoneText + UnitText));
+        ShowUnitKeys();
+        SetFontColor(LabelKey, Colors::WindowText());
+        SetLabelText(LabelInput, DisplayForm(InputKeys));
+        SetLabelText(LabelInputText, DisplayForm(DoneText));
+        const int left = LabelText->x() + LabelInputText->width();
+        LabelKey->move(left, LabelKey->y());
+        LabelInput->move(left, LabelInput->y());
+        ShowNextKey(UnitKeys.front(), 1);
+        return;
+    }
+
+    InputKeys = candidate;
+    SetLabelText(LabelInput, DisplayForm(InputKeys));
+    SetLabelText(LabelKey, DisplayForm(*found));
+    ShowNextKey(*found, static_cast<int>(InputKeys.size()) + 1);
+    LabelInput->show();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Question menu
+
+void TForm1::UpdateQuestMenu()
+{
+    mnuQuestList->clear();
+    for (size_t i = 0; i < QuestList.size(); ++i) {
+        const std::string title = EntryTitle(QuestList[i]);
+        QAction* item = mnuQuestList->addAction(U(title));
+        item->setData(QByteArray::fromStdString(title));
+        item->setCheckable(true);
+        connect(item, &QAction::triggered, this, [this, item] { SetQuest(item); });
+        if (i == 0) {
+            item->setChecked(true);
+            QuestTitle = title;
+        }
+        SetStatusBar();
+    }
+}
+
+void TForm1::SetQuest(QAction* item)
+{
+    const std::string caption = item->data().toByteArray().toStdString();
+    const auto entry = std::find_if(QuestList.begin(), QuestList.end(), [&](const std::string& e) {
+        return EntryTitle(e) == caption;
+    });
+    if (entry == QuestList.end()) {
+        item->setChecked(!item->isChecked()); // undo the toggle of the click
+        return;
+    }
+    LoadQuestFile(EntryPath(*entry));
+    GameStop();
+    QuestTitle = caption;
+    ElapsedSec = 0;
+    TypeCount = 0;
+    SetStatusBar();
+    for (QAction* other : mnuQuestList->actions())
+        other->setChecked(other->data().toByteArray().toStdString() == caption);
+}
+
+// ---------------------------------------------------------------------------------------------
+// On-screen keyboard
+
+void TForm1::SetPanelArray()
+{
+    for (const auto& key : KeyTable())
+        PanArray[static_cast<size_t>(key.number)] =
+            PanelKeyboard->findChild<TPanel*>(QString::fromLatin1(key.panelName));
+}
+
+void TForm1::NextKeyColorClear()
+{
+    for (KeyNumber k = 1; k <= 49; ++k)
+        if (TPanel* panel = PanArray[static_cast<size_t>(k)])
+            panel->SetColor(IsHomeRowKey(k) ? Colors::MoneyGreen : Colors::ButtonFace());
+}
+
+void TForm1::NextHomeKeyColor(const std::string& text)
+{
+    const KeyNumber h = GetHomeKeyNumber(text);
+    if (h != NoKey && PanArray[static_cast<size_t>(h)])
+        PanArray[static_cast<size_t>(h)]->SetColor(Colors::LightYellow);
+}
+
+void TForm1::NextKeyColorAtion(const std::string& text, const QColor& color)
+{
+    const KeyNumber k = GetKeyNumber(text);
+    if (k != NoKey && PanArray[static_cast<size_t>(k)])
+        PanArray[static_cast<size_t>(k)]->SetColor(color);
+}
+
+void TForm1::KeyPanelCursolSet()
+{
+    for (KeyNumber k = 1; k <= 49; ++k)
+        if (TPanel* panel = PanArray[static_cast<size_t>(k)])
+            panel->setCursor(Qt::PointingHandCursor);
+}
+
+void TForm1::KeyPanelCursolReSet()
+{
+    for (KeyNumber k = 1; k <= 49; ++k)
+        if (TPanel* panel = PanArray[static_cast<size_t>(k)])
+            panel->unsetCursor();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Helpers and window events
+
+void TForm1::SetLabelText(QLabel* label, const std::string& cp932)
+{
+    label->setText(U(cp932));
+    label->resize(label->sizeHint().width(), label->height());
+}
+
+void TForm1::SetFontColor(QWidget* widget, const QColor& color)
+{
+    QPalette p = widget->palette();
+    if (p.color(QPalette::WindowText) == color)
+        return;
+    p.setColor(QPalette::WindowText, color);
+    widget->setPalette(p);
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (shownOnce_)
+        return;
+    shownOnce_ = true;
+    if (!positionByOs_) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            const QSize outer = OuterSize();
+            move(area.x() + (area.width() - outer.width()) / 2,
+                 area.y() + (area.height() - outer.height()) / 2);
+        }
+    }
+    GetKeyLockState();
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        GetKeyLockState();
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}

@@ -1,0 +1,150 @@
+// The main window of Lorvan: start-up, the practice run, keystroke matching, the on-screen
+// keyboard and the layout. The rules live in Utils; this class wires them to Qt.
+#pragma once
+#include "Layout.h"
+#include "Utils.h"
+
+#include <QColor>
+#include <QMainWindow>
+#include <array>
+#include <memory>
+#include <string>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTimer;
+class SingleInstance;
+class TPanel;
+
+// Colours of the drill.
+namespace Colors {
+inline const QColor SkyBlue{166, 202, 240};
+inline const QColor LightYellow{255, 255, 187};
+inline const QColor MoneyGreen{192, 220, 192};
+inline const QColor Fuchsia{255, 0, 255};
+inline const QColor Blue{0, 0, 255};
+inline const QColor Red{255, 0, 0};
+inline const QColor Silver{192, 192, 192};
+QColor WindowText();
+QColor ButtonFace();
+} // namespace Colors
+
+// The typeface closest to "ＭＳ Ｐゴシック" that is installed.
+QFont LorvanFont(int pointSize, bool bold);
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // ---- Elements ----
+    QLineEdit* Edit1 = nullptr;
+    QFrame* Panel1 = nullptr;
+    QLabel* LabelQuestText = nullptr;
+    QLabel* LabelBack = nullptr;
+    QLabel* LabelText = nullptr;
+    QLabel* LabelChar = nullptr;
+    QLabel* LabelInputText = nullptr;
+    QLabel* LabelKey = nullptr;
+    QLabel* LabelInput = nullptr;
+    QLabel* LabelNextChar = nullptr;
+    QLabel* LabelDown = nullptr;
+    QFrame* PanelKeyboard = nullptr;
+    QLabel* StatusBar1 = nullptr; // the single field of the status bar
+    TPanel* PanKana = nullptr;
+    TPanel* PanCharDist = nullptr;
+    TPanel* PanNum = nullptr;
+    TPanel* PanCaps = nullptr;
+    QTimer* Timer1 = nullptr;
+    QAction* mnuStart = nullptr;
+    QAction* mnuStop = nullptr;
+    QAction* mnuExit = nullptr;
+    QMenu* mnuQuestList = nullptr;
+    QAction* mnuFrontQuest = nullptr;
+    QAction* mnuNextQuest = nullptr;
+    QAction* mnuWindSize = nullptr;
+    QAction* mnuSetting = nullptr;
+    QAction* mnuHelp = nullptr;
+    QAction* mnuVer = nullptr;
+    std::array<TPanel*, 50> PanArray{}; // 1..49
+
+    // ---- Start-up and window (trainer/Unit1.cpp) ----
+    void FormCreate();
+    void DoFormSet();
+    void TempSetting(TPanel* sender);
+    void GetKeyLockState();
+    void AppCheck();
+    void mnuHelpClick();
+    void mnuExitClick();
+
+    // ---- Practice run ----
+    void mnuStartClick();
+    void mnuStopClick();
+    void mnuNextQuestClick();
+    void mnuFrontQuestClick();
+    void Timer1Timer();
+    void GameSet();
+    void GameStop();
+    void SetStatusBar();
+    void ShowUnitKeys();
+    void ShowNextKey(const std::string& sequence, int position);
+
+    // ---- Keystrokes ----
+    void FormKeyDown(int virtualKey, bool shift);
+    void FormKeyPress(unsigned char key);
+    void ClickPanel(TPanel* panel);
+    void GamePlay();
+
+    // ---- Question menu ----
+    void UpdateQuestMenu();
+    void SetQuest(QAction* item);
+
+    // ---- On-screen keyboard ----
+    void SetPanelArray();
+    void NextKeyColorClear();
+    void NextHomeKeyColor(const std::string& text);
+    void NextKeyColorAtion(const std::string& text, const QColor& color);
+    void KeyPanelCursolSet();
+    void KeyPanelCursolReSet();
+
+    // ---- Layout (trainer/Unit1_Layout.cpp) ----
+    void FormResize();
+    void FontSizeSet();
+    void KeyPanelSet();
+    void mnuWindSizeClick();
+    void SetOuterSize(int width, int height);
+    QSize OuterSize() const;
+
+    // ---- Dialogs (trainer/Unit1_Dialogs.cpp) ----
+    void mnuSettingClick();
+    void DoSetting();
+    void mnuVerClick();
+
+    // Text of a label in the display form, the label sized to its text.
+    static void SetLabelText(QLabel* label, const std::string& cp932);
+    static void SetFontColor(QWidget* widget, const QColor& color);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void CreateElements();
+    void CreateMenus();
+    void CreateKeyPanels();
+    void HandleKeyPress(class QKeyEvent* event);
+    void ActivateHandler();
+    void SetTimerInterval(int ms);
+
+    std::unique_ptr<SingleInstance> instance_;
+    bool positionByOs_ = false;
+    bool shownOnce_ = false;
+    bool imeEnabledOnFocus_ = false;
+    Layout::WindowState layoutState_; // what the layout keeps between resizes
+};

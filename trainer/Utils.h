@@ -1,0 +1,123 @@
+// Program-wide state of Lorvan and the free routines that work on it: key maps and typing units,
+// key numbering, settings, question list and files, record log. Texts are CP932 byte strings.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Utils {
+
+// ---- Shared types ---------------------------------------------------------------------------
+using KeyNumber = std::int32_t;                          // 1..49, or 99 for "no key"
+using KeyMapTable = std::vector<std::vector<std::string>>; // unit text, then key sequences
+constexpr KeyNumber NoKey = 99;
+inline const std::string UnsupportedMark = "\xD0"; // the key sequence of an uncovered character
+
+// ---- Where the program lives ------------------------------------------------------------------
+// The program folder with its trailing separator. main() sets it from the executable's folder;
+// tests point it at a folder of their own.
+inline std::string ProgramFolder;
+// The command-line arguments after the program name, in CP932.
+inline std::vector<std::string> CommandArgs;
+
+// ---- Settings --------------------------------------------------------------------------------
+inline std::string AppPath;
+inline bool CharDist = false;
+inline bool KanaMode = false;
+inline bool ImeView = false;
+inline bool RecordSave = false;
+inline bool CdrMode = false;
+inline std::int32_t WindHeight = 430;
+inline std::int32_t WindWidth = 600;
+inline std::int32_t LabelOneTop = 24;
+inline std::int32_t LabelTwoTop = 56;
+inline std::string UserName = "Lorvan";
+
+// ---- Question state --------------------------------------------------------------------------
+inline std::vector<std::string> QuestList;
+inline std::string QuestTitle;
+inline std::vector<std::string> QuestLines;
+
+// ---- Run state -------------------------------------------------------------------------------
+inline bool Playing = false;
+inline bool RecordValid = false;
+inline std::int32_t LineIndex = 0;
+inline std::int32_t ElapsedSec = 0;
+inline std::int32_t MissCount = 0;
+inline std::int32_t TypeCount = 0;
+inline std::string RestText;
+inline std::string UnitText;
+inline std::vector<std::string> UnitKeys;
+// True when the key map had no row for the double-byte character in UnitText: it is then passed
+// over with the space bar. Kept apart from UnitKeys because the byte of UnsupportedMark is also
+// the kana-input keystroke of the key ﾐ.
+inline bool UnitUnsupported = false;
+inline std::string InputKeys;
+inline std::string DoneText;
+
+// ---- The keystroke in hand -------------------------------------------------------------------
+inline unsigned char KeyChar = 0;
+inline std::string ClickKey;
+
+// ---- Key maps --------------------------------------------------------------------------------
+inline KeyMapTable RomaKeyMap;
+inline KeyMapTable KanaKeyMap;
+
+// Puts every program-wide variable back to its initial value (for tests and a clean start).
+void ResetProgramState();
+
+// ---- Text helpers ----------------------------------------------------------------------------
+std::string LowerAscii(std::string text); // A..Z -> a..z only
+std::string UpperAscii(std::string text); // a..z -> A..Z only
+// Every "&" becomes the full-width "＆" before a text of the run state reaches a label.
+std::string DisplayForm(const std::string& text);
+// Replaces every occurrence of `from` in `text` by `to`, left to right, matching only at CP932
+// character boundaries and never re-examining inserted text. An empty `from` changes nothing.
+std::string ReplaceAtCharBoundaries(const std::string& text, const std::string& from,
+                                    const std::string& to);
+// The program folder followed by a relative name such as "Env/Lorvan.ini".
+std::string ProgramFile(const std::string& relative);
+
+// ---- Key maps and typing units ---------------------------------------------------------------
+KeyMapTable ParseKeyMap(const std::vector<std::string>& lines);
+void LoadRomaKeyMap();
+void LoadKanaKeyMap();
+void SearchKeyMap();
+
+// ---- Key numbering ---------------------------------------------------------------------------
+struct KeyInfo {
+    KeyNumber number;
+    const char* panelName;
+    const char* caption; // UTF-8, as shown on the panel
+    int row;             // 1..5
+    const char* chars;   // the one-byte characters on this key
+    KeyNumber home;      // the home-row key of the finger that strikes it
+};
+const std::vector<KeyInfo>& KeyTable();
+KeyNumber GetKeyNumber(const std::string& text);
+KeyNumber GetHomeKeyNumber(const std::string& text);
+bool IsHomeRowKey(KeyNumber k); // rests in money green
+
+// ---- Results and status ----------------------------------------------------------------------
+std::int32_t SpeedTenths(std::int32_t typeCount, std::int32_t elapsedSec);
+std::string ResultLine();  // "ミス:3回 (230.7打/分) 1分5秒"
+std::string StatusText();  // "基礎 3/12  45秒  120タイプ"
+
+// ---- Settings file, command line, relocation -------------------------------------------------
+void LoadIniFile();
+void SaveIniFile();
+void SaveWindSize();
+void ReadUserParam();
+void CheckAppMove();
+
+// ---- Question list and files -----------------------------------------------------------------
+std::string EntryTitle(const std::string& entry);
+std::string EntryPath(const std::string& entry);
+std::vector<std::string> FilterQuestLines(const std::vector<std::string>& lines);
+void LoadQuestList();
+void LoadQuestFile(const std::string& path);
+
+// ---- Record log ------------------------------------------------------------------------------
+void SaveTypingRecord();
+
+} // namespace Utils

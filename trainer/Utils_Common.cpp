@@ -1,0 +1,127 @@
+// Program-wide state, text helpers, the result line and the status text.
+#include "Utils.h"
+
+#include "platform/Cp932.h"
+
+#include <cstdlib>
+
+namespace Utils {
+
+void ResetProgramState()
+{
+    AppPath.clear();
+    CharDist = KanaMode = ImeView = RecordSave = CdrMode = false;
+    WindHeight = 430;
+    WindWidth = 600;
+    LabelOneTop = 24;
+    LabelTwoTop = 56;
+    UserName = "Lorvan";
+    QuestList.clear();
+    QuestTitle.clear();
+    QuestLines.clear();
+    Playing = RecordValid = false;
+    LineIndex = ElapsedSec = MissCount = TypeCount = 0;
+    RestText.clear();
+    UnitText.clear();
+    UnitKeys.clear();
+    UnitUnsupported = false;
+    InputKeys.clear();
+    DoneText.clear();
+    KeyChar = 0;
+    ClickKey.clear();
+    RomaKeyMap.clear();
+    KanaKeyMap.clear();
+}
+
+std::string LowerAscii(std::string text)
+{
+    for (auto& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+std::string UpperAscii(std::string text)
+{
+    for (auto& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+std::string DisplayForm(const std::string& text)
+{
+    // 0x26 is never a trail byte in CP932, so a byte-wise replacement is exact.
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c == '&')
+            out += "\x81\x95";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string ReplaceAtCharBoundaries(const std::string& text, const std::string& from,
+                                    const std::string& to)
+{
+    if (from.empty())
+        return text;
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text.compare(i, from.size(), from) == 0) {
+            out += to;
+            i += from.size();
+        } else if (Cp932::IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
+            out.append(text, i, 2);
+            i += 2;
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
+std::string ProgramFile(const std::string& relative) { return ProgramFolder + relative; }
+
+std::int32_t SpeedTenths(std::int32_t typeCount, std::int32_t elapsedSec)
+{
+    if (elapsedSec > 0) {
+        // Quotient first, then the product, in extended precision, truncated toward zero.
+        const long double perSecond =
+            static_cast<long double>(typeCount) / static_cast<long double>(elapsedSec);
+        return static_cast<std::int32_t>(perSecond * 600.0L);
+    }
+    return typeCount * 600;
+}
+
+std::string ResultLine()
+{
+    const std::int32_t tenths = SpeedTenths(TypeCount, ElapsedSec);
+    std::string speed = std::to_string(tenths / 10);
+    if (tenths % 10 != 0) {
+        if (tenths < 0 && tenths / 10 == 0)
+            speed = "-0";
+        speed += "." + std::to_string(std::abs(tenths % 10));
+    }
+    static const std::string miss = Cp932::Text("ミス:");
+    static const std::string times = Cp932::Text("回 (");
+    static const std::string perMinute = Cp932::Text("打/分) ");
+    static const std::string minutes = Cp932::Text("分");
+    static const std::string seconds = Cp932::Text("秒");
+    return miss + std::to_string(MissCount) + times + speed + perMinute +
+           std::to_string(ElapsedSec / 60) + minutes + std::to_string(ElapsedSec % 60) + seconds;
+}
+
+std::string StatusText()
+{
+    static const std::string seconds = Cp932::Text("秒");
+    static const std::string types = Cp932::Text("タイプ");
+    return QuestTitle + " " + std::to_string(LineIndex) + "/" +
+           std::to_string(QuestLines.size()) + "  " + std::to_string(ElapsedSec) + seconds +
+           "  " + std::to_string(TypeCount) + types;
+}
+
+} // namespace Utils

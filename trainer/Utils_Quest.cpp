@@ -1,0 +1,67 @@
+// The question list and question files.
+#include "Utils.h"
+
+#include "platform/Cp932.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/TextFile.h"
+
+#include <algorithm>
+
+namespace Utils {
+
+std::string EntryTitle(const std::string& entry)
+{
+    const size_t tab = entry.find('\t');
+    return tab == std::string::npos ? std::string() : entry.substr(0, tab);
+}
+
+std::string EntryPath(const std::string& entry)
+{
+    const size_t tab = entry.find('\t');
+    return tab == std::string::npos ? entry : entry.substr(tab + 1);
+}
+
+std::vector<std::string> FilterQuestLines(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> kept;
+    kept.reserve(lines.size());
+    for (const auto& line : lines) {
+        if (line.compare(0, 2, "//") == 0 || line.empty() || line[0] == '\t')
+            continue;
+        kept.push_back(line);
+    }
+    return kept;
+}
+
+void LoadQuestList()
+{
+    const std::string path = ProgramFile("Env/QList.dat");
+    if (!TextFile::FileExists(path)) {
+        Dialogs::ShowWarning(Cp932::Text("設定ファイル(") + path + Cp932::Text(")がありません"));
+        return;
+    }
+    try {
+        QuestList = TextFile::ReadLines(path);
+    } catch (const LorvanError& e) {
+        Dialogs::ShowError(Cp932::Text("設定ファイル 読み込み中のエラー：\r\n") + e.what());
+    }
+}
+
+void LoadQuestFile(const std::string& storedPath)
+{
+    std::string path = storedPath;
+    if (CdrMode)
+        path = ReplaceAtCharBoundaries(path, AppPath, ProgramFolder);
+    if (!TextFile::FileExists(path)) {
+        Dialogs::ShowWarning(Cp932::Text("問題ファイル(") + path + Cp932::Text(")がありません"));
+        return;
+    }
+    try {
+        QuestLines = FilterQuestLines(TextFile::ReadLines(path));
+    } catch (const LorvanError& e) {
+        Dialogs::ShowError(Cp932::Text("問題ファイル 読み込み中のエラー：\r\n") + e.what());
+    }
+}
+
+} // namespace Utils
