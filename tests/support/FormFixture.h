@@ -1,0 +1,40 @@
+// A main window started on a program folder of its own, with the boxes recorded.
+#pragma once
+#include "TestSupport.h"
+#include "Unit1.h"
+
+#include <QLabel>
+#include <memory>
+#include <string>
+#include <vector>
+
+class FormFixture {
+public:
+    // Writes the settings file (recording this folder, so no relocation), the key maps, one question
+    // per entry of `quests` (title, lines) and the list, then starts the window.
+    struct Quest {
+        std::string title; // CP932
+        std::vector<std::string> lines;
+    };
+    FormFixture(const std::vector<std::vector<std::string>>& romaKeyMap,
+                const std::vector<Quest>& quests,
+                const std::vector<std::vector<std::string>>& kanaKeyMap = {});
+    ~FormFixture();
+
+    TForm1& Form() { return *form_; }
+    void Show(); // shows and activates the window, for shortcuts and real key events
+
+    // UTF-8 text of a label.
+    static std::string Text(const QLabel* label);
+    static QColor FontColor(const QWidget* widget);
+    std::string Status() const;
+
+    TempProgramFolder folder;
+    BoxRecorder boxes;
+
+private:
+    std::unique_ptr<TForm1> form_;
+};
+
+// Lines of a key-map or question file joined with CR LF.
+std::string JoinRows(const std::vector<std::vector<std::string>>& rows);

@@ -1,0 +1,194 @@
+// Key maps, typing units, the result line, the status text and the display form.
+#include "TestSupport.h"
+
+#include "Utils.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace Utils;
+using Lines = std::vector<std::string>;
+
+namespace {
+struct Unit {
+    std::string text;
+    Lines keys;
+    bool unsupported;
+};
+
+Unit Cut(const std::string& rest)
+{
+    RestText = rest;
+    SearchKeyMap();
+    return {UnitText, UnitKeys, UnitUnsupported};
+}
+} // namespace
+
+TEST(KeyMapFile, RowsCommentsAndFields)
+{
+    const KeyMapTable table = ParseKeyMap({
+        "//\tcomment with a tab",
+        "/a\tslash row",
+        "no tab here",
+        "",
+        S("か") + "\tka\t",
+        "\tnever fits",
+        S("し") + "\tsi\tshi\tci",
+    });
+    ASSERT_EQ(table.size(), 4u);
+    EXPECT_EQ(table[0], (Lines{"/a", "slash row"}));
+    EXPECT_EQ(table[1], (Lines{S("か"), "ka", ""}));
+    EXPECT_EQ(table[2], (Lines{"", "never fits"}));
+    EXPECT_EQ(table[3], (Lines{S("し"), "si", "shi", "ci"}));
+}
+
+TEST(KeyMapFile, LoadingWarnsOnMissingFileAndKeepsTheTable)
+{
+    TempProgramFolder folder;
+    BoxRecorder boxes;
+    RomaKeyMap = {{"x", "y"}};
+    LoadRomaKeyMap();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].kind, Dialogs::BoxKind::Warning);
+    EXPECT_EQ(boxes.boxes[0].caption, "警告");
+    EXPECT_EQ(boxes.boxes[0].text, "KeyMAPデータ(" + U8(folder.File("Env/rKeyMap.dat")) + ")がありません");
+    EXPECT_EQ(RomaKeyMap, (KeyMapTable{{"x", "y"}}));
+}
+
+TEST(KeyMapFile, UnreadableFileGivesTheErrorBox)
+{
+    TempProgramFolder folder;
+    BoxRecorder boxes;
+    // A file that exists but fails when read, whatever rights the test runs with.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"),
+                            QString::fromStdString(folder.File("Env/kKeyMap.dat"))));
+    KanaKeyMap = {{"keep", "k"}};
+    LoadKanaKeyMap();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].kind, Dialogs::BoxKind::Error);
+    EXPECT_EQ(boxes.boxes[0].caption, "エラー");
+    EXPECT_EQ(boxes.boxes[0].text,
+              "KeyMap読み込み中のエラー：\rファイル " + U8(folder.File("Env/kKeyMap.dat")) + " は開けません");
+    EXPECT_EQ(KanaKeyMap, (KeyMapTable{{"keep", "k"}}));
+}
+
+TEST(KeyMapFile, LineEndsDoNotChangeTheTable)
+{
+    TempProgramFolder folder;
+    const std::string rows[] = {"a\tA", S("き") + "\tki"};
+    KeyMapTable expected;
+    for (const char* end : {"\r\n", "\n", "\r"}) {
+        folder.Write("Env/rKeyMap.dat", rows[0] + end + rows[1] + end);
+        RomaKeyMap.clear();
+        LoadRomaKeyMap();
+        if (expected.empty())
+            expected = RomaKeyMap;
+        EXPECT_EQ(RomaKeyMap, expected);
+    }
+    EXPECT_EQ(expected.size(), 2u);
+}
+
+TEST(SearchKeyMapTest, FirstRowWinsAndOrderDecidesTheUnit)
+{
+    TempProgramFolder folder;
+    RomaKeyMap = {{S("き"), "ki"}, {S("きゃ"), "kya"}, {S("く"), "ku"}};
+    EXPECT_EQ(Cut(S("きゃく")).text, S("き"));
+    RomaKeyMap = {{S("きゃ"), "kya"}, {S("き"), "ki"}, {S("く"), "ku"}};
+    const Unit u = Cut(S("きゃく"));
+    EXPECT_EQ(u.text, S("きゃ"));
+    EXPECT_EQ(u.keys, Lines{"kya"});
+}
+
+TEST(SearchKeyMapTest, UncoveredCharacters)
+{
+    TempProgramFolder folder;
+    RomaKeyMap = {{"", "never"}, {S("か"), "ka"}};
+    struct Case {
+        std::string rest;
+        std::string unit;
+        Lines keys;
+        bool unsupported;
+    } cases[] = {
+        {"abc", "a", {"a"}, false},
+        {"Abc", "A", {"A"}, false},
+        {S("あい"), S("あ"), {UnsupportedMark}, true},
+        {"\xD0x", "\xD0", {"\xD0"}, true}, // a half-width ﾐ that no row covers
+        {S("ｱ"), S("ｱ"), {S("ｱ")}, false},
+        {S("かa"), S("か"), {"ka"}, false},
+    };
+    for (const auto& c : cases) {
+        const Unit u = Cut(c.rest);
+        EXPECT_EQ(u.text, c.unit) << U8(c.rest);
+        EXPECT_EQ(u.keys, c.keys) << U8(c.rest);
+        EXPECT_EQ(u.unsupported, c.unsupported) << U8(c.rest);
+    }
+}
+
+TEST(SearchKeyMapTest, KanaRowWithTheMiKeyIsNoUnsupportedMark)
+{
+    TempProgramFolder folder;
+    KanaKeyMap = {{S("み"), "\xD0"}};
+    KanaMode = true;
+    const Unit u = Cut(S("みみ"));
+    EXPECT_EQ(u.text, S("み"));
+    EXPECT_EQ(u.keys, Lines{"\xD0"});
+    EXPECT_FALSE(u.unsupported);
+}
+
+TEST(SearchKeyMapTest, InputModeIsReadAtEveryCallAndTheTableIsNeverChanged)
+{
+    TempProgramFolder folder;
+    RomaKeyMap = {{S("か"), "ka"}};
+    KanaKeyMap = {{S("か"), S("ｶ")}};
+    EXPECT_EQ(Cut(S("か")).keys, Lines{"ka"});
+    KanaMode = true;
+    EXPECT_EQ(Cut(S("か")).keys, Lines{S("ｶ")});
+    UnitKeys.front() = "changed";
+    EXPECT_EQ(KanaKeyMap[0][1], S("ｶ"));
+}
+
+TEST(ResultLineTest, SpeedTimeAndMisses)
+{
+    TempProgramFolder folder;
+    struct Case {
+        int miss, type, sec;
+        const char* line;
+    } cases[] = {
+        {3, 250, 65, "ミス:3回 (230.7打/分) 1分5秒"},
+        {0, 10, 0, "ミス:0回 (600打/分) 0分0秒"},
+        {0, 0, 0, "ミス:0回 (0打/分) 0分0秒"},
+        {1, 60, 60, "ミス:1回 (60打/分) 1分0秒"},
+        {0, 100, 3600, "ミス:0回 (1.6打/分) 60分0秒"},
+        {0, 7, 3, "ミス:0回 (140打/分) 0分3秒"}, // 7/3*600 is 1400 tenths, not 1399
+    };
+    for (const auto& c : cases) {
+        MissCount = c.miss;
+        TypeCount = c.type;
+        ElapsedSec = c.sec;
+        EXPECT_EQ(U8(ResultLine()), c.line);
+    }
+}
+
+TEST(StatusTextTest, PiecesInOrder)
+{
+    TempProgramFolder folder;
+    QuestTitle = S("基礎&");
+    QuestLines.assign(12, "x");
+    LineIndex = 3;
+    ElapsedSec = 45;
+    TypeCount = 120;
+    EXPECT_EQ(U8(StatusText()), "基礎& 3/12  45秒  120タイプ");
+}
+
+TEST(TextHelpers, DisplayFormCaseFoldingAndBoundaryReplace)
+{
+    EXPECT_EQ(U8(DisplayForm("a&b&")), "a＆b＆");
+    EXPECT_EQ(DisplayForm(S("表&")), S("表＆")); // 表 has the trail byte 0x5C
+    EXPECT_EQ(LowerAscii(S("ABCｶ") + "Z"), S("abcｶ") + "z");
+    EXPECT_EQ(UpperAscii("ab;z"), "AB;Z");
+    // "\x5C" inside 表 (0x95 0x5C) is not a separator to replace.
+    EXPECT_EQ(ReplaceAtCharBoundaries(S("表\\x\\"), "\\", "/"), S("表/x/"));
+    EXPECT_EQ(ReplaceAtCharBoundaries("/old/a/old/b", "/old/", "/n/"), "/n/a/n/b");
+    EXPECT_EQ(ReplaceAtCharBoundaries("aaa", "", "b"), "aaa");
+    EXPECT_EQ(ReplaceAtCharBoundaries("aaaa", "aa", "a"), "aa");
+}
