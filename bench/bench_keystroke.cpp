@@ -1,0 +1,142 @@
+// Time of one keystroke on the real main window (matching and label updates), and of start-up.
+#include "FormFixture.h"
+
+#include "Utils.h"
+#include "platform/GuardedApplication.h"
+
+#include <QApplication>
+#include <QTest>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <random>
+
+using namespace Utils;
+
+namespace {
+
+std::vector<std::vector<std::string>> RomaMap()
+{
+    return {
+        {S("しゃ"), "sha", "sya", "shixya"},
+        {S("し"), "si", "shi", "ci"},
+        {S("ち"), "ti", "chi"},
+        {S("つ"), "tu", "tsu"},
+        {S("ん"), "nn", "xn", "n'"},
+        {S("か"), "ka", "ca"},
+        {S("き"), "ki"},
+        {S("た"), "ta"},
+        {S("な"), "na"},
+        {S("あ"), "a"},
+        {S("い"), "i"},
+        {S("う"), "u"},
+        {S("え"), "e"},
+        {S("お"), "o"},
+    };
+}
+
+// 400 lines of about 12 kana each.
+std::vector<std::string> LongQuestion()
+{
+    const char* words[] = {"しゃ", "し", "ち", "つ", "ん", "か", "き", "た", "な", "あ", "い", "う", "え", "お"};
+    std::mt19937 rng(7);
+    std::vector<std::string> lines;
+    for (int l = 0; l < 400; ++l) {
+        std::string line;
+        for (int k = 0; k < 12; ++k)
+            line += S(words[rng() % std::size(words)]);
+        lines.push_back(line + "\t" + S("表示"));
+    }
+    return lines;
+}
+
+// The key a learner would press next: mostly the first spelling, sometimes a later one (which
+// makes the drill switch the sequence it follows), sometimes a wrong key.
+unsigned char NextKey(std::mt19937& rng)
+{
+    const unsigned roll = rng() % 100;
+    if (roll < 8)
+        return 'q';
+    std::vector<const std::string*> open;
+    for (const auto& k : UnitKeys)
+        if (k.size() > InputKeys.size() && k.compare(0, InputKeys.size(), InputKeys) == 0)
+            open.push_back(&k);
+    if (open.empty())
+        return 'q';
+    const std::string& follow = roll < 30 ? *open.back() : *open.front();
+    return static_cast<unsigned char>(follow[InputKeys.size()]);
+}
+
+void Percentiles(benchmark::State& state, std::vector<double>& micros)
+{
+    std::sort(micros.begin(), micros.end());
+    state.counters["median_us"] = micros[micros.size() / 2];
+    state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+    state.counters["max_us"] = micros.back();
+}
+
+void RunKeystrokes(benchmark::State& state, bool paint)
+{
+    FormFixture f(RomaMap(), {{S("長文"), LongQuestion()}});
+    if (paint)
+        f.Show();
+    std::mt19937 rng(11);
+    std::vector<double> micros;
+    f.Form().mnuStartClick();
+    for (auto _ : state) {
+        if (!Playing)
+            f.Form().mnuStartClick();
+        const unsigned char key = NextKey(rng);
+        const auto t0 = std::chrono::steady_clock::now();
+        f.Form().FormKeyPress(key);
+        if (paint)
+            QApplication::processEvents();
+        const auto t1 = std::chrono::steady_clock::now();
+        micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    }
+    state.counters["keystrokes"] = static_cast<double>(micros.size());
+    Percentiles(state, micros);
+}
+
+void BM_Keystroke(benchmark::State& state) { RunKeystrokes(state, false); }
+void BM_KeystrokeWithPaint(benchmark::State& state) { RunKeystrokes(state, true); }
+
+void BM_StartUpToShownWindow(benchmark::State& state)
+{
+    TempProgramFolder folder(true);
+    folder.Write("Env/Lorvan.ini", "[App]\r\nPath=" + folder.Path() + "\r\n");
+    folder.Write("Env/QList.dat", S("長文") + "\t" + folder.File("Quest/long.txt") + "\r\n");
+    std::string body;
+    for (const auto& line : LongQuestion())
+        body += line + "\r\n";
+    folder.Write("Quest/long.txt", body);
+    BoxRecorder boxes;
+    std::vector<double> micros;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        {
+            TForm1 form;
+            form.show();
+            QTest::qWaitForWindowExposed(&form);
+            const auto t1 = std::chrono::steady_clock::now();
+            micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        }
+        QApplication::processEvents();
+    }
+    Percentiles(state, micros);
+}
+
+} // namespace
+
+BENCHMARK(BM_Keystroke)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeWithPaint)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StartUpToShownWindow)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    GuardedApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
