@@ -105,6 +105,7 @@ void TForm1::CreateElements()
     Edit1->setFont(LorvanFont(10, false));
     Edit1->setGeometry(8, 8, 73, 21);
     Edit1->installEventFilter(this);
+    Edit1->setFocus();
 
     Panel1 = new QFrame(client);
     Panel1->setObjectName(QStringLiteral("Panel1"));
