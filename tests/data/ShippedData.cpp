@@ -1,0 +1,78 @@
+#include "ShippedData.h"
+
+#include "TestSupport.h"
+#include "Utils.h"
+#include "platform/TextFile.h"
+
+#include <algorithm>
+
+namespace ShippedData {
+
+using namespace Utils;
+
+std::vector<std::string> Lines(const std::string &relative) {
+    return TextFile::ReadLines(std::string(LORVAN_SOURCE_DATA "/") + relative);
+}
+
+void LoadKeyMaps() {
+    static const KeyMapTable roma = ParseKeyMap(Lines("Env/rKeyMap.dat"));
+    static const KeyMapTable kana = ParseKeyMap(Lines("Env/kKeyMap.dat"));
+    RomaKeyMap = roma;
+    KanaKeyMap = kana;
+}
+
+namespace {
+
+// One keystroke on the current unit; the sequence followed, or nullptr for a miss.
+const std::string *Follow(const std::string &candidate) {
+    const auto found = std::find_if(UnitKeys.begin(), UnitKeys.end(), [&](const std::string &s) {
+        return !s.empty() && s.compare(0, candidate.size(), candidate) == 0;
+    });
+    return found == UnitKeys.end() ? nullptr : &*found;
+}
+
+} // namespace
+
+std::string TypeThrough(const std::string &text, const std::string &keys) {
+    RestText = text;
+    size_t next = 0;
+    while (!RestText.empty()) {
+        SearchKeyMap();
+        if (UnitUnsupported)
+            return "no row for " + U8(UnitText);
+        std::string typed;
+        for (;;) {
+            if (next == keys.size())
+                return "the keys end inside " + U8(UnitText) + " after \"" + typed + "\"";
+            std::string candidate = typed + keys[next++];
+            if (UnitText.size() != 1 || !CharDist) {
+                candidate = LowerAscii(candidate);
+                UnitKeys.front() = LowerAscii(UnitKeys.front());
+            }
+            const std::string *followed = Follow(candidate);
+            if (!followed)
+                return "miss at \"" + candidate + "\" on " + U8(UnitText);
+            if (*followed == candidate)
+                break;
+            typed = candidate;
+        }
+        RestText.erase(0, UnitText.size());
+    }
+    if (next != keys.size())
+        return "keys left over: " + keys.substr(next);
+    return {};
+}
+
+std::vector<std::string> UnsupportedUnits(const std::string &text) {
+    std::vector<std::string> units;
+    RestText = text;
+    while (!RestText.empty()) {
+        SearchKeyMap();
+        if (UnitUnsupported)
+            units.push_back(U8(UnitText));
+        RestText.erase(0, UnitText.size());
+    }
+    return units;
+}
+
+} // namespace ShippedData
