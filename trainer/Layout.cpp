@@ -1,0 +1,132 @@
+// Layout arithmetic of the main window: the text lines and the on-screen keyboard.
+#include "Layout.h"
+
+#include <cstdint>
+
+namespace Layout {
+
+namespace {
+
+constexpr int LineOneMinTop = 24;
+constexpr int LineGap = 5;
+constexpr int FirstTextSize = 18;
+constexpr int LastTextStep = 35;
+constexpr int FirstKeyFont = 5;
+constexpr int LastKeyFontStep = 35;
+
+// The first KeyNumber of each key row; row 5 is the space bar alone.
+constexpr std::array<int, 5> RowStart = {1, 14, 26, 38, 49};
+constexpr int SpaceBar = 49;
+constexpr int KeyAboveSpaceBar = 41; // V
+
+} // namespace
+
+int MulDivRound(int a, int b, int c) {
+    if (c == 0)
+        return a;
+    const std::int64_t n = static_cast<std::int64_t>(a) * b;
+    const std::int64_t d = c;
+    const std::int64_t q = n / d;
+    const std::int64_t r = n % d;
+    // Round the remainder away from zero when it is at least half of the divisor.
+    if (2 * (r < 0 ? -r : r) >= (d < 0 ? -d : d))
+        return static_cast<int>(q + ((n < 0) != (d < 0) ? -1 : 1));
+    return static_cast<int>(q);
+}
+
+Anchor TakeAnchor(const Rect &label, Size panel) {
+    return {label.top + label.height / 2, label.width, panel};
+}
+
+int AnchoredTop(int refCentre, int refPanelHeight, int newPanelHeight, int labelHeight) {
+    if (refPanelHeight <= 0)
+        return refCentre - labelHeight / 2;
+    return MulDivRound(refCentre, newPanelHeight, refPanelHeight) - labelHeight / 2;
+}
+
+Rect Anchored(const Anchor &anchor, const Rect &label, Size newPanel, bool tiedRight) {
+    Rect moved = label;
+    moved.top = AnchoredTop(anchor.centre, anchor.panel.height, newPanel.height, label.height);
+    if (tiedRight)
+        moved.width = anchor.width + (newPanel.width - anchor.panel.width);
+    return moved;
+}
+
+int KeyLineLeft(bool inputTextVisible, int inputTextLeft, int inputTextWidth) {
+    return inputTextVisible ? inputTextLeft + inputTextWidth : inputTextLeft;
+}
+
+TextLines FitTextLines(const TextLinesInput &in, const LineHeight &lineHeight) {
+    TextLines out;
+    int top1 = in.top1;
+    int top2 = in.top2;
+    int size = FirstTextSize;
+    int h = lineHeight(size);
+    bool touched = h != in.height1;
+    int gap = top2 - (top1 + h);
+    if (gap > LineGap) {
+        for (;;) {
+            const int s = size;
+            size = s + 1;
+            const int grown = lineHeight(size);
+            touched = touched || grown != h;
+            h = grown;
+            gap = top2 - (top1 + h);
+            if (s == LastTextStep || !(s - 15 < gap))
+                break;
+        }
+    }
+    if (top1 < LineOneMinTop) {
+        top1 = LineOneMinTop;
+        touched = true;
+    }
+    if (top1 + h + LineGap > top2)
+        top2 = top1 + h + LineGap;
+
+    out.fontSize = size;
+    out.height = h;
+    out.top1 = top1;
+    out.top2 = top2;
+    out.pitch = top2 - top1;
+    out.top3 = top2 + out.pitch;
+    out.top4 = out.top3 + out.pitch;
+    out.keyLeft = KeyLineLeft(in.inputTextVisible, in.inputTextLeft, in.inputTextWidth);
+    out.line1Touched = touched;
+    return out;
+}
+
+int FitKeyFont(int keySize, const LineHeight &lineHeight) {
+    int size = FirstKeyFont;
+    while (lineHeight(size) < keySize - 10 && size <= LastKeyFontStep)
+        ++size;
+    return size;
+}
+
+Keyboard FitKeyboard(const KeyboardInput &in, const LineHeight &keyLineHeight) {
+    Keyboard kb;
+    const int wKey = (in.panel.width - 180 - 56) / 13;
+    kb.frame.top = in.nextCharTop + in.nextCharHeight + 8;
+    const int hKey = (in.panel.height - kb.frame.top - in.charDistHeight - 15 - 40) / 5;
+    const int v = hKey < wKey ? hKey : wKey;
+    kb.keySize = v;
+    kb.frame.width = 13 * v + 56;
+    kb.frame.height = 5 * v + 40;
+    kb.frame.left = (in.panel.width - kb.frame.width) / 2;
+    if (!kb.Fits())
+        return kb;
+
+    const int half = v / 2;
+    kb.fontSize = FitKeyFont(v, keyLineHeight);
+    for (int n = 1; n <= 4; ++n) {
+        for (int k = RowStart[static_cast<size_t>(n - 1)]; k < RowStart[static_cast<size_t>(n)];
+             ++k) {
+            const int j = k - RowStart[static_cast<size_t>(n - 1)] + 1;
+            kb.keys[static_cast<size_t>(k)] = {(j - 1) * (v + 3) + 10 + (n - 1) * half,
+                                               (n - 1) * (v + 5) + 10, v, v};
+        }
+    }
+    kb.keys[SpaceBar] = {kb.keys[KeyAboveSpaceBar].left, 4 * (v + 5) + 10, 3 * v, v};
+    return kb;
+}
+
+} // namespace Layout
