@@ -1,11 +1,113 @@
 // Settings file, command line and relocation.
+#include "Settings.h"
 #include "Utils.h"
+
+#include "platform/Cp932.h"
+#include "platform/Dialogs.h"
+#include "platform/IniFile.h"
+#include "platform/TextFile.h"
+
+#include <array>
+#include <exception>
+#include <variant>
 
 namespace Utils {
 
-void LoadIniFile() {}
-void SaveIniFile() {}
-void SaveWindSize() {}
+namespace {
+
+// Which routine saves a setting: SaveIniFile the options, SaveWindSize the window layout.
+enum class Group { Options, Window };
+
+struct SettingRow {
+    const char* section;
+    const char* key;
+    Group group;
+    std::variant<std::string*, bool*, std::int32_t*> variable;
+    std::int32_t numberDefault; // of flags and integers; a text defaults to empty
+};
+
+// In reading order; each routine writes its own group in this order too.
+const std::array<SettingRow, 10>& SettingsTable()
+{
+    static const std::array<SettingRow, 10> table{{
+        {"App", "Path", Group::Options, &AppPath, 0},
+        {"Env", "CharDist", Group::Options, &CharDist, 0},
+        {"Env", "Kana", Group::Options, &KanaMode, 0},
+        {"Env", "Ime", Group::Options, &ImeView, 0},
+        {"Env", "Record", Group::Options, &RecordSave, 0},
+        {"Wind", "Hight", Group::Window, &WindHeight, 430},
+        {"Wind", "Width", Group::Window, &WindWidth, 600},
+        {"Label", "One", Group::Window, &LabelOneTop, 24},
+        {"Label", "Two", Group::Window, &LabelTwoTop, 56},
+        {"Env", "CDR", Group::Options, &CdrMode, 0},
+    }};
+    return table;
+}
+
+void ReadSetting(const IniFile& ini, const SettingRow& row)
+{
+    if (auto* text = std::get_if<std::string*>(&row.variable))
+        **text = ini.ReadString(row.section, row.key, std::string());
+    else if (auto* flag = std::get_if<bool*>(&row.variable))
+        **flag = ini.ReadBool(row.section, row.key, row.numberDefault != 0);
+    else
+        *std::get<std::int32_t*>(row.variable) =
+            ini.ReadInteger(row.section, row.key, row.numberDefault);
+}
+
+void WriteSetting(const IniFile& ini, const SettingRow& row)
+{
+    if (auto* text = std::get_if<std::string*>(&row.variable))
+        ini.WriteString(row.section, row.key, **text);
+    else if (auto* flag = std::get_if<bool*>(&row.variable))
+        ini.WriteBool(row.section, row.key, **flag);
+    else
+        ini.WriteInteger(row.section, row.key, *std::get<std::int32_t*>(row.variable));
+}
+
+// Stops at the first key that cannot be written; the error goes to the caller.
+void SaveGroup(Group group)
+{
+    const IniFile ini(SettingsFilePath());
+    for (const auto& row : SettingsTable())
+        if (row.group == group)
+            WriteSetting(ini, row);
+}
+
+void RelocateQuestList(const std::string& newFolder)
+{
+    std::vector<std::string> lines;
+    lines.reserve(QuestList.size());
+    for (auto& entry : QuestList) {
+        entry = RelocatedEntry(entry, AppPath, newFolder);
+        lines.push_back(entry);
+    }
+    TextFile::WriteLines(ProgramFile("Env/QList.dat"), lines);
+}
+
+} // namespace
+
+std::string SettingsFilePath() { return ProgramFile("Env/Lorvan.ini"); }
+
+std::string RelocatedEntry(const std::string& entry, const std::string& oldFolder,
+                           const std::string& newFolder)
+{
+    std::string path = EntryPath(entry);
+    if (!oldFolder.empty() && path.compare(0, oldFolder.size(), oldFolder) == 0)
+        path = newFolder + path.substr(oldFolder.size());
+    return EntryTitle(entry) + "\t" + path;
+}
+
+void LoadIniFile()
+{
+    const IniFile ini(SettingsFilePath());
+    for (const auto& row : SettingsTable())
+        ReadSetting(ini, row);
+}
+
+void SaveIniFile() { SaveGroup(Group::Options); }
+
+void SaveWindSize() { SaveGroup(Group::Window); }
 
 void ReadUserParam()
 {
@@ -17,6 +119,24 @@ void ReadUserParam()
         UserName = first.substr(2);
 }
 
-void CheckAppMove() {}
+void CheckAppMove()
+{
+    if (CdrMode)
+        return;
+    // The file system distinguishes letter case, so the folders are compared as they are.
+    const std::string newFolder = ProgramFolder;
+    if (newFolder == AppPath)
+        return;
+    try {
+        RelocateQuestList(newFolder);
+    } catch (const std::exception& e) {
+        Dialogs::ShowError(Cp932::Text("アプリ移動対応処理のエラー：\r") + e.what());
+    }
+    AppPath = newFolder;
+    SaveIniFile();
+    Dialogs::Beep();
+    Dialogs::ShowWarning(
+        Cp932::Text("「Lorvan」を移動した可能性があります。\r\n\r\n設定を変更しました。"));
+}
 
 } // namespace Utils
