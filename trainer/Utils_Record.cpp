@@ -1,8 +1,132 @@
 // The practice record log.
+#include "Records.h"
 #include "Utils.h"
+
+#include "platform/Cp932.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/TextFile.h"
+
+#include <QFileInfo>
+#include <exception>
 
 namespace Utils {
 
-void SaveTypingRecord() {}
+namespace {
+
+// Windows' long time carries no time zone, and a zone name need not fit the code page.
+QString WithoutTimeZone(const QString& format)
+{
+    QString out;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (!quoted && c == QLatin1Char('t')) {
+            while (out.endsWith(QLatin1Char(' ')))
+                out.chop(1);
+            continue;
+        }
+        out += c;
+    }
+    return out.trimmed();
+}
+
+bool IsMidnight(const QTime& time)
+{
+    return time.hour() == 0 && time.minute() == 0 && time.second() == 0;
+}
+
+void ShowRecordError(const std::string& errorText)
+{
+    Dialogs::ShowError(Cp932::Text("タイピング記録中のエラー。\r\n\r\nユーザー名( ") + UserName +
+                       Cp932::Text(" )が不適切な可能性があります。") + "\r\n\r\n" + errorText);
+}
+
+// Throws when the log's path must not be written: a name that leaves the folder, or a link
+// that would carry the write elsewhere.
+void CheckLogPath(const std::string& path)
+{
+    if (IsSafeUserName(UserName) && !QFileInfo(TextFile::NativePath(path)).isSymLink())
+        return;
+    throw LorvanError(FormatText(Cp932::Text("ファイル %s を作成できません"), path));
+}
+
+} // namespace
+
+const std::string& RecordLogHeader()
+{
+    static const std::string header =
+        Cp932::Text("記録日時\t問題タイトル\tタイプミス数\tタイピング時間(秒)\t打数");
+    return header;
+}
+
+std::string RecordTimeText(const QDateTime& when, const QLocale& locale)
+{
+    QString text = locale.toString(when.date(), locale.dateFormat(QLocale::ShortFormat));
+    if (!IsMidnight(when.time())) {
+        text += QLatin1Char(' ');
+        text +=
+            locale.toString(when.time(), WithoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
+    }
+    return Cp932::FromUnicode(text);
+}
+
+std::string RecordLine(const std::string& timeText)
+{
+    return timeText + "\t" + QuestTitle + "\t" + std::to_string(MissCount) + "\t" +
+           std::to_string(ElapsedSec) + "\t" + std::to_string(TypeCount);
+}
+
+std::vector<std::string> UpdatedRecordLog(std::vector<std::string> lines, const std::string& record)
+{
+    if (lines.empty())
+        lines.push_back(RecordLogHeader());
+    lines.front() = RecordLogHeader();
+    lines.push_back(record);
+    if (lines.size() > RecordLogMaxLines) {
+        const auto surplus = static_cast<std::ptrdiff_t>(lines.size() - RecordLogMaxLines);
+        lines.erase(lines.begin() + 1, lines.begin() + 1 + surplus);
+    }
+    return lines;
+}
+
+bool IsSafeUserName(const std::string& name)
+{
+    if (name == "." || name == "..")
+        return false;
+    // "/" and NUL are never trail bytes; a reverse solidus is a separator only as a character.
+    if (name.find_first_of(std::string("/\0", 2)) != std::string::npos)
+        return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c == '\\')
+            return false;
+        if (Cp932::IsLeadByte(c))
+            ++i;
+    }
+    return true;
+}
+
+std::string RecordLogPath() { return ProgramFile(UserName + ".csv"); }
+
+void SaveTypingRecordAt(const QDateTime& when)
+{
+    if (CdrMode)
+        return;
+    const std::string record = RecordLine(RecordTimeText(when));
+    try {
+        const std::string path = RecordLogPath();
+        CheckLogPath(path);
+        std::vector<std::string> lines;
+        if (TextFile::FileExists(path))
+            lines = TextFile::ReadLines(path);
+        TextFile::WriteLines(path, UpdatedRecordLog(std::move(lines), record));
+    } catch (const std::exception& e) {
+        ShowRecordError(e.what());
+    }
+}
+
+void SaveTypingRecord() { SaveTypingRecordAt(QDateTime::currentDateTime()); }
 
 } // namespace Utils
