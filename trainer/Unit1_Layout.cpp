@@ -2,44 +2,221 @@
 #include "Unit1.h"
 
 #include "Panel.h"
+#include "platform/Cp932.h"
+#include "platform/Dialogs.h"
 
 #include <QFrame>
 #include <QLabel>
-#include <QStatusBar>
+#include <QMenuBar>
 
-void TForm1::SetOuterSize(int width, int height) { resize(width, height); }
+#include <algorithm>
 
-QSize TForm1::OuterSize() const { return frameGeometry().size(); }
+namespace {
 
-void TForm1::FormResize()
+constexpr int MinOuterWidth = 600;
+constexpr int MinOuterHeight = 430;
+// The design's client area inside that outer size: menu bar excluded, status bar included.
+constexpr int DesignClientWidth = 592;
+constexpr int DesignClientHeight = 384;
+
+Layout::Rect RectOf(const QWidget* w) { return {w->x(), w->y(), w->width(), w->height()}; }
+Layout::Size SizeOf(const QWidget* w) { return {w->width(), w->height()}; }
+void SetRect(QWidget* w, const Layout::Rect& r)
 {
-    if (!Panel1)
-        return;
-    Panel1->resize(centralWidget()->width(), centralWidget()->height());
-    FontSizeSet();
-    KeyPanelSet();
+    w->setGeometry(r.left, r.top, r.width, r.height);
 }
 
-void TForm1::FontSizeSet() {}
-
-void TForm1::KeyPanelSet()
+int LineHeightOf(int pointSize, bool bold)
 {
-    // Design places until the sized layout is in.
-    constexpr int V = 25;
-    for (const auto& key : Utils::KeyTable()) {
-        TPanel* panel = PanArray[static_cast<size_t>(key.number)];
-        if (!panel)
-            continue;
-        int j = key.number;
-        if (key.row == 2) j -= 13;
-        if (key.row == 3) j -= 25;
-        if (key.row == 4) j -= 37;
-        const int n = key.row;
-        if (n == 5)
-            panel->setGeometry(PanArray[41]->x(), 4 * (V + 5) + 10, 3 * V, V);
-        else
-            panel->setGeometry((j - 1) * (V + 3) + 10 + (n - 1) * (V / 2), (n - 1) * (V + 5) + 10, V, V);
+    return QFontMetrics(LorvanFont(pointSize, bold)).height();
+}
+
+void SetFontSize(QWidget* w, int pointSize, bool bold)
+{
+    const QFont& font = w->font();
+    if (font.pointSize() != pointSize || font.bold() != bold)
+        w->setFont(LorvanFont(pointSize, bold));
+}
+
+std::array<QLabel*, Layout::AnchoredLabelCount> AnchoredLabels(const TForm1& form)
+{
+    return {form.LabelQuestText, form.LabelText, form.LabelChar,  form.LabelInputText,
+            form.LabelBack,      form.LabelKey,  form.LabelInput, form.LabelNextChar};
+}
+
+// The one conversion between outer size and widget size. Qt sizes the widget, whose height holds
+// the menu bar and the status bar; the window manager's frame around it is unknown until the
+// window is mapped and differs between window managers, and a conversion that changed once the
+// frame became known would make a saved size drift from one start to the next. So the frame is
+// always taken as the one that makes the design come out: outer 600 x 430 around a client area
+// of 592 x 384 below the menu bar.
+QSize FrameExtent(const TForm1& form)
+{
+    const int menuBar = form.menuBar()->sizeHint().height();
+    return {MinOuterWidth - DesignClientWidth,
+            std::max(0, MinOuterHeight - DesignClientHeight - menuBar)};
+}
+
+void EnsureMinimumSize(TForm1& form)
+{
+    const QSize frame = FrameExtent(form);
+    form.setMinimumSize(MinOuterWidth - frame.width(), MinOuterHeight - frame.height());
+}
+
+// What the toolkit does by itself when the client area changes size: Panel1 fills it, the
+// indicators keep their distance from its bottom (and right) edge, the text labels follow.
+void FollowClientArea(TForm1& form, Layout::WindowState& state)
+{
+    const auto labels = AnchoredLabels(form);
+    const Layout::Size oldPanel = SizeOf(form.Panel1);
+    const Layout::Size newPanel = SizeOf(form.centralWidget());
+
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const Layout::Rect now = RectOf(labels[i]);
+        if (!state.tracking || now != state.labels[i].seen)
+            state.labels[i] = {Layout::TakeAnchor(now, oldPanel), now};
+    }
+    state.tracking = true;
+    if (newPanel == oldPanel)
+        return;
+
+    form.Panel1->setGeometry(0, 0, newPanel.width, newPanel.height);
+    const int dx = newPanel.width - oldPanel.width;
+    const int dy = newPanel.height - oldPanel.height;
+    for (QWidget* w :
+         {static_cast<QWidget*>(form.PanKana), static_cast<QWidget*>(form.PanCharDist)})
+        w->move(w->x(), w->y() + dy);
+    for (QWidget* w : {static_cast<QWidget*>(form.PanNum), static_cast<QWidget*>(form.PanCaps)})
+        w->move(w->x() + dx, w->y() + dy);
+
+    for (size_t i = 0; i < labels.size(); ++i) {
+        Layout::LabelTrack& track = state.labels[i];
+        // The tops set at start-up are the user's saved tops: the first layout takes them as
+        // they are, whatever size Panel1 had when they were set.
+        if (!state.laidOut)
+            track.anchor.panel.height = newPanel.height;
+        track.seen = Layout::Anchored(track.anchor, RectOf(labels[i]), newPanel,
+                                      Layout::TiedRight(static_cast<int>(i)));
+        SetRect(labels[i], track.seen);
     }
 }
 
-void TForm1::mnuWindSizeClick() {}
+// A label changed by the layout renews its anchor, as any change other than the anchoring does.
+void RenewAnchors(const TForm1& form, Layout::WindowState& state,
+                  const std::array<Layout::Rect, Layout::AnchoredLabelCount>& before,
+                  bool line1Touched)
+{
+    if (!state.tracking)
+        return;
+    const auto labels = AnchoredLabels(form);
+    const Layout::Size panel = SizeOf(form.Panel1);
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const Layout::Rect now = RectOf(labels[i]);
+        if (now != before[i] || (i == Layout::QuestText && line1Touched))
+            state.labels[i] = {Layout::TakeAnchor(now, panel), now};
+    }
+}
+
+} // namespace
+
+void TForm1::SetOuterSize(int width, int height)
+{
+    EnsureMinimumSize(*this);
+    resize(QSize(width, height) - FrameExtent(*this));
+}
+
+QSize TForm1::OuterSize() const { return size() + FrameExtent(*this); }
+
+void TForm1::FormResize()
+{
+    if (!Panel1 || !centralWidget())
+        return;
+    EnsureMinimumSize(*this);
+    const QSize outer = OuterSize();
+    if (outer.width() < MinOuterWidth || outer.height() < MinOuterHeight)
+        SetOuterSize(std::max(outer.width(), MinOuterWidth),
+                     std::max(outer.height(), MinOuterHeight));
+    FollowClientArea(*this, layoutState_);
+    FontSizeSet();
+    KeyPanelSet();
+    layoutState_.laidOut = true;
+}
+
+void TForm1::FontSizeSet()
+{
+    std::array<Layout::Rect, Layout::AnchoredLabelCount> before;
+    const auto labels = AnchoredLabels(*this);
+    for (size_t i = 0; i < labels.size(); ++i)
+        before[i] = RectOf(labels[i]);
+
+    Layout::TextLinesInput in;
+    in.top1 = LabelQuestText->y();
+    in.top2 = LabelText->y();
+    in.height1 = LabelQuestText->height();
+    const Layout::TextLines lines =
+        Layout::FitTextLines(in, [](int pointSize) { return LineHeightOf(pointSize, false); });
+    const int h = lines.height;
+
+    SetFontSize(LabelQuestText, lines.fontSize, false);
+    LabelQuestText->setGeometry(LabelQuestText->x(), lines.top1, LabelQuestText->sizeHint().width(),
+                                h);
+    for (QLabel* label : {LabelText, LabelChar, LabelInputText}) {
+        SetFontSize(label, lines.fontSize, true);
+        label->setGeometry(label->x(), lines.top2, label->sizeHint().width(), h);
+    }
+    LabelBack->setGeometry(LabelBack->x(), lines.top2, LabelBack->width(), h);
+
+    // LabelInputText has its new font now, so its width is that of the typed part as shown.
+    const int keyLeft = Layout::KeyLineLeft(!LabelInputText->isHidden(), LabelInputText->x(),
+                                            LabelInputText->width());
+    for (QLabel* label : {LabelKey, LabelInput}) {
+        SetFontSize(label, lines.fontSize, true);
+        label->setGeometry(keyLeft, lines.top3, label->sizeHint().width(), h);
+    }
+    SetFontSize(LabelNextChar, lines.fontSize, true);
+    LabelNextChar->setGeometry(LabelNextChar->x(), lines.top4, LabelNextChar->width(), h);
+
+    RenewAnchors(*this, layoutState_, before, lines.line1Touched);
+}
+
+void TForm1::KeyPanelSet()
+{
+    PanelKeyboard->hide();
+    Layout::KeyboardInput in;
+    in.panel = SizeOf(Panel1);
+    in.nextCharTop = LabelNextChar->y();
+    in.nextCharHeight = LabelNextChar->height();
+    in.charDistHeight = PanCharDist->height();
+    const Layout::Keyboard kb =
+        Layout::FitKeyboard(in, [](int pointSize) { return LineHeightOf(pointSize, false); });
+    // No room for a key below line 4 (only with hand-edited line tops): no keyboard at all.
+    if (!kb.Fits())
+        return;
+
+    SetRect(PanelKeyboard, kb.frame);
+    SetFontSize(LabelDown, kb.fontSize, false);
+    LabelDown->resize(LabelDown->sizeHint().width(), LineHeightOf(kb.fontSize, false));
+    for (int k = 1; k <= Layout::KeyCount; ++k) {
+        TPanel* panel = PanArray[static_cast<size_t>(k)];
+        if (!panel)
+            continue;
+        SetRect(panel, kb.keys[static_cast<size_t>(k)]);
+        SetFontSize(panel, kb.fontSize, true);
+    }
+    PanelKeyboard->show();
+}
+
+void TForm1::mnuWindSizeClick()
+{
+    if (Utils::CdrMode) {
+        Dialogs::ShowWarning("\r\n" + Cp932::Text("CD-Rモードでは出来ません"));
+        return;
+    }
+    const QSize outer = OuterSize();
+    Utils::WindHeight = outer.height();
+    Utils::WindWidth = outer.width();
+    Utils::LabelOneTop = LabelQuestText->y();
+    Utils::LabelTwoTop = LabelText->y();
+    Utils::SaveWindSize();
+    Dialogs::ShowInformation("\r\n" + Cp932::Text("ウィンドウサイズを保存しました。"));
+}

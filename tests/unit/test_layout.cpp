@@ -10,15 +10,14 @@ using namespace Layout;
 namespace {
 
 // Line heights of the gothic font at 96 dots per inch: 4/3 pixel per point, to the nearest pixel.
-int LineHeight96(int pointSize) {
-    return (8 * pointSize + 3) / 6;
-}
+int LineHeight96(int pointSize) { return (8 * pointSize + 3) / 6; }
 
 // The heights that the worked examples assume at 18 to 26 points.
 const std::map<int, int> ExampleHeights = {{18, 24}, {19, 25}, {20, 27}, {21, 28}, {22, 29},
                                            {23, 31}, {24, 32}, {25, 33}, {26, 35}};
 
-TextLinesInput Tops(int top1, int top2, int height1 = 27) {
+TextLinesInput Tops(int top1, int top2, int height1 = 27)
+{
     TextLinesInput in;
     in.top1 = top1;
     in.top2 = top2;
@@ -27,14 +26,16 @@ TextLinesInput Tops(int top1, int top2, int height1 = 27) {
     return in;
 }
 
-KeyboardInput Below(int panelWidth, int panelHeight, int nextCharTop, int nextCharHeight) {
+KeyboardInput Below(int panelWidth, int panelHeight, int nextCharTop, int nextCharHeight)
+{
     return {{panelWidth, panelHeight}, nextCharTop, nextCharHeight, 21};
 }
 
 } // namespace
 
-TEST(LineHeightModel, GivesTheHeightsOfTheWorkedExamples) {
-    for (const auto &[points, pixels] : ExampleHeights)
+TEST(LineHeightModel, GivesTheHeightsOfTheWorkedExamples)
+{
+    for (const auto& [points, pixels] : ExampleHeights)
         EXPECT_EQ(LineHeight96(points), pixels) << points << " pt";
 }
 
@@ -46,8 +47,9 @@ struct MulDivCase {
 
 class MulDivRoundTest : public ::testing::TestWithParam<MulDivCase> {};
 
-TEST_P(MulDivRoundTest, RoundsToNearestWithHalvesAwayFromZero) {
-    const MulDivCase &t = GetParam();
+TEST_P(MulDivRoundTest, RoundsToNearestWithHalvesAwayFromZero)
+{
+    const MulDivCase& t = GetParam();
     EXPECT_EQ(MulDivRound(t.a, t.b, t.c), t.expected) << t.a << "*" << t.b << "/" << t.c;
 }
 
@@ -61,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // The product does not fit in 32 bits.
                       MulDivCase{100000, 100000, 200000, 50000}));
 
-TEST(Anchoring, MovesTheCentreWithThePanelHeightAndKeepsTheHeight) {
+TEST(Anchoring, MovesTheCentreWithThePanelHeightAndKeepsTheHeight)
+{
     // From Panel1 364 high to 464: line 1 (top 24, 28 high) and line 2 (top 57).
     EXPECT_EQ(AnchoredTop(38, 364, 464, 28), 34);
     EXPECT_EQ(AnchoredTop(71, 364, 464, 28), 77);
@@ -72,7 +75,8 @@ TEST(Anchoring, MovesTheCentreWithThePanelHeightAndKeepsTheHeight) {
     EXPECT_EQ(Anchored(anchor, label, {592, 464}, false).top, MulDivRound(37, 464, 364) - 13);
 }
 
-TEST(Anchoring, KeepsLeftAndHeightAndTheWidthOfALabelTiedOnlyToTheLeft) {
+TEST(Anchoring, KeepsLeftAndHeightAndTheWidthOfALabelTiedOnlyToTheLeft)
+{
     const Rect label{83, 57, 120, 28};
     const Rect moved = Anchored(TakeAnchor(label, {592, 364}), label, {800, 464}, false);
     EXPECT_EQ(moved.left, 83);
@@ -81,7 +85,8 @@ TEST(Anchoring, KeepsLeftAndHeightAndTheWidthOfALabelTiedOnlyToTheLeft) {
     EXPECT_EQ(moved.top, 77);
 }
 
-TEST(Anchoring, KeepsTheRightEdgeDistanceOfALabelTiedToBothSides) {
+TEST(Anchoring, KeepsTheRightEdgeDistanceOfALabelTiedToBothSides)
+{
     const Rect back{83, 57, 425, 28};
     const Anchor anchor = TakeAnchor(back, {592, 364});
     for (const Size panel : {Size{800, 364}, Size{600, 464}, Size{1600, 1200}}) {
@@ -90,7 +95,8 @@ TEST(Anchoring, KeepsTheRightEdgeDistanceOfALabelTiedToBothSides) {
     }
 }
 
-TEST(Anchoring, ReturnsToThePlaceItStartedFromWhileTheAnchorIsKept) {
+TEST(Anchoring, ReturnsToThePlaceItStartedFromWhileTheAnchorIsKept)
+{
     const Rect label{83, 123, 425, 28};
     const Anchor anchor = TakeAnchor(label, {592, 364});
     Rect r = label;
@@ -104,7 +110,8 @@ TEST(Anchoring, ReturnsToThePlaceItStartedFromWhileTheAnchorIsKept) {
 
 class TextLinesTest : public ::testing::Test {
 protected:
-    TextLines Fit(const TextLinesInput &in) {
+    TextLines Fit(const TextLinesInput& in)
+    {
         return FitTextLines(in, [this](int points) {
             measured.push_back(points);
             return LineHeight96(points);
@@ -113,7 +120,8 @@ protected:
     std::vector<int> measured;
 };
 
-TEST_F(TextLinesTest, DefaultTopsGrowTheFontTo21PointsAndMoveLine2Down) {
+TEST_F(TextLinesTest, DefaultTopsGrowTheFontTo21PointsAndMoveLine2Down)
+{
     const TextLines lines = Fit(Tops(24, 56));
     EXPECT_EQ(lines.fontSize, 21);
     EXPECT_EQ(lines.height, 28);
@@ -124,7 +132,8 @@ TEST_F(TextLinesTest, DefaultTopsGrowTheFontTo21PointsAndMoveLine2Down) {
     EXPECT_EQ(lines.pitch, 33);
 }
 
-TEST_F(TextLinesTest, ASecondLayoutAtTheSameSizeGivesTheSameLines) {
+TEST_F(TextLinesTest, ASecondLayoutAtTheSameSizeGivesTheSameLines)
+{
     const TextLines first = Fit(Tops(24, 56));
     TextLinesInput again = Tops(first.top1, first.top2, first.height);
     const TextLines second = Fit(again);
@@ -135,7 +144,8 @@ TEST_F(TextLinesTest, ASecondLayoutAtTheSameSizeGivesTheSameLines) {
     EXPECT_EQ(second.top4, first.top4);
 }
 
-TEST_F(TextLinesTest, TheAnchoredLinesOfATallerPanelGrowTheFontTo26Points) {
+TEST_F(TextLinesTest, TheAnchoredLinesOfATallerPanelGrowTheFontTo26Points)
+{
     const TextLines lines = Fit(Tops(34, 77, 28));
     EXPECT_EQ(lines.fontSize, 26);
     EXPECT_EQ(lines.height, 35);
@@ -145,14 +155,16 @@ TEST_F(TextLinesTest, TheAnchoredLinesOfATallerPanelGrowTheFontTo26Points) {
     EXPECT_EQ(lines.top4, 163);
 }
 
-TEST_F(TextLinesTest, LinesCloserThanOneLineKeep18PointsAndLine2MovesBelowLine1) {
+TEST_F(TextLinesTest, LinesCloserThanOneLineKeep18PointsAndLine2MovesBelowLine1)
+{
     const TextLines lines = Fit(Tops(24, 30));
     EXPECT_EQ(lines.fontSize, 18);
     EXPECT_EQ(lines.top2, 53);
     EXPECT_EQ(measured, std::vector<int>{18});
 }
 
-TEST_F(TextLinesTest, ALine1AboveTop24MovesDownAfterTheFontWasFittedToItsOldTop) {
+TEST_F(TextLinesTest, ALine1AboveTop24MovesDownAfterTheFontWasFittedToItsOldTop)
+{
     // The font is fitted to the gap from top 10, then line 1 goes to 24 and line 2 below it.
     const TextLines lines = Fit(Tops(10, 56));
     EXPECT_EQ(lines.fontSize, 27);
@@ -169,8 +181,9 @@ struct GapCase {
 
 class TextLinesGapTest : public TextLinesTest, public ::testing::WithParamInterface<GapCase> {};
 
-TEST_P(TextLinesGapTest, GrowsOnlyAboveAGapOf5AndStopsAt36Points) {
-    const GapCase &t = GetParam();
+TEST_P(TextLinesGapTest, GrowsOnlyAboveAGapOf5AndStopsAt36Points)
+{
+    const GapCase& t = GetParam();
     const TextLines lines = Fit(Tops(24, t.top2));
     EXPECT_EQ(lines.fontSize, t.fontSize) << "top of line 2: " << t.top2;
     EXPECT_EQ(lines.top2, t.top2After);
@@ -184,20 +197,23 @@ INSTANTIATE_TEST_SUITE_P(
                       GapCase{57, 21, 57}, GapCase{70, 27, 70}, GapCase{90, 35, 90},
                       GapCase{1000, 36, 1000})); // 36 points at most, however wide the gap
 
-TEST_F(TextLinesTest, MeasuresAtMost19FontSizes) {
+TEST_F(TextLinesTest, MeasuresAtMost19FontSizes)
+{
     Fit(Tops(24, 5000));
     EXPECT_EQ(measured.front(), 18);
     EXPECT_EQ(measured.back(), 36);
     EXPECT_EQ(measured.size(), 19u);
 }
 
-TEST_F(TextLinesTest, Line1IsTouchedWhenAnyStepChangesItsHeight) {
+TEST_F(TextLinesTest, Line1IsTouchedWhenAnyStepChangesItsHeight)
+{
     EXPECT_TRUE(Fit(Tops(24, 56, 28)).line1Touched);  // 28 -> 24 -> ... -> 28
     EXPECT_FALSE(Fit(Tops(24, 30, 24)).line1Touched); // 18 points already, nothing moves
     EXPECT_TRUE(Fit(Tops(24, 30, 27)).line1Touched);
 }
 
-TEST(KeyLine, StandsUnderTheCurrentUnitWhenTheTypedPartIsShown) {
+TEST(KeyLine, StandsUnderTheCurrentUnitWhenTheTypedPartIsShown)
+{
     EXPECT_EQ(KeyLineLeft(true, 83, 100), 183);
     EXPECT_EQ(KeyLineLeft(false, 83, 100), 83);
     TextLinesInput in = Tops(24, 56);
@@ -210,7 +226,8 @@ TEST(KeyLine, StandsUnderTheCurrentUnitWhenTheTypedPartIsShown) {
 
 // ---- The keyboard -----------------------------------------------------------------------------
 
-TEST(Keyboard, DesignPanelGivesKeysOf25) {
+TEST(Keyboard, DesignPanelGivesKeysOf25)
+{
     const Keyboard kb = FitKeyboard(Below(592, 364, 123, 28), LineHeight96);
     ASSERT_TRUE(kb.Fits());
     EXPECT_EQ(kb.keySize, 25);
@@ -223,14 +240,16 @@ TEST(Keyboard, DesignPanelGivesKeysOf25) {
     EXPECT_EQ(kb.keys[49], (Rect{130, 130, 75, 25}));
 }
 
-TEST(Keyboard, TallerPanelTakesTheKeySizeFromTheWidth) {
+TEST(Keyboard, TallerPanelTakesTheKeySizeFromTheWidth)
+{
     const Keyboard kb = FitKeyboard(Below(592, 464, 163, 35), LineHeight96);
     EXPECT_EQ(kb.frame.top, 206);
     EXPECT_EQ(kb.keySize, 27);
     EXPECT_EQ(kb.frame, (Rect{92, 206, 407, 175}));
 }
 
-TEST(Keyboard, LargePanelIndentsRowsByTheRoundedDownHalfKey) {
+TEST(Keyboard, LargePanelIndentsRowsByTheRoundedDownHalfKey)
+{
     const Keyboard kb = FitKeyboard(Below(800, 600, 123, 28), LineHeight96);
     EXPECT_EQ(kb.keySize, 43);
     EXPECT_EQ(kb.frame, (Rect{92, 159, 615, 255}));
@@ -239,15 +258,16 @@ TEST(Keyboard, LargePanelIndentsRowsByTheRoundedDownHalfKey) {
 }
 
 struct SizeCase {
-    const char *name;
+    const char* name;
     Size panel;
     int keySize;
 };
 
 class KeySizeTest : public ::testing::TestWithParam<SizeCase> {};
 
-TEST_P(KeySizeTest, TakesTheSmallerOfTheWidthAndTheHeightShare) {
-    const SizeCase &t = GetParam();
+TEST_P(KeySizeTest, TakesTheSmallerOfTheWidthAndTheHeightShare)
+{
+    const SizeCase& t = GetParam();
     const Keyboard kb = FitKeyboard(Below(t.panel.width, t.panel.height, 123, 28), LineHeight96);
     EXPECT_EQ(kb.keySize, t.keySize) << t.name;
 }
@@ -259,22 +279,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeySizeTest,
                                            SizeCase{"narrow and tall", {600, 1200}, 28},
                                            SizeCase{"both equal", {626, 385}, 30},
                                            SizeCase{"height share truncates", {1600, 439}, 40}),
-                         [](const auto &info) {
+                         [](const auto& info) {
                              std::string name = info.param.name;
-                             for (char &c : name)
+                             for (char& c : name)
                                  if (c == ' ')
                                      c = '_';
                              return name;
                          });
 
-TEST(Keyboard, EveryKeyStaysInsideTheFrameWithItsMargins) {
+TEST(Keyboard, EveryKeyStaysInsideTheFrameWithItsMargins)
+{
     for (const Size panel : {Size{592, 364}, Size{800, 600}, Size{1024, 768}, Size{1600, 1200},
                              Size{2000, 500}, Size{600, 2000}}) {
         const Keyboard kb = FitKeyboard(Below(panel.width, panel.height, 123, 28), LineHeight96);
         ASSERT_TRUE(kb.Fits());
         const int v = kb.keySize;
         for (int k = 1; k <= KeyCount; ++k) {
-            const Rect &key = kb.keys[static_cast<size_t>(k)];
+            const Rect& key = kb.keys[static_cast<size_t>(k)];
             EXPECT_EQ(key.height, v);
             EXPECT_EQ(key.width, k == 49 ? 3 * v : v);
             EXPECT_GE(key.left, 10);
@@ -289,10 +310,11 @@ TEST(Keyboard, EveryKeyStaysInsideTheFrameWithItsMargins) {
     }
 }
 
-TEST(Keyboard, KeysOfARowFollowEachOther3PixelsApartAndRows5Apart) {
+TEST(Keyboard, KeysOfARowFollowEachOther3PixelsApartAndRows5Apart)
+{
     const Keyboard kb = FitKeyboard(Below(1024, 768, 123, 28), LineHeight96);
     const int v = kb.keySize;
-    for (const auto &[first, last] : {std::pair{1, 13}, {14, 25}, {26, 37}, {38, 48}}) {
+    for (const auto& [first, last] : {std::pair{1, 13}, {14, 25}, {26, 37}, {38, 48}}) {
         for (int k = first + 1; k <= last; ++k) {
             EXPECT_EQ(kb.keys[static_cast<size_t>(k)].left,
                       kb.keys[static_cast<size_t>(k - 1)].left + v + 3);
@@ -303,7 +325,8 @@ TEST(Keyboard, KeysOfARowFollowEachOther3PixelsApartAndRows5Apart) {
     EXPECT_EQ(kb.keys[49].top - kb.keys[38].top, v + 5);
 }
 
-TEST(Keyboard, NoRoomBelowLine4GivesNoKeys) {
+TEST(Keyboard, NoRoomBelowLine4GivesNoKeys)
+{
     // 336 + 21 + 15 + 40 leaves less than nothing for five rows.
     EXPECT_FALSE(FitKeyboard(Below(592, 364, 300, 28), LineHeight96).Fits());
     // Below line 4 (top 159) the height share is (height - 235) div 5.
@@ -320,7 +343,8 @@ struct KeyFontCase {
 
 class KeyFontTest : public ::testing::TestWithParam<KeyFontCase> {};
 
-TEST_P(KeyFontTest, GrowsFrom5PointsWhileALineStaysBelowTheKeyLess10) {
+TEST_P(KeyFontTest, GrowsFrom5PointsWhileALineStaysBelowTheKeyLess10)
+{
     EXPECT_EQ(FitKeyFont(GetParam().keySize, LineHeight96), GetParam().fontSize)
         << "V = " << GetParam().keySize;
 }
@@ -332,7 +356,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeyFontTest,
                                            KeyFontCase{43, 25}, KeyFontCase{57, 35},
                                            KeyFontCase{58, 36}, KeyFontCase{500, 36}));
 
-TEST(Keyboard, TheKeyFontIsTheFittedOne) {
+TEST(Keyboard, TheKeyFontIsTheFittedOne)
+{
     const Keyboard kb = FitKeyboard(Below(800, 600, 123, 28), LineHeight96);
     EXPECT_EQ(kb.fontSize, FitKeyFont(kb.keySize, LineHeight96));
     EXPECT_EQ(kb.fontSize, 25);
