@@ -77,9 +77,10 @@ struct Table {
     std::array<KanaChar, MaxKeyCode> shifted{};
 };
 
-constexpr Table BuildTable() {
+constexpr Table BuildTable()
+{
     Table table;
-    for (const KanaKey &key : Keys) {
+    for (const KanaKey& key : Keys) {
         table.plain[key.xKeyCode] = {true, key.plain};
         table.shifted[key.xKeyCode] = {true, key.shifted};
     }
@@ -90,7 +91,8 @@ constexpr Table ByKeyCode = BuildTable();
 
 } // namespace
 
-KanaChar Lookup(std::uint32_t xKeyCode, bool shift) {
+KanaChar Lookup(std::uint32_t xKeyCode, bool shift)
+{
     if (xKeyCode >= MaxKeyCode)
         return {};
     return shift ? ByKeyCode.shifted[xKeyCode] : ByKeyCode.plain[xKeyCode];

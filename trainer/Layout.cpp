@@ -21,7 +21,8 @@ constexpr int KeyAboveSpaceBar = 41; // V
 
 } // namespace
 
-int MulDivRound(int a, int b, int c) {
+int MulDivRound(int a, int b, int c)
+{
     if (c == 0)
         return a;
     const std::int64_t n = static_cast<std::int64_t>(a) * b;
@@ -34,17 +35,20 @@ int MulDivRound(int a, int b, int c) {
     return static_cast<int>(q);
 }
 
-Anchor TakeAnchor(const Rect &label, Size panel) {
+Anchor TakeAnchor(const Rect& label, Size panel)
+{
     return {label.top + label.height / 2, label.width, panel};
 }
 
-int AnchoredTop(int refCentre, int refPanelHeight, int newPanelHeight, int labelHeight) {
+int AnchoredTop(int refCentre, int refPanelHeight, int newPanelHeight, int labelHeight)
+{
     if (refPanelHeight <= 0)
         return refCentre - labelHeight / 2;
     return MulDivRound(refCentre, newPanelHeight, refPanelHeight) - labelHeight / 2;
 }
 
-Rect Anchored(const Anchor &anchor, const Rect &label, Size newPanel, bool tiedRight) {
+Rect Anchored(const Anchor& anchor, const Rect& label, Size newPanel, bool tiedRight)
+{
     Rect moved = label;
     moved.top = AnchoredTop(anchor.centre, anchor.panel.height, newPanel.height, label.height);
     if (tiedRight)
@@ -52,11 +56,13 @@ Rect Anchored(const Anchor &anchor, const Rect &label, Size newPanel, bool tiedR
     return moved;
 }
 
-int KeyLineLeft(bool inputTextVisible, int inputTextLeft, int inputTextWidth) {
+int KeyLineLeft(bool inputTextVisible, int inputTextLeft, int inputTextWidth)
+{
     return inputTextVisible ? inputTextLeft + inputTextWidth : inputTextLeft;
 }
 
-TextLines FitTextLines(const TextLinesInput &in, const LineHeight &lineHeight) {
+TextLines FitTextLines(const TextLinesInput& in, const LineHeight& lineHeight)
+{
     TextLines out;
     int top1 = in.top1;
     int top2 = in.top2;
@@ -95,14 +101,16 @@ TextLines FitTextLines(const TextLinesInput &in, const LineHeight &lineHeight) {
     return out;
 }
 
-int FitKeyFont(int keySize, const LineHeight &lineHeight) {
+int FitKeyFont(int keySize, const LineHeight& lineHeight)
+{
     int size = FirstKeyFont;
     while (lineHeight(size) < keySize - 10 && size <= LastKeyFontStep)
         ++size;
     return size;
 }
 
-Keyboard FitKeyboard(const KeyboardInput &in, const LineHeight &keyLineHeight) {
+Keyboard FitKeyboard(const KeyboardInput& in, const LineHeight& keyLineHeight)
+{
     Keyboard kb;
     const int wKey = (in.panel.width - 180 - 56) / 13;
     kb.frame.top = in.nextCharTop + in.nextCharHeight + 8;

@@ -10,19 +10,21 @@ struct Rect {
     int top = 0;
     int width = 0;
     int height = 0;
-    friend bool operator==(const Rect &a, const Rect &b) {
+    friend bool operator==(const Rect& a, const Rect& b)
+    {
         return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height;
     }
-    friend bool operator!=(const Rect &a, const Rect &b) { return !(a == b); }
+    friend bool operator!=(const Rect& a, const Rect& b) { return !(a == b); }
 };
 
 struct Size {
     int width = 0;
     int height = 0;
-    friend bool operator==(const Size &a, const Size &b) {
+    friend bool operator==(const Size& a, const Size& b)
+    {
         return a.width == b.width && a.height == b.height;
     }
-    friend bool operator!=(const Size &a, const Size &b) { return !(a == b); }
+    friend bool operator!=(const Size& a, const Size& b) { return !(a == b); }
 };
 
 // The height in pixels of one line of text at a font size in points.
@@ -41,14 +43,14 @@ struct Anchor {
     Size panel;
 };
 
-Anchor TakeAnchor(const Rect &label, Size panel);
+Anchor TakeAnchor(const Rect& label, Size panel);
 
 // The new top of a label tied to neither edge of Panel1: its centre scales with Panel1's height.
 int AnchoredTop(int refCentre, int refPanelHeight, int newPanelHeight, int labelHeight);
 
 // Where a label goes when Panel1 takes a new size. The left and height stay; the top follows the
 // centre; with tiedRight the width changes by as much as Panel1's width did since the anchor.
-Rect Anchored(const Anchor &anchor, const Rect &label, Size newPanel, bool tiedRight);
+Rect Anchored(const Anchor& anchor, const Rect& label, Size newPanel, bool tiedRight);
 
 // ---- The four text lines ----------------------------------------------------------------------
 
@@ -80,7 +82,7 @@ int KeyLineLeft(bool inputTextVisible, int inputTextLeft, int inputTextWidth);
 
 // Fits the font of the lines to the distance between lines 1 and 2 (18 to 36 points) and spaces
 // the four lines evenly; lineHeight measures the regular font of line 1.
-TextLines FitTextLines(const TextLinesInput &in, const LineHeight &lineHeight);
+TextLines FitTextLines(const TextLinesInput& in, const LineHeight& lineHeight);
 
 // ---- The on-screen keyboard -------------------------------------------------------------------
 
@@ -102,10 +104,10 @@ struct Keyboard {
 };
 
 // The caption font: from 5 points up while a line stays lower than V - 10, at most 36 points.
-int FitKeyFont(int keySize, const LineHeight &lineHeight);
+int FitKeyFont(int keySize, const LineHeight& lineHeight);
 
 // The largest square keys that fit below line 4, the keyboard centred in Panel1.
-Keyboard FitKeyboard(const KeyboardInput &in, const LineHeight &keyLineHeight);
+Keyboard FitKeyboard(const KeyboardInput& in, const LineHeight& keyLineHeight);
 
 // ---- What the window keeps between two resizes ------------------------------------------------
 
@@ -122,9 +124,7 @@ enum AnchoredLabel {
     AnchoredLabelCount
 };
 
-constexpr bool TiedRight(int label) {
-    return label == Back || label == NextChar;
-}
+constexpr bool TiedRight(int label) { return label == Back || label == NextChar; }
 
 struct LabelTrack {
     Anchor anchor;

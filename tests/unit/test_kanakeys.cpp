@@ -12,22 +12,21 @@ using KanaKeys::Lookup;
 namespace {
 
 struct KanaCase {
-    const char *name;
+    const char* name;
     std::uint32_t xKeyCode;
     bool shift;
-    const char *kana; // UTF-8 half-width katakana
+    const char* kana; // UTF-8 half-width katakana
 };
 
-std::string Byte(const KanaKeys::KanaChar &c) {
-    return std::string(1, static_cast<char>(c.byte));
-}
+std::string Byte(const KanaKeys::KanaChar& c) { return std::string(1, static_cast<char>(c.byte)); }
 
 } // namespace
 
 class KanaKeyTest : public ::testing::TestWithParam<KanaCase> {};
 
-TEST_P(KanaKeyTest, GivesTheKanaPrintedOnTheKey) {
-    const KanaCase &t = GetParam();
+TEST_P(KanaKeyTest, GivesTheKanaPrintedOnTheKey)
+{
+    const KanaCase& t = GetParam();
     const KanaKeys::KanaChar c = Lookup(t.xKeyCode, t.shift);
     EXPECT_TRUE(c.isKanaKey);
     EXPECT_EQ(U8(Byte(c)), t.kana) << "X key code " << t.xKeyCode << (t.shift ? " with Shift" : "");
@@ -56,15 +55,17 @@ INSTANTIATE_TEST_SUITE_P(
                       KanaCase{"ShiftPeriod", 60, true, "｡"}, KanaCase{"Slash", 61, false, "ﾒ"},
                       KanaCase{"ShiftSlash", 61, true, "･"}, KanaCase{"Ro", 97, false, "ﾛ"},
                       KanaCase{"ShiftRo", 97, true, "ﾛ"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
-TEST(KanaKeys, ShiftZeroIsAKanaKeyThatGivesNoCharacter) {
+TEST(KanaKeys, ShiftZeroIsAKanaKeyThatGivesNoCharacter)
+{
     const KanaKeys::KanaChar c = Lookup(KanaKeys::XKeyCodeZero, true);
     EXPECT_TRUE(c.isKanaKey);
     EXPECT_EQ(c.byte, 0);
 }
 
-TEST(KanaKeys, KeysWithoutKanaAreNotKanaKeys) {
+TEST(KanaKeys, KeysWithoutKanaAreNotKanaKeys)
+{
     // Escape, Backspace, Tab, Return, Shift, hankaku/zenkaku, space, keypad 0, keypad Enter,
     // ISO <>, and codes beyond the keyboard.
     for (const std::uint32_t code :
@@ -77,7 +78,8 @@ TEST(KanaKeys, KeysWithoutKanaAreNotKanaKeys) {
     }
 }
 
-TEST(KanaKeys, EveryKanaOfTheLayoutIsOnExactlyOneKey) {
+TEST(KanaKeys, EveryKanaOfTheLayoutIsOnExactlyOneKey)
+{
     std::map<unsigned char, int> plainCount;
     std::set<unsigned char> shiftedOnly;
     for (std::uint32_t code = 0; code < 300; ++code) {

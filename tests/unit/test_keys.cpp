@@ -12,12 +12,13 @@ using namespace Utils;
 namespace {
 
 struct KeyCase {
-    const char *name;
+    const char* name;
     std::string text;
     KeyNumber key;
 };
 
-std::string PrintName(const std::string &name) {
+std::string PrintName(const std::string& name)
+{
     std::string out;
     for (const char c : name)
         out += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
@@ -28,7 +29,8 @@ std::string PrintName(const std::string &name) {
 
 class KeyNumberTest : public ::testing::TestWithParam<KeyCase> {};
 
-TEST_P(KeyNumberTest, MapsTheCharacterToItsKey) {
+TEST_P(KeyNumberTest, MapsTheCharacterToItsKey)
+{
     EXPECT_EQ(GetKeyNumber(GetParam().text), GetParam().key);
 }
 
@@ -47,9 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"full width A", S("Ａ"), NoKey}, KeyCase{"hiragana", S("あ"), NoKey},
         KeyCase{"half width katakana", S("ｱ"), NoKey}, KeyCase{"half width mi", "\xD0", NoKey},
         KeyCase{"lead byte alone", "\x82", NoKey}),
-    [](const auto &info) { return PrintName(info.param.name); });
+    [](const auto& info) { return PrintName(info.param.name); });
 
-TEST(KeyNumber, EveryPrintableAsciiCharacterHasExactlyOneKey) {
+TEST(KeyNumber, EveryPrintableAsciiCharacterHasExactlyOneKey)
+{
     std::vector<int> perKey(50, 0);
     for (int c = 0x20; c <= 0x7E; ++c) {
         const KeyNumber k = GetKeyNumber(std::string(1, static_cast<char>(c)));
@@ -61,7 +64,8 @@ TEST(KeyNumber, EveryPrintableAsciiCharacterHasExactlyOneKey) {
         EXPECT_GE(perKey[static_cast<size_t>(k)], 1) << "key " << k << " has no character";
 }
 
-TEST(KeyNumber, OnlyPrintableAsciiHasAKey) {
+TEST(KeyNumber, OnlyPrintableAsciiHasAKey)
+{
     for (int c = 0; c <= 0xFF; ++c) {
         if (c >= 0x20 && c <= 0x7E)
             continue;
@@ -70,14 +74,15 @@ TEST(KeyNumber, OnlyPrintableAsciiHasAKey) {
 }
 
 struct HomeCase {
-    const char *name;
+    const char* name;
     std::string text;
     KeyNumber home;
 };
 
 class HomeKeyTest : public ::testing::TestWithParam<HomeCase> {};
 
-TEST_P(HomeKeyTest, MapsTheCharacterToTheHomeKeyOfItsFinger) {
+TEST_P(HomeKeyTest, MapsTheCharacterToTheHomeKeyOfItsFinger)
+{
     EXPECT_EQ(GetHomeKeyNumber(GetParam().text), GetParam().home);
 }
 
@@ -89,16 +94,17 @@ INSTANTIATE_TEST_SUITE_P(
                       HomeCase{"underscore", "_", 35}, HomeCase{"reverse solidus", "\\", 35},
                       HomeCase{"space", " ", 49}, HomeCase{"empty", "", NoKey},
                       HomeCase{"katakana", S("ｱ"), NoKey}, HomeCase{"hiragana", S("あ"), NoKey}),
-    [](const auto &info) { return PrintName(info.param.name); });
+    [](const auto& info) { return PrintName(info.param.name); });
 
 struct FingerCase {
-    const char *name;
+    const char* name;
     std::set<KeyNumber> keys;
     KeyNumber home;
 };
 
 // Every key by its finger; the union is all 49 keys.
-const std::vector<FingerCase> &Fingers() {
+const std::vector<FingerCase>& Fingers()
+{
     static const std::vector<FingerCase> fingers = {
         {"left little", {1, 14, 26, 38}, 26},
         {"left ring", {2, 15, 27, 39}, 27},
@@ -113,14 +119,15 @@ const std::vector<FingerCase> &Fingers() {
     return fingers;
 }
 
-TEST(HomeKey, EveryCharacterOfAKeyGoesToTheHomeKeyOfItsFinger) {
+TEST(HomeKey, EveryCharacterOfAKeyGoesToTheHomeKeyOfItsFinger)
+{
     std::set<KeyNumber> seen;
-    for (const FingerCase &finger : Fingers()) {
+    for (const FingerCase& finger : Fingers()) {
         for (const KeyNumber k : finger.keys) {
             seen.insert(k);
-            const KeyInfo &key = KeyTable()[static_cast<size_t>(k - 1)];
+            const KeyInfo& key = KeyTable()[static_cast<size_t>(k - 1)];
             ASSERT_EQ(key.number, k);
-            for (const char *c = key.chars; *c; ++c)
+            for (const char* c = key.chars; *c; ++c)
                 EXPECT_EQ(GetHomeKeyNumber(std::string(1, *c)), finger.home)
                     << finger.name << ", character " << *c;
         }
@@ -128,9 +135,10 @@ TEST(HomeKey, EveryCharacterOfAKeyGoesToTheHomeKeyOfItsFinger) {
     EXPECT_EQ(seen.size(), 49u);
 }
 
-TEST(HomeKey, TheRestingHomeKeysAreTheEightFingersOnTheHomeRow) {
+TEST(HomeKey, TheRestingHomeKeysAreTheEightFingersOnTheHomeRow)
+{
     std::set<KeyNumber> homes;
-    for (const FingerCase &finger : Fingers())
+    for (const FingerCase& finger : Fingers())
         if (finger.home != 49)
             homes.insert(finger.home);
     for (KeyNumber k = 1; k <= 49; ++k)
@@ -139,16 +147,17 @@ TEST(HomeKey, TheRestingHomeKeysAreTheEightFingersOnTheHomeRow) {
 
 struct PanelCase {
     KeyNumber key;
-    const char *panel;
-    const char *caption; // UTF-8
+    const char* panel;
+    const char* caption; // UTF-8
     int row;
 };
 
 class KeyTableTest : public ::testing::TestWithParam<PanelCase> {};
 
-TEST_P(KeyTableTest, BindsTheNumberToItsPanelAndCaption) {
-    const PanelCase &t = GetParam();
-    const KeyInfo &key = KeyTable()[static_cast<size_t>(t.key - 1)];
+TEST_P(KeyTableTest, BindsTheNumberToItsPanelAndCaption)
+{
+    const PanelCase& t = GetParam();
+    const KeyInfo& key = KeyTable()[static_cast<size_t>(t.key - 1)];
     EXPECT_EQ(key.number, t.key);
     EXPECT_STREQ(key.panelName, t.panel);
     EXPECT_STREQ(key.caption, t.caption);
@@ -164,12 +173,13 @@ INSTANTIATE_TEST_SUITE_P(
                       PanelCase{37, "Pan2C", "]", 3}, PanelCase{38, "Pan31", "Z", 4},
                       PanelCase{48, "Pan3B", "＼", 4}, PanelCase{49, "Pan00", "Spase", 5}));
 
-TEST(KeyTable, HasFortyNineKeysInNumberOrderWithDistinctPanels) {
+TEST(KeyTable, HasFortyNineKeysInNumberOrderWithDistinctPanels)
+{
     ASSERT_EQ(KeyTable().size(), 49u);
     std::set<std::string> panels;
     const int rowStart[] = {1, 14, 26, 38, 49, 50};
     for (size_t i = 0; i < KeyTable().size(); ++i) {
-        const KeyInfo &key = KeyTable()[i];
+        const KeyInfo& key = KeyTable()[i];
         EXPECT_EQ(key.number, static_cast<KeyNumber>(i + 1));
         EXPECT_TRUE(panels.insert(key.panelName).second) << key.panelName;
         EXPECT_GE(key.number, rowStart[key.row - 1]);
