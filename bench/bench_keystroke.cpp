@@ -38,7 +38,8 @@ std::vector<std::vector<std::string>> RomaMap()
 // 400 lines of about 12 kana each.
 std::vector<std::string> LongQuestion()
 {
-    const char* words[] = {"しゃ", "し", "ち", "つ", "ん", "か", "き", "た", "な", "あ", "い", "う", "え", "お"};
+    const char* words[] = {"しゃ", "し", "ち", "つ", "ん", "か", "き",
+                           "た",   "な", "あ", "い", "う", "え", "お"};
     std::mt19937 rng(7);
     std::vector<std::string> lines;
     for (int l = 0; l < 400; ++l) {

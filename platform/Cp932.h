@@ -11,7 +11,10 @@ QString ToUnicode(std::string_view bytes);
 // Encodes text as CP932; a character that CP932 cannot hold becomes "?".
 std::string FromUnicode(const QString& text);
 
-inline bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+inline bool IsLeadByte(unsigned char b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 
 // A CP932 string literal written in UTF-8 source, converted once.
 std::string Text(const char* utf8);

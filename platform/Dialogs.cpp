@@ -13,10 +13,17 @@ public:
     {
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         switch (kind) {
-        case Dialogs::BoxKind::Warning: icon = QMessageBox::Warning; break;
-        case Dialogs::BoxKind::Error: icon = QMessageBox::Critical; break;
-        case Dialogs::BoxKind::Information: icon = QMessageBox::Information; break;
-        case Dialogs::BoxKind::Plain: break;
+        case Dialogs::BoxKind::Warning:
+            icon = QMessageBox::Warning;
+            break;
+        case Dialogs::BoxKind::Error:
+            icon = QMessageBox::Critical;
+            break;
+        case Dialogs::BoxKind::Information:
+            icon = QMessageBox::Information;
+            break;
+        case Dialogs::BoxKind::Plain:
+            break;
         }
         QMessageBox box(icon, Cp932::ToUnicode(caption), Cp932::ToUnicode(text), QMessageBox::Ok,
                         QApplication::activeWindow());

@@ -2,7 +2,8 @@
 
 #include <QMouseEvent>
 
-TPanel::TPanel(const QString& name, const QString& caption, QWidget* parent) : QLabel(caption, parent)
+TPanel::TPanel(const QString& name, const QString& caption, QWidget* parent)
+    : QLabel(caption, parent)
 {
     setObjectName(name);
     setFrameStyle(QFrame::Panel | QFrame::Raised);

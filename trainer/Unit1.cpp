@@ -219,7 +219,8 @@ void TForm1::CreateMenus()
     QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
     mnuHelp = addItem(help, "mnuHelp", QStringLiteral("ヘルプ目次(&D)"), Qt::Key_F1,
                       &TForm1::mnuHelpClick);
-    mnuVer = addItem(help, "mnuVer", QStringLiteral("バージョン情報(&A)"), {}, &TForm1::mnuVerClick);
+    mnuVer =
+        addItem(help, "mnuVer", QStringLiteral("バージョン情報(&A)"), {}, &TForm1::mnuVerClick);
 }
 
 void TForm1::CreateKeyPanels()
@@ -530,7 +531,8 @@ void TForm1::ClickPanel(TPanel* panel)
 
 void TForm1::GamePlay()
 {
-    const std::string newKey = !ClickKey.empty() ? ClickKey : std::string(1, static_cast<char>(KeyChar));
+    const std::string newKey =
+        !ClickKey.empty() ? ClickKey : std::string(1, static_cast<char>(KeyChar));
     std::string candidate = InputKeys + newKey;
     ClickKey.clear();
 
@@ -612,9 +614,8 @@ void TForm1::UpdateQuestMenu()
 void TForm1::SetQuest(QAction* item)
 {
     const std::string caption = item->data().toByteArray().toStdString();
-    const auto entry = std::find_if(QuestList.begin(), QuestList.end(), [&](const std::string& e) {
-        return EntryTitle(e) == caption;
-    });
+    const auto entry = std::find_if(QuestList.begin(), QuestList.end(),
+                                    [&](const std::string& e) { return EntryTitle(e) == caption; });
     if (entry == QuestList.end()) {
         item->setChecked(!item->isChecked()); // undo the toggle of the click
         return;

@@ -8,7 +8,7 @@
 namespace Utils {
 
 // ---- Shared types ---------------------------------------------------------------------------
-using KeyNumber = std::int32_t;                          // 1..49, or 99 for "no key"
+using KeyNumber = std::int32_t;                            // 1..49, or 99 for "no key"
 using KeyMapTable = std::vector<std::vector<std::string>>; // unit text, then key sequences
 constexpr KeyNumber NoKey = 99;
 inline const std::string UnsupportedMark = "\xD0"; // the key sequence of an uncovered character
@@ -71,10 +71,6 @@ std::string LowerAscii(std::string text); // A..Z -> a..z only
 std::string UpperAscii(std::string text); // a..z -> A..Z only
 // Every "&" becomes the full-width "＆" before a text of the run state reaches a label.
 std::string DisplayForm(const std::string& text);
-// Replaces every occurrence of `from` in `text` by `to`, left to right, matching only at CP932
-// character boundaries and never re-examining inserted text. An empty `from` changes nothing.
-std::string ReplaceAtCharBoundaries(const std::string& text, const std::string& from,
-                                    const std::string& to);
 // The program folder followed by a relative name such as "Env/Lorvan.ini".
 std::string ProgramFile(const std::string& relative);
 
@@ -100,8 +96,8 @@ bool IsHomeRowKey(KeyNumber k); // rests in money green
 
 // ---- Results and status ----------------------------------------------------------------------
 std::int32_t SpeedTenths(std::int32_t typeCount, std::int32_t elapsedSec);
-std::string ResultLine();  // "ミス:3回 (230.7打/分) 1分5秒"
-std::string StatusText();  // "基礎 3/12  45秒  120タイプ"
+std::string ResultLine(); // "ミス:3回 (230.7打/分) 1分5秒"
+std::string StatusText(); // "基礎 3/12  45秒  120タイプ"
 
 // ---- Settings file, command line, relocation -------------------------------------------------
 void LoadIniFile();

@@ -63,27 +63,6 @@ std::string DisplayForm(const std::string& text)
     return out;
 }
 
-std::string ReplaceAtCharBoundaries(const std::string& text, const std::string& from,
-                                    const std::string& to)
-{
-    if (from.empty())
-        return text;
-    std::string out;
-    size_t i = 0;
-    while (i < text.size()) {
-        if (text.compare(i, from.size(), from) == 0) {
-            out += to;
-            i += from.size();
-        } else if (Cp932::IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
-            out.append(text, i, 2);
-            i += 2;
-        } else {
-            out += text[i++];
-        }
-    }
-    return out;
-}
-
 std::string ProgramFile(const std::string& relative) { return ProgramFolder + relative; }
 
 std::int32_t SpeedTenths(std::int32_t typeCount, std::int32_t elapsedSec)
@@ -119,9 +98,8 @@ std::string StatusText()
 {
     static const std::string seconds = Cp932::Text("秒");
     static const std::string types = Cp932::Text("タイプ");
-    return QuestTitle + " " + std::to_string(LineIndex) + "/" +
-           std::to_string(QuestLines.size()) + "  " + std::to_string(ElapsedSec) + seconds +
-           "  " + std::to_string(TypeCount) + types;
+    return QuestTitle + " " + std::to_string(LineIndex) + "/" + std::to_string(QuestLines.size()) +
+           "  " + std::to_string(ElapsedSec) + seconds + "  " + std::to_string(TypeCount) + types;
 }
 
 } // namespace Utils

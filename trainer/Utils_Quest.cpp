@@ -50,9 +50,11 @@ void LoadQuestList()
 
 void LoadQuestFile(const std::string& storedPath)
 {
+    // The stored folder is a whole leading folder of the path; elsewhere in a path the same
+    // letters name another folder.
     std::string path = storedPath;
-    if (CdrMode)
-        path = ReplaceAtCharBoundaries(path, AppPath, ProgramFolder);
+    if (CdrMode && !AppPath.empty() && path.compare(0, AppPath.size(), AppPath) == 0)
+        path = ProgramFolder + path.substr(AppPath.size());
     if (!TextFile::FileExists(path)) {
         Dialogs::ShowWarning(Cp932::Text("問題ファイル(") + path + Cp932::Text(")がありません"));
         return;

@@ -12,7 +12,8 @@ int main(int argc, char** argv)
 {
     GuardedApplication app(argc, argv);
     Dialogs::SetApplicationTitle("Lorvan");
-    Utils::ProgramFolder = Cp932::FromUnicode(QDir(QCoreApplication::applicationDirPath()).absolutePath() + '/');
+    Utils::ProgramFolder =
+        Cp932::FromUnicode(QDir(QCoreApplication::applicationDirPath()).absolutePath() + '/');
     const QStringList args = QCoreApplication::arguments();
     for (qsizetype i = 1; i < args.size(); ++i)
         Utils::CommandArgs.push_back(Cp932::FromUnicode(args[i]));

@@ -10,8 +10,8 @@
 
 class FormFixture {
 public:
-    // Writes the settings file (recording this folder, so no relocation), the key maps, one question
-    // per entry of `quests` (title, lines) and the list, then starts the window.
+    // Writes the settings file (recording this folder, so no relocation), the key maps, one
+    // question per entry of `quests` (title, lines) and the list, then starts the window.
     struct Quest {
         std::string title; // CP932
         std::vector<std::string> lines;

@@ -51,7 +51,8 @@ TEST(KeyMapFile, LoadingWarnsOnMissingFileAndKeepsTheTable)
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, Dialogs::BoxKind::Warning);
     EXPECT_EQ(boxes.boxes[0].caption, "警告");
-    EXPECT_EQ(boxes.boxes[0].text, "KeyMAPデータ(" + U8(folder.File("Env/rKeyMap.dat")) + ")がありません");
+    EXPECT_EQ(boxes.boxes[0].text,
+              "KeyMAPデータ(" + U8(folder.File("Env/rKeyMap.dat")) + ")がありません");
     EXPECT_EQ(RomaKeyMap, (KeyMapTable{{"x", "y"}}));
 }
 
@@ -67,8 +68,8 @@ TEST(KeyMapFile, UnreadableFileGivesTheErrorBox)
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, Dialogs::BoxKind::Error);
     EXPECT_EQ(boxes.boxes[0].caption, "エラー");
-    EXPECT_EQ(boxes.boxes[0].text,
-              "KeyMap読み込み中のエラー：\rファイル " + U8(folder.File("Env/kKeyMap.dat")) + " は開けません");
+    EXPECT_EQ(boxes.boxes[0].text, "KeyMap読み込み中のエラー：\rファイル " +
+                                       U8(folder.File("Env/kKeyMap.dat")) + " は開けません");
     EXPECT_EQ(KanaKeyMap, (KeyMapTable{{"keep", "k"}}));
 }
 
@@ -180,15 +181,10 @@ TEST(StatusTextTest, PiecesInOrder)
     EXPECT_EQ(U8(StatusText()), "基礎& 3/12  45秒  120タイプ");
 }
 
-TEST(TextHelpers, DisplayFormCaseFoldingAndBoundaryReplace)
+TEST(TextHelpers, DisplayFormAndCaseFolding)
 {
     EXPECT_EQ(U8(DisplayForm("a&b&")), "a＆b＆");
     EXPECT_EQ(DisplayForm(S("表&")), S("表＆")); // 表 has the trail byte 0x5C
     EXPECT_EQ(LowerAscii(S("ABCｶ") + "Z"), S("abcｶ") + "z");
     EXPECT_EQ(UpperAscii("ab;z"), "AB;Z");
-    // "\x5C" inside 表 (0x95 0x5C) is not a separator to replace.
-    EXPECT_EQ(ReplaceAtCharBoundaries(S("表\\x\\"), "\\", "/"), S("表/x/"));
-    EXPECT_EQ(ReplaceAtCharBoundaries("/old/a/old/b", "/old/", "/n/"), "/n/a/n/b");
-    EXPECT_EQ(ReplaceAtCharBoundaries("aaa", "", "b"), "aaa");
-    EXPECT_EQ(ReplaceAtCharBoundaries("aaaa", "aa", "a"), "aa");
 }

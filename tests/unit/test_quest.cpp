@@ -14,10 +14,8 @@ TEST(QuestEntry, SplitAtTheFirstTab)
     struct Case {
         std::string entry, title, path;
     } cases[] = {
-        {"A\tx.txt", "A", "x.txt"},
-        {"T\tp\tq", "T", "p\tq"},
-        {"no tab", "", "no tab"},
-        {"", "", ""},
+        {"A\tx.txt", "A", "x.txt"}, {"T\tp\tq", "T", "p\tq"},
+        {"no tab", "", "no tab"},   {"", "", ""},
         {"\tp", "", "p"},
     };
     for (const auto& c : cases) {
@@ -55,7 +53,8 @@ TEST(QuestFile, MissingFileWarnsAndKeepsTheLines)
     LoadQuestFile(folder.File("Quest/none.txt"));
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, Dialogs::BoxKind::Warning);
-    EXPECT_EQ(boxes.boxes[0].text, "問題ファイル(" + U8(folder.File("Quest/none.txt")) + ")がありません");
+    EXPECT_EQ(boxes.boxes[0].text,
+              "問題ファイル(" + U8(folder.File("Quest/none.txt")) + ")がありません");
     EXPECT_EQ(QuestLines, Lines{"keep"});
     // A folder is no question file.
     LoadQuestFile(folder.File("Quest"));
@@ -93,10 +92,14 @@ TEST(QuestFile, ReadOnlyMediaModeRewritesTheStoredFolder)
     LoadQuestFile("/media/OLD/Quest/a.txt");
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "問題ファイル(/media/OLD/Quest/a.txt)がありません");
+    // The stored folder counts only as the leading folder of a path.
+    LoadQuestFile("/srv/media/old/Quest/a.txt");
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].text, "問題ファイル(/srv/media/old/Quest/a.txt)がありません");
     // Outside read-only-media mode the stored path is used as it stands.
     CdrMode = false;
     LoadQuestFile("/media/old/Quest/a.txt");
-    EXPECT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes.size(), 3u);
 }
 
 TEST(QuestList, EveryLineIsAnEntry)
@@ -120,6 +123,7 @@ TEST(QuestList, MissingListWarns)
     QuestList = {"keep"};
     LoadQuestList();
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text, "設定ファイル(" + U8(folder.File("Env/QList.dat")) + ")がありません");
+    EXPECT_EQ(boxes.boxes[0].text,
+              "設定ファイル(" + U8(folder.File("Env/QList.dat")) + ")がありません");
     EXPECT_EQ(QuestList, Lines{"keep"});
 }

@@ -32,8 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"CrOnly", "a\rb\r", {"a", "b"}},
                       SplitCase{"LastLineWithoutBreak", "a\r\nb", {"a", "b"}},
                       SplitCase{"LfCrGivesEmptyLine", "a\n\rb", {"a", "", "b"}},
-                      SplitCase{"EmptyFile", "", {}},
-                      SplitCase{"OnlyBreak", "\r\n", {""}},
+                      SplitCase{"EmptyFile", "", {}}, SplitCase{"OnlyBreak", "\r\n", {""}},
                       SplitCase{"NulEndsText", std::string("a\r\nb\0c\r\nd", 9), {"a", "b"}},
                       SplitCase{"NulAtStart", std::string("\0a", 2), {}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -41,8 +41,8 @@ void Type(TForm1& form, const char* keys)
 class DrillTest : public ::testing::Test {
 protected:
     DrillTest()
-        : f(BasicRomaMap(), {{S("基礎"), {S("しか"), S("あい\t愛&雨"), S("う")}},
-                             {S("次"), {"abc"}}})
+        : f(BasicRomaMap(),
+            {{S("基礎"), {S("しか"), S("あい\t愛&雨"), S("う")}}, {S("次"), {"abc"}}})
     {
     }
     TForm1& form() { return f.Form(); }
