@@ -22,7 +22,8 @@ std::optional<bool> g_override;
 
 namespace DriveType {
 
-bool IsOpticalMedium(const std::string &cp932Path) {
+bool IsOpticalMedium(const std::string& cp932Path)
+{
     if (g_override)
         return *g_override;
     const QByteArray path = QFile::encodeName(TextFile::NativePath(cp932Path));
@@ -36,7 +37,8 @@ bool IsOpticalMedium(const std::string &cp932Path) {
     return stat(path.constData(), &st) == 0 && major(st.st_dev) == ScsiCdromMajor;
 }
 
-void OverrideForTesting(const bool *optical) {
+void OverrideForTesting(const bool* optical)
+{
     if (optical)
         g_override = *optical;
     else

@@ -15,9 +15,10 @@ constexpr std::uint32_t SectionTypeNoBits = 8;
 // Every offset and size comes from the file, so each read is bounded by the file's size.
 class ElfReader {
 public:
-    explicit ElfReader(QFile &file) : file_(file) {}
+    explicit ElfReader(QFile& file) : file_(file) {}
 
-    std::optional<std::string> Section(std::string_view name) {
+    std::optional<std::string> Section(std::string_view name)
+    {
         if (!ReadIdent())
             return std::nullopt;
         const auto shoff = Field(is64_ ? 0x28 : 0x20, is64_ ? 8 : 4);
@@ -48,7 +49,8 @@ public:
     }
 
 private:
-    bool ReadIdent() {
+    bool ReadIdent()
+    {
         const auto ident = Bytes(0, 6);
         if (!ident || ident->compare(0, 4,
                                      "\x7F"
@@ -64,11 +66,13 @@ private:
     }
 
     // sh_offset of the section header at `at`.
-    std::optional<std::uint64_t> Offset(std::uint64_t at) {
+    std::optional<std::uint64_t> Offset(std::uint64_t at)
+    {
         return Field(at + (is64_ ? 24 : 16), is64_ ? 8 : 4);
     }
 
-    std::optional<std::uint64_t> Field(std::uint64_t offset, int width) {
+    std::optional<std::uint64_t> Field(std::uint64_t offset, int width)
+    {
         const auto bytes = Bytes(offset, static_cast<std::uint64_t>(width));
         if (!bytes)
             return std::nullopt;
@@ -80,12 +84,14 @@ private:
         return value;
     }
 
-    bool NameIs(std::uint64_t offset, std::string_view name) {
+    bool NameIs(std::uint64_t offset, std::string_view name)
+    {
         const auto bytes = Bytes(offset, name.size() + 1);
         return bytes && std::string_view(*bytes) == std::string(name) + '\0';
     }
 
-    std::optional<std::string> Bytes(std::uint64_t offset, std::uint64_t size) {
+    std::optional<std::string> Bytes(std::uint64_t offset, std::uint64_t size)
+    {
         const auto fileSize = static_cast<std::uint64_t>(file_.size());
         if (offset > fileSize || size > fileSize - offset ||
             !file_.seek(static_cast<qint64>(offset)))
@@ -96,7 +102,7 @@ private:
         return bytes;
     }
 
-    QFile &file_;
+    QFile& file_;
     bool is64_ = true;
     bool littleEndian_ = true;
 };
@@ -105,14 +111,16 @@ private:
 
 namespace VersionInfo {
 
-std::optional<std::string> ReadBlock(const std::string &cp932Path) {
+std::optional<std::string> ReadBlock(const std::string& cp932Path)
+{
     QFile file(TextFile::NativePath(cp932Path));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return ElfReader(file).Section(LORVAN_VERSION_SECTION);
 }
 
-std::optional<std::string> QueryValue(std::string_view block, std::string_view key) {
+std::optional<std::string> QueryValue(std::string_view block, std::string_view key)
+{
     while (!block.empty()) {
         const size_t end = block.find('\0');
         const std::string_view record = block.substr(0, end);

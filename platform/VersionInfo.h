@@ -15,7 +15,7 @@ inline constexpr std::string_view FileVersionKey = "041103A4/FileVersion";
 
 // The bytes of the version block of the executable at the path (CP932). Nothing when the file
 // cannot be read, is not an ELF file or carries no version block.
-std::optional<std::string> ReadBlock(const std::string &cp932Path);
+std::optional<std::string> ReadBlock(const std::string& cp932Path);
 
 // The value of the record `key` ("table/Name") in a block. Nothing when the block has no such
 // record; a record without a value gives an empty text.

@@ -18,34 +18,34 @@ class QTabWidget;
 class TfrmSetting : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmSetting(QWidget *parent = nullptr);
+    explicit TfrmSetting(QWidget* parent = nullptr);
 
     // ---- Elements ----
-    QPushButton *btnCancel = nullptr;
-    QPushButton *btnSetting = nullptr;
-    QTabWidget *PageControl1 = nullptr;
-    QWidget *TabSheet1 = nullptr;
-    QWidget *TabSheet2 = nullptr;
-    QFileDialog *OpenDialog1 = nullptr;
-    QLabel *Label1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QLabel *Label3 = nullptr;
-    QLabel *Label4 = nullptr;
-    QLabel *Label5 = nullptr;
-    QLineEdit *edtQuestFileSelect = nullptr;
-    QLineEdit *edtQuestTitle = nullptr;
-    QLineEdit *edtQuestFile = nullptr;
-    QPushButton *btnQuestSet = nullptr;
-    QPushButton *btnQuestAdd = nullptr;
-    QPushButton *btnQuestDel = nullptr;
-    QPushButton *btnQuestUp = nullptr;
-    QPushButton *btnQuestDown = nullptr;
-    QListWidget *ListQuest = nullptr;
-    QCheckBox *ckCharDist = nullptr;
-    QCheckBox *ckKanaMode = nullptr;
-    QCheckBox *ckImeView = nullptr;
-    QCheckBox *ckRecordSave = nullptr;
-    QCheckBox *ckCDRMode = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QPushButton* btnSetting = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QFileDialog* OpenDialog1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLineEdit* edtQuestFileSelect = nullptr;
+    QLineEdit* edtQuestTitle = nullptr;
+    QLineEdit* edtQuestFile = nullptr;
+    QPushButton* btnQuestSet = nullptr;
+    QPushButton* btnQuestAdd = nullptr;
+    QPushButton* btnQuestDel = nullptr;
+    QPushButton* btnQuestUp = nullptr;
+    QPushButton* btnQuestDown = nullptr;
+    QListWidget* ListQuest = nullptr;
+    QCheckBox* ckCharDist = nullptr;
+    QCheckBox* ckKanaMode = nullptr;
+    QCheckBox* ckImeView = nullptr;
+    QCheckBox* ckRecordSave = nullptr;
+    QCheckBox* ckCDRMode = nullptr;
 
     // The working copy of the question list; item k of ListQuest shows the title of entry k.
     std::vector<std::string> QuestEditList;
@@ -54,7 +54,7 @@ public:
     // that tests choose without a modal dialog.
     std::function<QString()> ChooseFile;
     // Shows the help page at a URL (the desktop's browser); replaceable for tests.
-    std::function<void(const QUrl &)> OpenHelp;
+    std::function<void(const QUrl&)> OpenHelp;
 
     // ---- Handlers ----
     void FormCreate();
@@ -75,7 +75,7 @@ public:
     QUrl HelpUrl() const;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void CreateElements();

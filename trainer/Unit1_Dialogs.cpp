@@ -6,11 +6,10 @@
 
 #include <memory>
 
-void TForm1::mnuSettingClick() {
-    DoSetting();
-}
+void TForm1::mnuSettingClick() { DoSetting(); }
 
-void TForm1::DoSetting() {
+void TForm1::DoSetting()
+{
     {
         const auto dialog = std::make_unique<TfrmSetting>(this);
         // A confirmed dialog has loaded the first question of the new list.
@@ -21,7 +20,8 @@ void TForm1::DoSetting() {
     DoFormSet();
 }
 
-void TForm1::mnuVerClick() {
+void TForm1::mnuVerClick()
+{
     const auto box = std::make_unique<TAboutBox>(this);
     box->exec();
 }

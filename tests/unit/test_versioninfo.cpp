@@ -31,13 +31,14 @@ class ElfImage {
 public:
     explicit ElfImage(ElfShape shape) : shape_(shape) {}
 
-    std::string Build(const std::vector<Section> &sections) const {
+    std::string Build(const std::vector<Section>& sections) const
+    {
         std::vector<Section> all = {{"", 0, ""}};
         all.insert(all.end(), sections.begin(), sections.end());
         all.push_back({".shstrtab", StrTab, ""});
         std::string names(1, '\0');
         std::vector<std::uint64_t> nameOffsets;
-        for (const Section &s : all) {
+        for (const Section& s : all) {
             nameOffsets.push_back(s.name.empty() ? 0 : names.size());
             if (!s.name.empty())
                 names += s.name + '\0';
@@ -48,7 +49,7 @@ public:
         const size_t entrySize = shape_.is64 ? 64 : 40;
         std::string image(headerSize, '\0');
         std::vector<std::uint64_t> offsets;
-        for (const Section &s : all) {
+        for (const Section& s : all) {
             offsets.push_back(image.size());
             if (s.type != NoBits)
                 image += s.data;
@@ -77,7 +78,8 @@ public:
     }
 
 private:
-    void Put(std::string &image, size_t at, std::uint64_t value, int width) const {
+    void Put(std::string& image, size_t at, std::uint64_t value, int width) const
+    {
         for (int i = 0; i < width; ++i) {
             const int shift = 8 * (shape_.littleEndian ? i : width - 1 - i);
             image[at + static_cast<size_t>(i)] = static_cast<char>((value >> shift) & 0xFF);
@@ -92,7 +94,8 @@ const std::string kBlock = std::string("041103A4/ProductVersion=1.0.0.0\0", 32) 
 
 class VersionFile : public ::testing::Test {
 protected:
-    std::string Write(const std::string &bytes) {
+    std::string Write(const std::string& bytes)
+    {
         const QString path = dir.path() + QStringLiteral("/prog%1").arg(++count);
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -109,7 +112,8 @@ protected:
 
 class VersionSectionShapes : public VersionFile, public ::testing::WithParamInterface<ElfShape> {};
 
-TEST_P(VersionSectionShapes, FindsTheBlockAmongOtherSections) {
+TEST_P(VersionSectionShapes, FindsTheBlockAmongOtherSections)
+{
     const std::string image = ElfImage(GetParam())
                                   .Build({{".text", ProgBits, "\x90\x90\x90"},
                                           {".lorvan_versio", ProgBits, "near"},
@@ -121,15 +125,16 @@ TEST_P(VersionSectionShapes, FindsTheBlockAmongOtherSections) {
 INSTANTIATE_TEST_SUITE_P(ClassesAndByteOrders, VersionSectionShapes,
                          ::testing::Values(ElfShape{true, true}, ElfShape{true, false},
                                            ElfShape{false, true}, ElfShape{false, false}),
-                         [](const auto &info) {
+                         [](const auto& info) {
                              return std::string(info.param.is64 ? "Elf64" : "Elf32") +
                                     (info.param.littleEndian ? "Little" : "Big");
                          });
 
-TEST_F(VersionFile, FilesWithoutTheBlockGiveNothing) {
+TEST_F(VersionFile, FilesWithoutTheBlockGiveNothing)
+{
     const ElfImage elf({true, true});
     struct Case {
-        const char *name;
+        const char* name;
         std::string bytes;
     };
     std::string cutShort = elf.Build({{LORVAN_VERSION_SECTION, ProgBits, kBlock}});
@@ -146,13 +151,14 @@ TEST_F(VersionFile, FilesWithoutTheBlockGiveNothing) {
         {"CutShort", cutShort},
         {"NameTableIndexOutOfRange", badIndex},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(VersionInfo::ReadBlock(Write(c.bytes)), std::nullopt) << c.name;
     EXPECT_EQ(VersionInfo::ReadBlock(dir.path().toStdString() + "/absent"), std::nullopt);
     EXPECT_EQ(VersionInfo::ReadBlock(dir.path().toStdString()), std::nullopt) << "a folder";
 }
 
-TEST(VersionProgram, TheBuiltLorvanCarriesItsFileVersion) {
+TEST(VersionProgram, TheBuiltLorvanCarriesItsFileVersion)
+{
     const auto block = VersionInfo::ReadBlock(LORVAN_PROGRAM_DIR "/Lorvan");
     ASSERT_TRUE(block.has_value()) << "build the Lorvan target first";
     EXPECT_EQ(VersionInfo::QueryValue(*block, VersionInfo::FileVersionKey), "1.3.0.0");
@@ -163,14 +169,15 @@ TEST(VersionProgram, TheBuiltLorvanCarriesItsFileVersion) {
 // ---- Records of the block --------------------------------------------------------------------
 
 struct QueryCase {
-    const char *name;
+    const char* name;
     std::string block;
     std::optional<std::string> value;
 };
 
 class VersionQuery : public ::testing::TestWithParam<QueryCase> {};
 
-TEST_P(VersionQuery, FindsTheFileVersionRecordOnly) {
+TEST_P(VersionQuery, FindsTheFileVersionRecordOnly)
+{
     EXPECT_EQ(VersionInfo::QueryValue(GetParam().block, VersionInfo::FileVersionKey),
               GetParam().value);
 }
@@ -191,4 +198,4 @@ INSTANTIATE_TEST_SUITE_P(
                       QueryCase{"ValueOfAnotherRecord",
                                 "041103A4/Comments=041103A4/FileVersion=9\0"s, std::nullopt},
                       QueryCase{"EmptyBlock", "", std::nullopt}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });

@@ -16,9 +16,10 @@
 
 namespace {
 
-QLabel *MakeLabel(const char *name, QWidget *parent, int x, int y, const QString &text,
-                  bool bold = false) {
-    auto *label = new QLabel(text, parent);
+QLabel* MakeLabel(const char* name, QWidget* parent, int x, int y, const QString& text,
+                  bool bold = false)
+{
+    auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     if (bold) {
         QFont font = label->font();
@@ -31,7 +32,8 @@ QLabel *MakeLabel(const char *name, QWidget *parent, int x, int y, const QString
 }
 
 // The main window's icon, or the style's generic program icon where the window has none.
-QIcon ProgramIconImage(const QWidget *parent) {
+QIcon ProgramIconImage(const QWidget* parent)
+{
     QIcon icon = parent ? parent->windowIcon() : QApplication::windowIcon();
     if (icon.isNull())
         icon = QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
@@ -40,11 +42,12 @@ QIcon ProgramIconImage(const QWidget *parent) {
 
 } // namespace
 
-TAboutBox::TAboutBox(QWidget *parent, const std::string &programFile)
+TAboutBox::TAboutBox(QWidget* parent, const std::string& programFile)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       programFile_(programFile.empty() ? Cp932::FromUnicode(QCoreApplication::applicationFilePath())
-                                       : programFile) {
+                                       : programFile)
+{
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("Lorvan の バージョン情報"));
     setFont(LorvanFont(9, false));
@@ -54,7 +57,8 @@ TAboutBox::TAboutBox(QWidget *parent, const std::string &programFile)
     RunGuarded([this] { FormCreate(); });
 }
 
-void TAboutBox::CreateElements() {
+void TAboutBox::CreateElements()
+{
     ProgramIcon = new QLabel(this);
     ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
     ProgramIcon->setGeometry(18, 6, 32, 32);
@@ -78,12 +82,14 @@ void TAboutBox::CreateElements() {
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TAboutBox::FormCreate() {
+void TAboutBox::FormCreate()
+{
     Version->setText(QStringLiteral("Version ") + Cp932::ToUnicode(GetFileVersion()));
     Version->resize(Version->sizeHint());
 }
 
-std::string TAboutBox::GetFileVersion() const {
+std::string TAboutBox::GetFileVersion() const
+{
     const auto block = VersionInfo::ReadBlock(programFile_);
     if (!block)
         throw AssertionFailure("About", 55);
@@ -93,9 +99,10 @@ std::string TAboutBox::GetFileVersion() const {
     return *value;
 }
 
-void TAboutBox::showEvent(QShowEvent *event) {
+void TAboutBox::showEvent(QShowEvent* event)
+{
     QDialog::showEvent(event);
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.center() - rect().center());
     }
