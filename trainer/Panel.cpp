@@ -30,11 +30,12 @@ void TPanel::SetFontColor(const QColor& color)
     setPalette(p);
 }
 
-void TPanel::mousePressEvent(QMouseEvent* event)
+void TPanel::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
+    // A click is a release over the panel, so a press dragged off it counts for nothing.
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit Clicked(this);
-    QLabel::mousePressEvent(event);
+    QLabel::mouseReleaseEvent(event);
 }
 
 void TPanel::mouseDoubleClickEvent(QMouseEvent* event)

@@ -463,9 +463,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         Edit1->setAttribute(Qt::WA_InputMethodEnabled, imeEnabledOnFocus_);
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return false;
-    // Key preview: the window sees every key of its own controls before they do.
+    // Key preview: the window sees every key of its own controls before they do. The menu bar
+    // keeps its own keys while the user walks its menus from the keyboard.
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != this)
+    if (!widget || widget->window() != this || qobject_cast<QMenuBar*>(widget))
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (event->type() == QEvent::KeyRelease) {
@@ -473,14 +474,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             GetKeyLockState();
         return false;
     }
-    HandleKeyPress(key);
-    return true;
+    return HandleKeyPress(key);
 }
 
-void TForm1::HandleKeyPress(QKeyEvent* event)
+bool TForm1::HandleKeyPress(QKeyEvent* event)
 {
     const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
-    FormKeyDown(VirtualKeyOf(event), shift);
+    const int virtualKey = VirtualKeyOf(event);
+    FormKeyDown(virtualKey, shift);
 
     const bool plainKey = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     if (KanaMode && plainKey) {
@@ -488,12 +489,15 @@ void TForm1::HandleKeyPress(QKeyEvent* event)
         if (kana.isKanaKey) {
             if (kana.byte != 0)
                 FormKeyPress(kana.byte);
-            return;
+            return true;
         }
     }
     // Each byte of the delivered text is one keystroke, as the characters of a key arrive.
-    for (const char c : Cp932::FromUnicode(event->text()))
+    const std::string bytes = Cp932::FromUnicode(event->text());
+    for (const char c : bytes)
         FormKeyPress(static_cast<unsigned char>(c));
+    // Keys without a character (Alt, arrows, function keys) go on to the window's controls.
+    return !bytes.empty() || virtualKey != 0;
 }
 
 void TForm1::FormKeyDown(int virtualKey, bool shift)

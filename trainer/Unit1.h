@@ -128,8 +128,10 @@ public:
     static void SetLabelText(QLabel* label, const std::string& cp932);
     static void SetFontColor(QWidget* widget, const QColor& color);
 
-protected:
+    // Key preview: every key of the window's own controls passes here first.
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -138,7 +140,7 @@ private:
     void CreateElements();
     void CreateMenus();
     void CreateKeyPanels();
-    void HandleKeyPress(class QKeyEvent* event);
+    bool HandleKeyPress(class QKeyEvent* event); // true when the key was the drill's
     void ActivateHandler();
     void SetTimerInterval(int ms);
 

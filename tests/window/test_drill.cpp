@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -417,4 +419,26 @@ TEST(DrillStartUp, ASecondCopyIsWarnedAndBothCarryTheRunningTitle)
     EXPECT_EQ(first.boxes.boxes[0].text, "Lorvanを複数起動しました。");
     EXPECT_EQ(second.LabelBack->width(), second.Panel1->width() - 166);
     EXPECT_EQ(second.LabelNextChar->width(), second.LabelBack->width());
+}
+
+TEST_F(DrillTest, APressDraggedOffTheKeyIsNoClick)
+{
+    form().mnuStartClick();
+    TPanel* s = form().PanArray[27];
+    ASSERT_EQ(s->Color(), Colors::SkyBlue);
+    QTest::mousePress(s, Qt::LeftButton);
+    QTest::mouseRelease(s, Qt::LeftButton, {}, QPoint(s->width() + 5, s->height() / 2));
+    EXPECT_EQ(TypeCount, 0);
+    QTest::mouseClick(s, Qt::LeftButton);
+    EXPECT_EQ(TypeCount, 1);
+    EXPECT_EQ(InputKeys, "s");
+}
+
+TEST_F(DrillTest, KeysWithoutACharacterGoOnToTheControls)
+{
+    f.Show();
+    QKeyEvent arrow(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    EXPECT_FALSE(form().eventFilter(form().Edit1, &arrow));
+    EXPECT_TRUE(form().eventFilter(form().Edit1, &letter));
 }
