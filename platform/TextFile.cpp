@@ -7,8 +7,44 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <utility>
+
+#include <unistd.h>
+
 namespace {
 bool g_failWrites = false;
+TextFile::WriteFault g_fault;
+
+// The fault that strikes this write: none, or the one set, which is then spent.
+TextFile::WriteFault TakeFault()
+{
+    if (g_fault.kind == TextFile::WriteFaultKind::None)
+        return {};
+    if (g_fault.writesBefore > 0) {
+        --g_fault.writesBefore;
+        return {};
+    }
+    return std::exchange(g_fault, TextFile::WriteFault{});
+}
+
+bool WriteAll(QSaveFile& file, std::string_view bytes)
+{
+    return file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+           static_cast<qint64>(bytes.size());
+}
+
+// QSaveFile syncs before the rename but ignores a failed sync, because some file systems cannot
+// sync at all. A sync that fails for want of space or by an I/O error means the new content is
+// not safely on disk, so the old file must stay.
+bool Synced(QSaveFile& file)
+{
+    if (::fsync(file.handle()) == 0)
+        return true;
+    return errno != ENOSPC && errno != EDQUOT && errno != EIO;
+}
 
 const std::string& CannotOpen()
 {
@@ -75,15 +111,27 @@ std::vector<std::string> ReadLines(const std::string& cp932Path)
 
 void WriteBytes(const std::string& cp932Path, std::string_view bytes)
 {
+    const WriteFault fault = TakeFault();
     QSaveFile file(NativePath(cp932Path));
     // Keep the replace-by-rename even where the folder is not writable for a temporary file:
     // then the write fails instead of truncating the target in place.
     file.setDirectWriteFallback(false);
-    if (g_failWrites || !file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a full disk fails the write itself: QSaveFile does not notice a failure
+    // of the flush inside commit() and would rename a cut-off file over the target.
+    if (g_failWrites || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw LorvanError(FormatText(CannotCreate(), cp932Path));
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-            static_cast<qint64>(bytes.size()) ||
-        !file.commit())
+    // An unfinished QSaveFile discards its temporary file, so every throw leaves the target alone.
+    if (fault.kind == WriteFaultKind::NoSpace) {
+        WriteAll(file, bytes.substr(0, std::min(fault.bytesWritten, bytes.size())));
+        throw LorvanError(FormatText(CannotCreate(), cp932Path));
+    }
+    if (!WriteAll(file, bytes) || !file.flush() || !Synced(file))
+        throw LorvanError(FormatText(CannotCreate(), cp932Path));
+    if (fault.kind == WriteFaultKind::Killed)
+        std::raise(SIGKILL);
+    if (fault.kind == WriteFaultKind::AtCommit)
+        file.cancelWriting();
+    if (!file.commit())
         throw LorvanError(FormatText(CannotCreate(), cp932Path));
 }
 
@@ -102,5 +150,9 @@ void WriteLines(const std::string& cp932Path, const std::vector<std::string>& li
 }
 
 void SetWriteFailureForTesting(bool fail) { g_failWrites = fail; }
+
+void SetWriteFaultForTesting(const WriteFault& fault) { g_fault = fault; }
+
+bool WriteFaultPendingForTesting() { return g_fault.kind != WriteFaultKind::None; }
 
 } // namespace TextFile

@@ -1,0 +1,406 @@
+// Every file the program writes survives a write that fails: at any point of the write, on a full
+// or read-only file system, over a folder, or when the process dies before the rename.
+#include "TestSupport.h"
+
+#include "Records.h"
+#include "Settings.h"
+#include "Utils.h"
+#include "platform/Errors.h"
+#include "platform/IniFile.h"
+#include "platform/TextFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <sys/mount.h>
+#include <sys/resource.h>
+
+using namespace Utils;
+using TextFile::WriteFault;
+using Kind = TextFile::WriteFaultKind;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+// Sets a fault for its lifetime; a fault that did not strike is cleared at the end.
+class FaultScope {
+public:
+    explicit FaultScope(const WriteFault& fault) { TextFile::SetWriteFaultForTesting(fault); }
+    ~FaultScope() { TextFile::SetWriteFaultForTesting({}); }
+};
+
+QString Q(const std::string& cp932) { return QString::fromStdString(U8(cp932)); }
+
+// Every entry of a folder, hidden ones included: a failed write must leave no stray file.
+QStringList Entries(const std::string& folder)
+{
+    return QDir(Q(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                     QDir::Name);
+}
+
+// The UTF-8 text of the error a call throws; empty when it throws nothing.
+std::string ErrorOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const LorvanError& e) {
+        return U8(e.what());
+    }
+    return {};
+}
+
+std::string CannotCreate(const std::string& path)
+{
+    return "ファイル " + U8(path) + " を作成できません";
+}
+
+const QDateTime Morning(QDate(2024, 3, 5), QTime(9, 7, 3));
+
+} // namespace
+
+// ---- The file-writing layer
+// ----------------------------------------------------------------------
+
+struct LayerCase {
+    const char* name;
+    WriteFault fault;
+};
+
+class WriteFaultTest : public ::testing::TestWithParam<LayerCase> {
+protected:
+    TempProgramFolder folder;
+    const std::string path = folder.File("Env/keep.dat");
+    const Lines old{"old line", S("古い行"), ""};
+    const std::string oldBytes = "old line\r\n" + S("古い行") + "\r\n\r\n";
+};
+
+TEST_P(WriteFaultTest, ThePreviousFileStaysWholeAndTheNextWriteSucceeds)
+{
+    TextFile::WriteLines(path, old);
+    {
+        FaultScope fault(GetParam().fault);
+        // The first write of the pair may be spared by the fault; the file then holds it.
+        Lines expected = old;
+        std::string expectedBytes = oldBytes;
+        if (GetParam().fault.writesBefore > 0) {
+            TextFile::WriteLines(path, {"spared"});
+            expected = {"spared"};
+            expectedBytes = "spared\r\n";
+        }
+        EXPECT_EQ(ErrorOf([&] {
+                      TextFile::WriteLines(path, {"new", "content", "here"});
+                  }),
+                  CannotCreate(path));
+        EXPECT_FALSE(TextFile::WriteFaultPendingForTesting());
+        EXPECT_EQ(folder.Read("Env/keep.dat"), expectedBytes);
+        EXPECT_EQ(TextFile::ReadLines(path), expected);
+    }
+    EXPECT_EQ(Entries(folder.File("Env")), QStringList{"keep.dat"});
+    TextFile::WriteLines(path, {"after"});
+    EXPECT_EQ(folder.Read("Env/keep.dat"), "after\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, WriteFaultTest,
+    ::testing::Values(LayerCase{"DiskFullBeforeTheFirstByte", {Kind::NoSpace, 0, 0}},
+                      LayerCase{"DiskFullMidway", {Kind::NoSpace, 0, 7}},
+                      LayerCase{"DiskFullAtTheLastByte", {Kind::NoSpace, 0, 18}},
+                      LayerCase{"RenameFails", {Kind::AtCommit, 0, 0}},
+                      LayerCase{"SecondWriteFails", {Kind::NoSpace, 1, 3}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WriteFaultDeathTest, AKillBetweenWriteAndRenameLeavesThePreviousFile)
+{
+    GTEST_FLAG_SET(death_test_style, "fast"); // the child must write into this very folder
+    TempProgramFolder folder;
+    const std::string path = folder.File("Env/keep.dat");
+    TextFile::WriteLines(path, {"old"});
+    EXPECT_EXIT(
+        {
+            TextFile::SetWriteFaultForTesting({Kind::Killed, 0, 0});
+            TextFile::WriteLines(path, {"new"});
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(folder.Read("Env/keep.dat"), "old\r\n");
+    // The unfinished content is nowhere to be read, and the file can be written again.
+    EXPECT_EQ(Entries(folder.File("Env")), QStringList{"keep.dat"});
+    TextFile::WriteLines(path, {"after"});
+    EXPECT_EQ(folder.Read("Env/keep.dat"), "after\r\n");
+}
+
+// A real failure of the kernel rather than the seam: the file-size limit stops the write midway.
+TEST(WriteFaultKernel, AWriteStoppedByTheFileSizeLimitLeavesThePreviousFile)
+{
+    TempProgramFolder folder;
+    const std::string path = folder.File("Env/keep.dat");
+    TextFile::WriteLines(path, {"old"});
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string error = ErrorOf([&] {
+        TextFile::WriteLines(path, {std::string(100, 'x'), "more"});
+    });
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedSignal);
+    EXPECT_EQ(error, CannotCreate(path));
+    EXPECT_EQ(folder.Read("Env/keep.dat"), "old\r\n");
+    EXPECT_EQ(Entries(folder.File("Env")), QStringList{"keep.dat"});
+}
+
+// A small tmpfs that fills up or turns read-only; skipped where mounting is not allowed.
+class SmallFileSystem : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mountPoint = Q(folder.File("Env/small"));
+        QDir().mkpath(mountPoint);
+        if (mount("lorvan-test", mountPoint.toLocal8Bit().constData(), "tmpfs", 0, "size=16k") != 0)
+            GTEST_SKIP() << "no right to mount a tmpfs here";
+        mounted = true;
+    }
+    void TearDown() override
+    {
+        if (mounted)
+            umount2(mountPoint.toLocal8Bit().constData(), MNT_DETACH);
+    }
+    void Remount(unsigned long flags)
+    {
+        ASSERT_EQ(mount("lorvan-test", mountPoint.toLocal8Bit().constData(), "tmpfs",
+                        MS_REMOUNT | flags, "size=16k"),
+                  0);
+    }
+
+    TempProgramFolder folder;
+    QString mountPoint;
+    bool mounted = false;
+};
+
+TEST_F(SmallFileSystem, AFullDiskLeavesThePreviousFile)
+{
+    const std::string path = folder.File("Env/small/keep.dat");
+    TextFile::WriteLines(path, {"old"});
+    // Fill what is left of the 16 KiB.
+    QFile filler(mountPoint + "/filler");
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(1024, 'f');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+    filler.close();
+    EXPECT_EQ(ErrorOf([&] { TextFile::WriteLines(path, {std::string(4096, 'n')}); }),
+              CannotCreate(path));
+    EXPECT_EQ(folder.Read("Env/small/keep.dat"), "old\r\n");
+    QFile::remove(mountPoint + "/filler");
+    TextFile::WriteLines(path, {"after"});
+    EXPECT_EQ(folder.Read("Env/small/keep.dat"), "after\r\n");
+}
+
+TEST_F(SmallFileSystem, AReadOnlyFolderLeavesThePreviousFile)
+{
+    const std::string path = folder.File("Env/small/keep.dat");
+    TextFile::WriteLines(path, {"old"});
+    Remount(MS_RDONLY);
+    EXPECT_EQ(ErrorOf([&] { TextFile::WriteLines(path, {"new"}); }), CannotCreate(path));
+    EXPECT_EQ(folder.Read("Env/small/keep.dat"), "old\r\n");
+    Remount(0);
+}
+
+// ---- The settings file
+// ---------------------------------------------------------------------------
+
+struct SaveCase {
+    const char* name;
+    void (*save)();
+    std::vector<std::pair<const char*, const char*>> keys; // in the order they are written
+};
+
+class SettingsFaultTest : public ::testing::TestWithParam<SaveCase> {
+protected:
+    SettingsFaultTest()
+    {
+        // Every key holds 7 before the save and something else after it.
+        AppPath = "/new/place/";
+        CharDist = KanaMode = ImeView = RecordSave = CdrMode = false;
+        WindHeight = 500;
+        WindWidth = 700;
+        LabelOneTop = 30;
+        LabelTwoTop = 60;
+    }
+    void WriteOld() const { folder.Write("Env/Lorvan.ini", old); }
+    std::string Value(const char* section, const char* key) const
+    {
+        return IniGetValue(folder.Read("Env/Lorvan.ini"), section, key).value_or("(none)");
+    }
+
+    TempProgramFolder folder;
+    const std::string old = "; kept by hand\r\n[App]\r\nPath=7\r\n[Env]\r\nCharDist=7\r\n"
+                            "Kana=7\r\nIme=7\r\nRecord=7\r\nCDR=7\r\n[Mine]\r\nx = y\r\n"
+                            "[Wind]\r\nHight=7\r\nWidth=7\r\n[Label]\r\nOne=7\r\nTwo=7\r\n";
+};
+
+TEST_P(SettingsFaultTest, AFailedKeyStopsTheSaveAndEveryEarlierKeyIsWhole)
+{
+    const auto& keys = GetParam().keys;
+    for (size_t failing = 0; failing < keys.size(); ++failing) {
+        for (const WriteFault fault : {WriteFault{Kind::NoSpace, static_cast<int>(failing), 9},
+                                       WriteFault{Kind::AtCommit, static_cast<int>(failing), 0}}) {
+            SCOPED_TRACE("key " + std::to_string(failing) + " fails");
+            WriteOld();
+            FaultScope scope(fault);
+            EXPECT_EQ(ErrorOf(GetParam().save), U8(SettingsFilePath()) + " に書き込めません");
+            for (size_t k = 0; k < keys.size(); ++k) {
+                const std::string value = Value(keys[k].first, keys[k].second);
+                if (k < failing)
+                    EXPECT_NE(value, "7") << keys[k].second;
+                else
+                    EXPECT_EQ(value, "7") << keys[k].second;
+            }
+            const std::string now = folder.Read("Env/Lorvan.ini");
+            EXPECT_NE(now.find("; kept by hand\r\n"), std::string::npos);
+            EXPECT_NE(now.find("[Mine]\r\nx = y\r\n"), std::string::npos);
+        }
+    }
+    // One write per key and no more: a fault after the last key never strikes.
+    WriteOld();
+    FaultScope scope({Kind::NoSpace, static_cast<int>(keys.size()), 0});
+    GetParam().save();
+    EXPECT_TRUE(TextFile::WriteFaultPendingForTesting());
+    for (const auto& [section, key] : keys)
+        EXPECT_NE(Value(section, key), "7") << key;
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, SettingsFaultTest,
+                         ::testing::Values(SaveCase{"SaveIniFile",
+                                                    SaveIniFile,
+                                                    {{"App", "Path"},
+                                                     {"Env", "CharDist"},
+                                                     {"Env", "Kana"},
+                                                     {"Env", "Ime"},
+                                                     {"Env", "Record"},
+                                                     {"Env", "CDR"}}},
+                                           SaveCase{"SaveWindSize",
+                                                    SaveWindSize,
+                                                    {{"Wind", "Hight"},
+                                                     {"Wind", "Width"},
+                                                     {"Label", "One"},
+                                                     {"Label", "Two"}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsFault, ASettingsFileReplacedByAFolderIsNeitherReadNorReplaced)
+{
+    TempProgramFolder folder;
+    QDir().mkpath(Q(folder.File("Env/Lorvan.ini")));
+    WindHeight = 999;
+    LoadIniFile();
+    EXPECT_EQ(WindHeight, 430);
+    EXPECT_EQ(ErrorOf(SaveWindSize), U8(SettingsFilePath()) + " に書き込めません");
+    EXPECT_TRUE(QFileInfo(Q(folder.File("Env/Lorvan.ini"))).isDir());
+}
+
+// ---- The question list, rewritten by the relocation
+// ----------------------------------------------
+
+class RelocationFaultTest : public ::testing::Test {
+protected:
+    RelocationFaultTest()
+    {
+        folder.Write("Env/QList.dat", list);
+        folder.Write("Env/Lorvan.ini", "[App]\r\nPath=/old/\r\n");
+        LoadIniFile();
+        LoadQuestList();
+    }
+
+    TempProgramFolder folder;
+    BoxRecorder boxes;
+    const std::string list = "A\t/old/Quest/a.txt\r\nB\t/elsewhere/b.txt\r\n";
+};
+
+TEST_F(RelocationFaultTest, AListThatCannotBeWrittenStaysAsItWasAndTheMoveIsReported)
+{
+    for (const WriteFault fault : {WriteFault{Kind::NoSpace, 0, 5}, WriteFault{Kind::AtCommit}}) {
+        boxes.Clear();
+        FaultScope scope(fault);
+        CheckAppMove();
+        EXPECT_EQ(folder.Read("Env/QList.dat"), list);
+        ASSERT_EQ(boxes.boxes.size(), 2u);
+        EXPECT_EQ(boxes.boxes[0].kind, Dialogs::BoxKind::Error);
+        EXPECT_EQ(boxes.boxes[0].text,
+                  "アプリ移動対応処理のエラー：\r" + CannotCreate(folder.File("Env/QList.dat")));
+        EXPECT_EQ(boxes.boxes[1].kind, Dialogs::BoxKind::Warning);
+        EXPECT_EQ(AppPath, folder.Path());
+        AppPath = "/old/";
+    }
+}
+
+TEST_F(RelocationFaultTest, ASettingsFileThatCannotBeWrittenKeepsItsOldFolder)
+{
+    FaultScope scope({Kind::NoSpace, 1, 0}); // the list is written, the first key is not
+    EXPECT_EQ(ErrorOf(CheckAppMove), U8(SettingsFilePath()) + " に書き込めません");
+    EXPECT_EQ(folder.Read("Env/Lorvan.ini"), "[App]\r\nPath=/old/\r\n");
+    EXPECT_EQ(folder.Read("Env/QList.dat"),
+              "A\t" + folder.Path() + "Quest/a.txt\r\nB\t/elsewhere/b.txt\r\n");
+    EXPECT_EQ(boxes.beeps, 0);
+}
+
+// ---- The record log
+// ------------------------------------------------------------------------------
+
+class RecordFaultTest : public ::testing::Test {
+protected:
+    RecordFaultTest()
+    {
+        log = RecordLogHeader() + "\r\n";
+        for (int i = 1; i <= 100; ++i)
+            log += "R" + std::to_string(i) + "\r\n";
+        QuestTitle = S("基礎");
+        TypeCount = 120;
+    }
+    std::string BoxText() const
+    {
+        return "タイピング記録中のエラー。\r\n\r\nユーザー名( Lorvan )が不適切な可能性があります。"
+               "\r\n\r\n" +
+               CannotCreate(RecordLogPath());
+    }
+
+    TempProgramFolder folder;
+    BoxRecorder boxes;
+    std::string log;
+};
+
+TEST_F(RecordFaultTest, AFullLogSurvivesEveryKindOfFailedRewrite)
+{
+    for (const WriteFault fault :
+         {WriteFault{Kind::NoSpace, 0, 0}, WriteFault{Kind::NoSpace, 0, 1000},
+          WriteFault{Kind::AtCommit}}) {
+        folder.Write("Lorvan.csv", log);
+        boxes.Clear();
+        FaultScope scope(fault);
+        SaveTypingRecordAt(Morning);
+        EXPECT_EQ(folder.Read("Lorvan.csv"), log);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].kind, Dialogs::BoxKind::Error);
+        EXPECT_EQ(boxes.boxes[0].text, BoxText());
+    }
+    // The next record goes in as usual: still 101 lines, the oldest gone.
+    SaveTypingRecordAt(Morning);
+    const Lines lines = TextFile::ReadLines(RecordLogPath());
+    ASSERT_EQ(lines.size(), 101u);
+    EXPECT_EQ(lines[1], "R2");
+    EXPECT_EQ(lines.back().substr(lines.back().find('\t')), "\t" + S("基礎") + "\t0\t0\t120");
+}
+
+TEST_F(RecordFaultTest, ALogReplacedByAFolderIsReportedAndLeftAlone)
+{
+    QDir().mkpath(Q(RecordLogPath()));
+    SaveTypingRecordAt(Morning);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, BoxText());
+    EXPECT_TRUE(QFileInfo(Q(RecordLogPath())).isDir());
+}
