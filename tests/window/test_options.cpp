@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -688,6 +689,13 @@ TEST_F(OptionsTest, F1OpensTheHelpAtThePageShown)
     EXPECT_EQ(helpUrls[0], page);
     page.setFragment(QStringLiteral("options"));
     EXPECT_EQ(helpUrls[1], page);
+
+    // The shipped page has both places, and the one the CD-R note sends the user to.
+    QFile help(QStringLiteral(LORVAN_SOURCE_DATA "/Help.html"));
+    ASSERT_TRUE(help.open(QIODevice::ReadOnly));
+    const QByteArray html = help.readAll();
+    for (const char* anchor : {"id=\"quest\"", "id=\"options\"", "id=\"cdr\""})
+        EXPECT_TRUE(html.contains(anchor)) << anchor;
 }
 
 // ---- DoSetting on the main window --------------------------------------------------------------
@@ -754,6 +762,28 @@ TEST_F(OptionsTest, CancelDuringARunLetsItGoOnAndRebuildsTheMenu)
     EXPECT_EQ(form.mnuQuestList->actions().size(), 3);
     EXPECT_TRUE(form.findChildren<TfrmSetting*>().isEmpty());
     ExpectFilesUnchanged();
+}
+
+TEST_F(OptionsTest, CancelAfterAFailedSettingsWriteShowsTheNewListWithoutStoppingTheRun)
+{
+    QDir(Cp932::ToUnicode(f.folder.Path())).remove(QStringLiteral("Env/Lorvan.ini"));
+    QDir(Cp932::ToUnicode(f.folder.Path())).mkpath(QStringLiteral("Env/Lorvan.ini"));
+    TForm1& form = f.Form();
+    form.mnuStartClick();
+    ModalDriver driver([](TfrmSetting& d) {
+        d.ckKanaMode->click();
+        d.ListQuest->setCurrentRow(2);
+        d.btnQuestUp->click();
+        d.btnQuestUp->click();
+        d.btnSetting->click(); // the list is written, the settings are not
+        d.btnCancel->click();
+    });
+    form.DoSetting();
+    EXPECT_EQ(f.boxes.boxes.size(), 1u);
+    EXPECT_TRUE(Playing);
+    EXPECT_EQ(QuestTitle, S("三"));
+    EXPECT_EQ(Utf8(form.mnuQuestList->actions()[0]->text()), "三");
+    EXPECT_EQ(FormFixture::FontColor(form.PanKana), QColor(255, 0, 0));
 }
 
 TEST_F(OptionsTest, MenuItemOpensTheDialog)
