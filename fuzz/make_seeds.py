@@ -1,0 +1,90 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs of the fuzz targets from the shipped data (run again when data/ changes)."""
+import pathlib
+import sys
+
+root = pathlib.Path(__file__).resolve().parent.parent
+data = root / "data"
+corpus = pathlib.Path(__file__).resolve().parent / "corpus"
+
+
+def lines_of(raw: bytes, count: int) -> bytes:
+    return b"\r\n".join(raw.split(b"\r\n")[:count]) + b"\r\n"
+
+
+def ends(raw: bytes, eol: bytes) -> bytes:
+    return raw.replace(b"\r\n", eol)
+
+
+def provider_input(strings, rest: bytes, tail: bytes) -> bytes:
+    """Bytes that FuzzedDataProvider hands out as the given strings (taken from the front, each
+    ended by a backslash and one more byte), then `rest`; the numbers come from `tail`, read
+    backwards from the end."""
+    return b"".join(s + b"\\ " for s in strings) + rest + tail
+
+
+def seeds():
+    quests = sorted((data / "Quest").glob("*.txt"))
+    words = (data / "Quest" / "07_words.txt").read_bytes()
+    kana_q = (data / "Quest" / "02_home_kana.txt").read_bytes()
+    roma = (data / "Env" / "rKeyMap.dat").read_bytes()
+    kana = (data / "Env" / "kKeyMap.dat").read_bytes()
+    qlist = (data / "Env" / "QList.dat").read_bytes()
+
+    yield "textfile", "words_crlf", words
+    yield "textfile", "words_lf", ends(words, b"\n")
+    yield "textfile", "words_cr", ends(words, b"\r")
+    yield "textfile", "words_lfcr", ends(words, b"\n\r")
+    yield "textfile", "words_nul", words[:60] + b"\0" + words[60:]
+    yield "textfile", "qlist", qlist
+
+    # A map, then a NUL, then the text to cut.
+    # Small seeds keep the fuzzer fast; it grows them where that finds something new.
+    yield "keymap", "kana_map", lines_of(kana, 16) + b"\0" + lines_of(kana_q, 4)
+    yield "keymap", "roma_map", lines_of(roma, 6) + b"\0" + lines_of(words, 4)
+    yield "keymap", "roma_map_lf", ends(lines_of(roma, 4), b"\n") + b"\0" + words[:120]
+
+    yield "quest", "qlist", qlist
+    for q in quests[:4] + quests[-2:]:
+        yield "quest", q.stem, q.read_bytes()
+    yield "quest", "words_cr", ends(words, b"\r")
+
+    # Settings files: as the program writes them, and as a user may have edited them. The last
+    # bytes pick the key (one byte), plain text or a number (one byte) and the number (four).
+    written = (b"[App]\r\nPath=/opt/Lorvan/\r\n[Env]\r\nCharDist=0\r\nKana=1\r\nIme=0\r\n"
+               b"Record=1\r\nCDR=0\r\n[Wind]\r\nHight=500\r\nWidth=700\r\n[Label]\r\n"
+               b"One=24\r\nTwo=56\r\n")
+    edited = ("; 手で書いた\n[ env ]\n  kana = \"1\"\n[Wind]\rHight=0x1F4\rwidth= $2BC \n"
+              "[その他]\nキー=値\n[App]\npath='/home/太郎/Lorvan/'").encode("cp932")
+    for index in range(0, 12, 3):
+        yield "ini", f"written_{index}", provider_input([b"/new/place/"], written,
+                                                       b"\x00" + b"\x07\x00\x00\x00" + bytes([index]))
+        yield "ini", f"edited_{index}", provider_input([" 空白 ".encode("cp932")], edited,
+                                                      b"\x00" + b"\xf4\x01\x00\x00" + bytes([index]))
+    yield "ini", "number", provider_input([b""], written, b"\x01" + b"\xff\xff\xff\xff" + b"\x06")
+
+    # Record logs: the title and the user name come first; the counts are the last twelve bytes.
+    header = "記録日時\t問題タイトル\tタイプミス数\tタイピング時間(秒)\t打数".encode("cp932")
+    record = "2024/03/05 9:07:03\t基礎\t3\t65\t250".encode("cp932")
+    counts = b"\x03\x00\x00\x00\x41\x00\x00\x00\xfa\x00\x00\x00"
+    title = "基礎".encode("cp932")
+    yield "record", "short", provider_input([title, b"Lorvan"], header + b"\r\n" + record + b"\r\n", counts)
+    yield "record", "full", provider_input([title, b"Hanako"], b"\r\n".join([header] + [record] * 100) + b"\r\n", counts)
+    yield "record", "no_header", provider_input([title, b"../x"], record + b"\n" + record + b"\n", counts)
+    yield "record", "empty", provider_input([title, b"."], b"", counts)
+
+    yield "cp932", "words", words
+    yield "cp932", "kana_map", kana
+    yield "cp932", "qlist", qlist
+
+
+def main():
+    for target, name, raw in seeds():
+        folder = corpus / target
+        folder.mkdir(parents=True, exist_ok=True)
+        (folder / name).write_bytes(raw)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

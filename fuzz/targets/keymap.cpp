@@ -1,0 +1,104 @@
+// The key-map loader and SearchKeyMap on the table it loaded. The input is a key-map file; a NUL
+// ends its text for the loader, and the lines after the NUL are the practice text that is cut
+// into typing units (without a NUL, the map's own lines are cut).
+#include "FuzzSupport.h"
+
+#include "platform/Cp932.h"
+#include "platform/TextFile.h"
+
+#include <algorithm>
+
+using namespace Utils;
+
+namespace {
+
+// The rows the file format gives: every line that is no comment and holds a tab, cut at tabs.
+KeyMapTable ModelTable(const std::vector<std::string>& lines)
+{
+    KeyMapTable table;
+    for (const auto& line : lines) {
+        if (StartsWith(line, "//") || line.find('\t') == std::string::npos)
+            continue;
+        std::vector<std::string> row(1);
+        for (const char c : line) {
+            if (c == '\t')
+                row.emplace_back();
+            else
+                row.back() += c;
+        }
+        table.push_back(std::move(row));
+    }
+    return table;
+}
+
+// Cuts the whole text into units and checks every cut against the table.
+void CutText(const KeyMapTable& table, const std::string& text)
+{
+    RestText = text;
+    while (!RestText.empty()) {
+        const std::string before = RestText;
+        SearchKeyMap();
+        FUZZ_CHECK(!UnitText.empty());
+        FUZZ_CHECK(StartsWith(before, UnitText));
+        FUZZ_CHECK(!UnitKeys.empty());
+        const std::vector<std::string>* fits = nullptr;
+        for (const auto& row : table) {
+            if (!row[0].empty() && StartsWith(before, row[0])) {
+                fits = &row;
+                break;
+            }
+        }
+        if (fits) {
+            FUZZ_CHECK(UnitText == (*fits)[0]);
+            FUZZ_CHECK(
+                std::equal(UnitKeys.begin(), UnitKeys.end(), fits->begin() + 1, fits->end()));
+        } else if (Cp932::IsLeadByte(static_cast<unsigned char>(before[0]))) {
+            FUZZ_CHECK(UnitText == before.substr(0, 2));
+            FUZZ_CHECK(UnitKeys == std::vector<std::string>{UnsupportedMark});
+            FUZZ_CHECK(UnitUnsupported);
+        } else {
+            FUZZ_CHECK(UnitText == before.substr(0, 1));
+            FUZZ_CHECK(UnitKeys == std::vector<std::string>{UnitText});
+        }
+        RestText.erase(0, UnitText.size());
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view bytes = AsBytes(data, size);
+    FuzzFolder& folder = Folder();
+    folder.Begin();
+
+    const std::vector<std::string> lines = TextFile::SplitLines(bytes);
+    const KeyMapTable model = ModelTable(lines);
+    const bool kana = size % 2 == 1;
+    KeyMapTable& table = kana ? KanaKeyMap : RomaKeyMap;
+    if (ThroughFiles(bytes)) {
+        // Either map may be the one on disk; the other is missing and only warns.
+        folder.Write(kana ? "Env/kKeyMap.dat" : "Env/rKeyMap.dat", bytes);
+        folder.Remove(kana ? "Env/rKeyMap.dat" : "Env/kKeyMap.dat");
+        LoadRomaKeyMap();
+        LoadKanaKeyMap();
+        FUZZ_CHECK(folder.sink.kinds == std::vector<Dialogs::BoxKind>{Dialogs::BoxKind::Warning});
+        FUZZ_CHECK((kana ? RomaKeyMap : KanaKeyMap).empty());
+        FUZZ_CHECK(table == model);
+    } else {
+        table = ParseKeyMap(lines);
+        FUZZ_CHECK(table == model);
+    }
+    for (const auto& row : table)
+        FUZZ_CHECK(row.size() >= 2);
+
+    KanaMode = kana;
+    const size_t nul = bytes.find('\0');
+    const std::vector<std::string> texts =
+        nul == std::string_view::npos ? lines : TextFile::SplitLines(bytes.substr(nul + 1));
+    for (const auto& text : texts)
+        CutText(table, text);
+    // The table itself never changes while units are cut from it.
+    FUZZ_CHECK(table == model);
+    return 0;
+}

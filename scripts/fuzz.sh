@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) and
+# runs each one for a bounded time or number of inputs. Exit 77 when clang or libFuzzer is absent.
+#
+#   scripts/fuzz.sh [-b BUILD_DIR] [-t SECONDS | -r RUNS] [TARGET...]
+#
+# Defaults: build-fuzz/ in the repository, 8 seconds per target, every target. Each target starts
+# from its seeds in fuzz/corpus/<target>/ plus what earlier runs found (BUILD_DIR/corpus/<target>/);
+# a crash leaves its input in BUILD_DIR/artifacts/.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$root/build-fuzz"
+seconds=8
+runs=""
+while getopts "b:t:r:" opt; do
+  case "$opt" in
+    b) build="$OPTARG" ;;
+    t) seconds="$OPTARG" ;;
+    r) runs="$OPTARG" ;;
+    *) exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
+
+clangxx="$(command -v clang++ || command -v clang++-14 || true)"
+if [ -z "$clangxx" ] || ! "$clangxx" -print-file-name=libclang_rt.fuzzer-x86_64.a | grep -q /; then
+  echo "fuzz: clang++ with libFuzzer is not installed (scripts/setup.sh installs it); skipped"
+  exit 77
+fi
+
+mkdir -p "$build"
+if ! { cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER="$clangxx" &&
+       cmake --build "$build" -j2; } >"$build/build.log" 2>&1; then
+  tail -n 60 "$build/build.log"
+  echo "fuzz: the targets do not build"
+  exit 1
+fi
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for exe in "$build"/fuzz_*; do
+    [ -f "$exe" ] && [ -x "$exe" ] && targets+=("${exe##*/fuzz_}")
+  done
+fi
+
+# QSaveFile syncs every file it commits; on a RAM-backed folder that costs nothing.
+scratch_root=/dev/shm
+[ -w "$scratch_root" ] || scratch_root="$build"
+scratch="$(mktemp -d "$scratch_root/lorvan-fuzz.XXXXXX")"
+trap 'rm -rf "$scratch"' EXIT
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export QT_QPA_PLATFORM=offscreen
+
+failed=()
+for t in "${targets[@]}"; do
+  exe="$build/fuzz_$t"
+  [ -x "$exe" ] || { echo "fuzz: no target $t"; failed+=("$t"); continue; }
+  mkdir -p "$build/corpus/$t" "$build/artifacts" "$build/logs"
+  limit=(-max_total_time="$seconds")
+  [ -n "$runs" ] && limit=(-runs="$runs")
+  log="$build/logs/$t.log"
+  start=$(date +%s)
+  if TMPDIR="$scratch" "$exe" "${limit[@]}" -max_len=4096 -timeout=10 \
+       -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/artifacts/$t-" \
+       "$build/corpus/$t" "$root/fuzz/corpus/$t" >"$log" 2>&1; then
+    status=ok
+  else
+    status=FAILED
+    failed+=("$t")
+  fi
+  execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
+  echo "fuzz: $t: $status, $execs inputs in $(( $(date +%s) - start )) s (log $log)"
+  [ "$status" = ok ] || tail -n 40 "$log"
+done
+
+[ ${#failed[@]} -eq 0 ] || { echo "fuzz: failed: ${failed[*]}"; exit 1; }
