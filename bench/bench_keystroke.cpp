@@ -79,8 +79,8 @@ void Percentiles(benchmark::State& state, std::vector<double>& micros)
 void RunKeystrokes(benchmark::State& state, bool paint)
 {
     FormFixture f(RomaMap(), {{S("長文"), LongQuestion()}});
-    if (paint)
-        f.Show();
+    if (paint && !f.Show())
+        state.SkipWithError("the window never became active");
     std::mt19937 rng(11);
     std::vector<double> micros;
     f.Form().mnuStartClick();
@@ -118,7 +118,8 @@ void BM_StartUpToShownWindow(benchmark::State& state)
         {
             TForm1 form;
             form.show();
-            QTest::qWaitForWindowExposed(&form);
+            if (!QTest::qWaitForWindowExposed(&form))
+                state.SkipWithError("the window was never shown");
             const auto t1 = std::chrono::steady_clock::now();
             micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         }

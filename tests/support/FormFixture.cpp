@@ -37,11 +37,11 @@ FormFixture::FormFixture(const std::vector<std::vector<std::string>>& romaKeyMap
 
 FormFixture::~FormFixture() { form_.reset(); }
 
-void FormFixture::Show()
+bool FormFixture::Show()
 {
     form_->show();
     form_->activateWindow();
-    QTest::qWaitForWindowActive(form_.get());
+    return QTest::qWaitForWindowActive(form_.get());
 }
 
 std::string FormFixture::Text(const QLabel* label) { return label->text().toStdString(); }

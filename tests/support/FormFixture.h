@@ -22,7 +22,8 @@ public:
     ~FormFixture();
 
     TForm1& Form() { return *form_; }
-    void Show(); // shows and activates the window, for shortcuts and real key events
+    // Shows and activates the window, for shortcuts and real key events; false if it never became active.
+    [[nodiscard]] bool Show();
 
     // UTF-8 text of a label.
     static std::string Text(const QLabel* label);

@@ -306,7 +306,7 @@ TEST_F(DrillTest, ChoosingAQuestionStopsAndSwitches)
 
 TEST_F(DrillTest, RealKeyEventsReachTheDrill)
 {
-    f.Show();
+    ASSERT_TRUE(f.Show());
     QTest::keyClick(&form(), Qt::Key_F5);
     ASSERT_TRUE(Playing);
     QTest::keyClicks(&form(), "shi");
@@ -436,7 +436,7 @@ TEST_F(DrillTest, APressDraggedOffTheKeyIsNoClick)
 
 TEST_F(DrillTest, KeysWithoutACharacterGoOnToTheControls)
 {
-    f.Show();
+    ASSERT_TRUE(f.Show());
     QKeyEvent arrow(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
     QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     EXPECT_FALSE(form().eventFilter(form().Edit1, &arrow));

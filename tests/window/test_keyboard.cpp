@@ -49,7 +49,7 @@ protected:
     KeyboardTest()
         : f({{S("し"), "si", "shi"}}, {{S("基礎"), {"ag6 " + S("ｱ") + "b", "A" + S("し")}}})
     {
-        f.Show();
+        EXPECT_TRUE(f.Show());
     }
     TForm1& form() { return f.Form(); }
     void Type(const std::string& keys)
