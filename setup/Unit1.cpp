@@ -6,6 +6,7 @@
 #include "platform/DesktopFolder.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/Fonts.h"
 #include "platform/GuardedApplication.h"
 #include "platform/TextFile.h"
 #include "platform/VersionInfo.h"
@@ -22,22 +23,11 @@ namespace {
 
 QString U(const std::string& cp932) { return Cp932::ToUnicode(cp932); }
 
-QFont SetupFont(int pointSize, bool bold)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-                      QStringLiteral("IPAPGothic"), QStringLiteral("IPAexGothic"),
-                      QStringLiteral("VL PGothic"), QStringLiteral("Noto Sans CJK JP")});
-    font.setPointSize(pointSize);
-    font.setBold(bold);
-    return font;
-}
-
 QLabel* MakeLabel(const char* name, QWidget* parent, int x, int y, const QString& text)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->setFont(SetupFont(9, true));
+    label->setFont(LorvanFont(9, true));
     label->move(x, y);
     label->resize(label->sizeHint());
     return label;
@@ -79,7 +69,7 @@ TForm1::TForm1(const std::string& companionFolder, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("セットLorvan"));
-    setFont(SetupFont(9, false));
+    setFont(LorvanFont(9, false));
     setFixedSize(401, 130);
     CreateElements();
     // A failure is reported, and the window opens all the same.
@@ -92,7 +82,7 @@ void TForm1::CreateElements()
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(8, 24, 393, 16);
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label1->setFont(SetupFont(12, true));
+    Label1->setFont(LorvanFont(12, true));
     QPalette blue = Label1->palette();
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
     Label1->setPalette(blue);

@@ -63,17 +63,6 @@ QColor WindowText() { return QApplication::palette().color(QPalette::WindowText)
 QColor ButtonFace() { return QApplication::palette().color(QPalette::Button); }
 } // namespace Colors
 
-QFont LorvanFont(int pointSize, bool bold)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-                      QStringLiteral("IPAPGothic"), QStringLiteral("IPAexGothic"),
-                      QStringLiteral("VL PGothic"), QStringLiteral("Noto Sans CJK JP")});
-    font.setPointSize(pointSize);
-    font.setBold(bold);
-    return font;
-}
-
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));

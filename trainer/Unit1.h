@@ -3,6 +3,7 @@
 #pragma once
 #include "Layout.h"
 #include "Utils.h"
+#include "platform/Fonts.h"
 
 #include <QColor>
 #include <QMainWindow>
@@ -31,9 +32,6 @@ inline const QColor Silver{192, 192, 192};
 QColor WindowText();
 QColor ButtonFace();
 } // namespace Colors
-
-// The typeface closest to "ＭＳ Ｐゴシック" that is installed.
-QFont LorvanFont(int pointSize, bool bold);
 
 class TForm1 : public QMainWindow {
     Q_OBJECT

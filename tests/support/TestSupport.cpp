@@ -2,6 +2,7 @@
 
 #include "Utils.h"
 #include "platform/Cp932.h"
+#include "platform/TextFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,10 @@
 
 std::string S(const char* utf8) { return Cp932::Text(utf8); }
 std::string U8(const std::string& cp932) { return Cp932::ToUnicode(cp932).toStdString(); }
+QString Q(const std::string& cp932) { return Cp932::ToUnicode(cp932); }
+
+FailingWrites::FailingWrites() { TextFile::SetWriteFailureForTesting(true); }
+FailingWrites::~FailingWrites() { TextFile::SetWriteFailureForTesting(false); }
 
 BoxRecorder::BoxRecorder() : previous_(Dialogs::InstallSink(this)) {}
 BoxRecorder::~BoxRecorder() { Dialogs::InstallSink(previous_); }

@@ -2,7 +2,9 @@
 #pragma once
 #include "platform/Dialogs.h"
 
+#include <QString>
 #include <QTemporaryDir>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,18 @@
 std::string S(const char* utf8);
 // UTF-8 text of CP932 bytes, for readable assertion messages.
 std::string U8(const std::string& cp932);
+// The Qt text of CP932 bytes (a path for QFile, say).
+QString Q(const std::string& cp932);
+// Bytes of a literal that may hold NUL.
+template <size_t N> std::string B(const char (&literal)[N]) { return std::string(literal, N - 1); }
+
+// Every file write fails, as on a full disk, while this lives.
+struct FailingWrites {
+    FailingWrites();
+    ~FailingWrites();
+    FailingWrites(const FailingWrites&) = delete;
+    FailingWrites& operator=(const FailingWrites&) = delete;
+};
 
 // Records every box and beep instead of showing them; installed for its lifetime.
 class BoxRecorder : public Dialogs::BoxSink {

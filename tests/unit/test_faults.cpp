@@ -33,8 +33,6 @@ public:
     ~FaultScope() { TextFile::SetWriteFaultForTesting({}); }
 };
 
-QString Q(const std::string& cp932) { return QString::fromStdString(U8(cp932)); }
-
 // Every entry of a folder, hidden ones included: a failed write must leave no stray file.
 QStringList Entries(const std::string& folder)
 {

@@ -12,20 +12,6 @@
 #include <functional>
 #include <optional>
 
-namespace {
-
-struct FailingWrites {
-    FailingWrites() { TextFile::SetWriteFailureForTesting(true); }
-    ~FailingWrites() { TextFile::SetWriteFailureForTesting(false); }
-};
-
-QString Q(const std::string& cp932) { return QString::fromStdString(U8(cp932)); }
-
-// Bytes of a literal that may hold NUL.
-template <size_t N> std::string B(const char (&literal)[N]) { return std::string(literal, N - 1); }
-
-} // namespace
-
 // ---- Reading a key from bytes ------------------------------------------------------------------
 
 struct GetCase {

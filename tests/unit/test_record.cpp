@@ -18,13 +18,6 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-struct FailingWrites {
-    FailingWrites() { TextFile::SetWriteFailureForTesting(true); }
-    ~FailingWrites() { TextFile::SetWriteFailureForTesting(false); }
-};
-
-QString Q(const std::string& cp932) { return QString::fromStdString(U8(cp932)); }
-
 const QDateTime Morning(QDate(2024, 3, 5), QTime(9, 7, 3));
 
 Lines Records(int from, int to)
