@@ -67,7 +67,13 @@ std::vector<std::string> SplitLines(std::string_view bytes)
     const auto nul = bytes.find('\0');
     if (nul != std::string_view::npos)
         bytes = bytes.substr(0, nul);
+    // Counted first: a file of a million lines would otherwise be moved about as the list grows.
+    size_t breaks = 0;
+    for (size_t i = 0; i < bytes.size(); ++i)
+        breaks += bytes[i] == '\n' ||
+                  (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'));
     std::vector<std::string> lines;
+    lines.reserve(breaks + 1);
     size_t start = 0;
     size_t i = 0;
     while (i < bytes.size()) {
@@ -98,10 +104,18 @@ std::string ReadBytes(const std::string& cp932Path)
     QFile file(NativePath(cp932Path));
     if (!file.open(QIODevice::ReadOnly))
         throw LorvanError(FormatText(CannotOpen(), cp932Path));
-    const QByteArray data = file.readAll();
+    // Read straight into the result: a large file is not copied a second time.
+    std::string bytes(static_cast<size_t>(std::max<qint64>(file.size(), 0)), '\0');
+    const qint64 got = file.read(bytes.data(), static_cast<qint64>(bytes.size()));
+    if (got < 0)
+        throw LorvanError(FormatText(CannotOpen(), cp932Path));
+    bytes.resize(static_cast<size_t>(got));
+    // Whatever the size did not tell (a file that grew, a file without a size) follows.
+    const QByteArray rest = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw LorvanError(FormatText(CannotOpen(), cp932Path));
-    return std::string(data.constData(), static_cast<size_t>(data.size()));
+    bytes.append(rest.constData(), static_cast<size_t>(rest.size()));
+    return bytes;
 }
 
 std::vector<std::string> ReadLines(const std::string& cp932Path)

@@ -1,0 +1,216 @@
+// Load times at the limits the program must stay responsive at: a 50 MB question file, a key map
+// of 100,000 rows, a question list of 10,000 entries with its menu, and lines up to 1 MB long.
+#include "FormFixture.h"
+
+#include "Utils.h"
+#include "platform/GuardedApplication.h"
+#include "platform/TextFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+using namespace Utils;
+
+namespace {
+
+constexpr size_t MB = 1024 * 1024;
+
+// A unit text that no shipped row has: two kanji chosen by the number.
+std::string UniqueUnit(size_t n)
+{
+    const auto lead = static_cast<char>(0x89 + (n / 188 / 188) % 8);
+    const auto trail = [](size_t k) {
+        const size_t t = 0x40 + k % 188;
+        return static_cast<char>(t >= 0x7F ? t + 1 : t);
+    };
+    return {lead, trail(n / 188), lead, trail(n)};
+}
+
+// Rows shaped like the shipped romaji rows: a unit and a dozen spellings of 3 to 8 keys.
+std::string KeyMapBytes(size_t rows)
+{
+    std::string bytes = "// generated\r\n";
+    for (size_t r = 0; r < rows; ++r) {
+        bytes += UniqueUnit(r);
+        for (const char* keys : {"kya", "kixya", "kilya", "xkya", "kkya", "kyaa", "qkya", "kixyaa",
+                                 "ckya", "kyya", "kiya", "kyxa"})
+            bytes += std::string("\t") + keys;
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+// Question lines of kana with a display text, and a comment every 20 lines, up to `size` bytes.
+std::string QuestionBytes(size_t size)
+{
+    const std::string line = S("しゃしんをとりにいきます\t写真を撮りに行きます") + "\r\n";
+    const std::string comment = "// " + S("区切り") + "\r\n";
+    std::string bytes;
+    bytes.reserve(size + line.size());
+    for (size_t n = 0; bytes.size() < size; ++n)
+        bytes += n % 20 == 0 ? comment : line;
+    return bytes;
+}
+
+std::string QuestListBytes(const TempProgramFolder& folder, size_t entries)
+{
+    std::string bytes;
+    for (size_t n = 0; n < entries; ++n)
+        bytes += S("問題") + std::to_string(n) + "\t" + folder.File("Quest/q.txt") + "\r\n";
+    return bytes;
+}
+
+double Millis(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+template <typename Work> double Timed(Work&& work)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    work();
+    return Millis(std::chrono::steady_clock::now() - t0);
+}
+
+void BM_LoadQuestFile50MB(benchmark::State& state)
+{
+    TempProgramFolder folder;
+    BoxRecorder boxes;
+    folder.Write("Quest/big.txt", QuestionBytes(50 * MB));
+    for (auto _ : state) {
+        QuestLines.clear();
+        LoadQuestFile(folder.File("Quest/big.txt"));
+    }
+    state.counters["lines"] = static_cast<double>(QuestLines.size());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 50 * MB));
+}
+
+void BM_ParseKeyMap100kRows(benchmark::State& state)
+{
+    const std::vector<std::string> lines = TextFile::SplitLines(KeyMapBytes(100000));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ParseKeyMap(lines));
+}
+
+void BM_LoadRomaKeyMap100kRows(benchmark::State& state)
+{
+    TempProgramFolder folder;
+    BoxRecorder boxes;
+    const std::string bytes = KeyMapBytes(100000);
+    folder.Write("Env/rKeyMap.dat", bytes);
+    for (auto _ : state) {
+        RomaKeyMap.clear();
+        LoadRomaKeyMap();
+    }
+    state.counters["rows"] = static_cast<double>(RomaKeyMap.size());
+    state.counters["file_MB"] = static_cast<double>(bytes.size()) / MB;
+}
+
+// The worst keystroke with 100,000 rows: a unit that no row covers scans the whole table.
+void BM_SearchKeyMap100kRowsNoRowFits(benchmark::State& state)
+{
+    RomaKeyMap = ParseKeyMap(TextFile::SplitLines(KeyMapBytes(100000)));
+    KanaMode = false;
+    for (auto _ : state) {
+        RestText = S("あいう");
+        SearchKeyMap();
+    }
+    RomaKeyMap.clear();
+}
+
+void BM_LoadQuestList10kEntries(benchmark::State& state)
+{
+    TempProgramFolder folder;
+    BoxRecorder boxes;
+    folder.Write("Env/QList.dat", QuestListBytes(folder, 10000));
+    for (auto _ : state) {
+        QuestList.clear();
+        LoadQuestList();
+    }
+    state.counters["entries"] = static_cast<double>(QuestList.size());
+}
+
+void BM_UpdateQuestMenu10kEntries(benchmark::State& state)
+{
+    FormFixture f({{S("あ"), "a"}}, {{S("一"), {S("あ")}}});
+    f.folder.Write("Env/QList.dat", QuestListBytes(f.folder, 10000));
+    LoadQuestList();
+    for (auto _ : state) {
+        f.Form().UpdateQuestMenu();
+        QApplication::processEvents();
+    }
+    state.counters["items"] = static_cast<double>(f.Form().mnuQuestList->actions().size());
+}
+
+// A long line presented by GameSet (the label set to the whole line), then the keystrokes at its
+// start and near its end, where the typed part that the labels show is longest.
+void BM_LongLine(benchmark::State& state)
+{
+    FormFixture f({{S("あ"), "a"}}, {{S("長"), {S("あ")}}});
+    const auto length = static_cast<size_t>(state.range(0));
+    const std::string line(length, 'a');
+    double gameSet = 0;
+    double firstKey = 0;
+    double lateKey = 0;
+    for (auto _ : state) {
+        QuestLines = {line};
+        gameSet = Timed([&] { f.Form().mnuStartClick(); });
+        firstKey = Timed([&] { f.Form().FormKeyPress('a'); });
+        state.PauseTiming();
+        RestText.erase(0, RestText.size() - 100); // jump near the end of the line
+        DoneText.assign(length - 100, 'a');
+        state.ResumeTiming();
+        lateKey = Timed([&] { f.Form().FormKeyPress('a'); });
+    }
+    state.counters["game_set_ms"] = gameSet;
+    state.counters["first_key_ms"] = firstKey;
+    state.counters["late_key_ms"] = lateKey;
+}
+
+// Everything at once at start-up: both maps of 100,000 rows, 10,000 questions, and a first
+// question of 50 MB. The window is frozen for as long as FormCreate runs.
+void BM_StartUpAtTheLimits(benchmark::State& state)
+{
+    TempProgramFolder folder;
+    BoxRecorder boxes;
+    folder.Write("Env/Lorvan.ini", "[App]\r\nPath=" + folder.Path() + "\r\n");
+    const std::string map = KeyMapBytes(100000);
+    folder.Write("Env/rKeyMap.dat", map);
+    folder.Write("Env/kKeyMap.dat", map);
+    folder.Write("Quest/q.txt", QuestionBytes(50 * MB));
+    folder.Write("Env/QList.dat", QuestListBytes(folder, 10000));
+    for (auto _ : state) {
+        TForm1 form;
+        state.PauseTiming();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_LoadQuestFile50MB)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ParseKeyMap100kRows)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoadRomaKeyMap100kRows)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SearchKeyMap100kRowsNoRowFits)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_LoadQuestList10kEntries)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_UpdateQuestMenu10kEntries)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LongLine)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Arg(10 * 1024)
+    ->Arg(100 * 1024)
+    ->Arg(MB);
+BENCHMARK(BM_StartUpAtTheLimits)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv)
+{
+    GuardedApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
