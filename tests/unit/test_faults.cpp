@@ -10,6 +10,7 @@
 #include "platform/TextFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -335,6 +336,17 @@ TEST_F(RelocationFaultTest, AListThatCannotBeWrittenStaysAsItWasAndTheMoveIsRepo
         EXPECT_EQ(AppPath, folder.Path());
         AppPath = "/old/";
     }
+}
+
+TEST_F(RelocationFaultTest, AListReplacedByAFolderIsReportedAndLeftAlone)
+{
+    QFile::remove(Q(folder.File("Env/QList.dat")));
+    QDir().mkpath(Q(folder.File("Env/QList.dat")));
+    CheckAppMove();
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[0].text,
+              "アプリ移動対応処理のエラー：\r" + CannotCreate(folder.File("Env/QList.dat")));
+    EXPECT_TRUE(QFileInfo(Q(folder.File("Env/QList.dat"))).isDir());
 }
 
 TEST_F(RelocationFaultTest, ASettingsFileThatCannotBeWrittenKeepsItsOldFolder)
