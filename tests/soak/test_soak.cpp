@@ -61,11 +61,11 @@ bool Accepts(const std::string& newKey)
 // display texts, a lone lead byte at the end of a line, and a long line.
 std::string HardQuestion()
 {
-    std::string long_line;
+    std::string longLine;
     for (int i = 0; i < 40; ++i)
-        long_line += S("しゃしん");
+        longLine += S("しゃしん");
     return "// edge cases\r\n" + S("漢字と&かな\t表示&") + "\r\nABC abc\r\n" + S("ﾐみ") +
-           "\xD0\r\n" + S("あ") + "\x81\r\n\r\n\tdropped\r\n" + long_line + "\r\n";
+           "\xD0\r\n" + S("あ") + "\x81\r\n\r\n\tdropped\r\n" + longLine + "\r\n";
 }
 
 class Soak {
