@@ -61,8 +61,7 @@ const QDateTime Morning(QDate(2024, 3, 5), QTime(9, 7, 3));
 
 } // namespace
 
-// ---- The file-writing layer
-// ----------------------------------------------------------------------
+// ---- The file-writing layer ---------------------------------------------------------------------
 
 struct LayerCase {
     const char* name;
@@ -211,8 +210,7 @@ TEST_F(SmallFileSystem, AReadOnlyFolderLeavesThePreviousFile)
     Remount(0);
 }
 
-// ---- The settings file
-// ---------------------------------------------------------------------------
+// ---- The settings file --------------------------------------------------------------------------
 
 struct SaveCase {
     const char* name;
@@ -303,8 +301,7 @@ TEST(SettingsFault, ASettingsFileReplacedByAFolderIsNeitherReadNorReplaced)
     EXPECT_TRUE(QFileInfo(Q(folder.File("Env/Lorvan.ini"))).isDir());
 }
 
-// ---- The question list, rewritten by the relocation
-// ----------------------------------------------
+// ---- The question list, rewritten by the relocation ---------------------------------------------
 
 class RelocationFaultTest : public ::testing::Test {
 protected:
@@ -359,8 +356,7 @@ TEST_F(RelocationFaultTest, ASettingsFileThatCannotBeWrittenKeepsItsOldFolder)
     EXPECT_EQ(boxes.beeps, 0);
 }
 
-// ---- The record log
-// ------------------------------------------------------------------------------
+// ---- The record log -----------------------------------------------------------------------------
 
 class RecordFaultTest : public ::testing::Test {
 protected:
