@@ -1,6 +1,6 @@
 // The key-map loader and SearchKeyMap on the table it loaded. The input is a key-map file; a NUL
 // ends its text for the loader, and the lines after the NUL are the practice text that is cut
-// into typing units (without a NUL, the map's own lines are cut).
+// into typing units (without a NUL, the map's own unit texts are cut).
 #include "FuzzSupport.h"
 
 #include "platform/Cp932.h"
@@ -94,8 +94,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     KanaMode = kana;
     const size_t nul = bytes.find('\0');
-    const std::vector<std::string> texts =
-        nul == std::string_view::npos ? lines : TextFile::SplitLines(bytes.substr(nul + 1));
+    std::vector<std::string> texts;
+    if (nul != std::string_view::npos) {
+        texts = TextFile::SplitLines(bytes.substr(nul + 1));
+    } else {
+        // The map's own units, one after another: every row is tried against its neighbours.
+        texts.emplace_back();
+        for (const auto& row : table)
+            texts.back() += row[0];
+    }
     for (const auto& text : texts)
         CutText(table, text);
     // The table itself never changes while units are cut from it.
