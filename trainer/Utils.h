@@ -95,7 +95,7 @@ KeyNumber GetHomeKeyNumber(const std::string& text);
 bool IsHomeRowKey(KeyNumber k); // rests in money green
 
 // ---- Results and status ----------------------------------------------------------------------
-std::int32_t SpeedTenths(std::int32_t typeCount, std::int32_t elapsedSec);
+std::int64_t SpeedTenths(std::int32_t typeCount, std::int32_t elapsedSec);
 std::string ResultLine(); // "ミス:3回 (230.7打/分) 1分5秒"
 std::string StatusText(); // "基礎 3/12  45秒  120タイプ"
 
@@ -109,7 +109,7 @@ void CheckAppMove();
 // ---- Question list and files -----------------------------------------------------------------
 std::string EntryTitle(const std::string& entry);
 std::string EntryPath(const std::string& entry);
-std::vector<std::string> FilterQuestLines(const std::vector<std::string>& lines);
+std::vector<std::string> FilterQuestLines(std::vector<std::string> lines);
 void LoadQuestList();
 void LoadQuestFile(const std::string& path);
 

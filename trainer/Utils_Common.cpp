@@ -65,20 +65,21 @@ std::string DisplayForm(const std::string& text)
 
 std::string ProgramFile(const std::string& relative) { return ProgramFolder + relative; }
 
-std::int32_t SpeedTenths(std::int32_t typeCount, std::int32_t elapsedSec)
+std::int64_t SpeedTenths(std::int32_t typeCount, std::int32_t elapsedSec)
 {
     if (elapsedSec > 0) {
         // Quotient first, then the product, in extended precision, truncated toward zero.
         const long double perSecond =
             static_cast<long double>(typeCount) / static_cast<long double>(elapsedSec);
-        return static_cast<std::int32_t>(perSecond * 600.0L);
+        return static_cast<std::int64_t>(perSecond * 600.0L);
     }
-    return typeCount * 600;
+    // 64 bits: a huge count stopped before the first tick must not overflow.
+    return static_cast<std::int64_t>(typeCount) * 600;
 }
 
 std::string ResultLine()
 {
-    const std::int32_t tenths = SpeedTenths(TypeCount, ElapsedSec);
+    const std::int64_t tenths = SpeedTenths(TypeCount, ElapsedSec);
     std::string speed = std::to_string(tenths / 10);
     if (tenths % 10 != 0) {
         if (tenths < 0 && tenths / 10 == 0)

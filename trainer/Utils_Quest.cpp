@@ -22,16 +22,14 @@ std::string EntryPath(const std::string& entry)
     return tab == std::string::npos ? entry : entry.substr(tab + 1);
 }
 
-std::vector<std::string> FilterQuestLines(const std::vector<std::string>& lines)
+std::vector<std::string> FilterQuestLines(std::vector<std::string> lines)
 {
-    std::vector<std::string> kept;
-    kept.reserve(lines.size());
-    for (const auto& line : lines) {
-        if (line.compare(0, 2, "//") == 0 || line.empty() || line[0] == '\t')
-            continue;
-        kept.push_back(line);
-    }
-    return kept;
+    // In place: a large question file is not copied line by line.
+    const auto dropped = [](const std::string& line) {
+        return line.compare(0, 2, "//") == 0 || line.empty() || line[0] == '\t';
+    };
+    lines.erase(std::remove_if(lines.begin(), lines.end(), dropped), lines.end());
+    return lines;
 }
 
 void LoadQuestList()
