@@ -1,4 +1,5 @@
-// Time of one keystroke on the real main window (matching and label updates), and of start-up.
+// Time of one keystroke on the real main window (matching and label updates), in short lines and in
+// lines of a megabyte, and of start-up.
 #include "FormFixture.h"
 
 #include "Utils.h"
@@ -99,7 +100,41 @@ void RunKeystrokes(benchmark::State& state, bool paint)
     Percentiles(state, micros);
 }
 
+// Lines of a megabyte: a unit of 1 KB typed with two keys, so that the keystrokes reach every
+// part of the line, its end included, where the typed part the labels show is longest.
+void RunLongLineKeystrokes(benchmark::State& state, bool paint)
+{
+    std::string unit;
+    for (int i = 0; i < 512; ++i)
+        unit += S("あ");
+    std::string line;
+    for (int i = 0; i < 1024; ++i)
+        line += unit;
+    FormFixture f({{unit, "ka"}}, {{S("長文"), {line, line, line}}});
+    if (paint && !f.Show())
+        state.SkipWithError("the window never became active");
+    std::vector<double> micros;
+    f.Form().mnuStartClick();
+    const char keys[] = {'k', 'a'};
+    size_t n = 0;
+    for (auto _ : state) {
+        if (!Playing)
+            f.Form().mnuStartClick();
+        const auto t0 = std::chrono::steady_clock::now();
+        f.Form().FormKeyPress(static_cast<unsigned char>(keys[n++ % 2]));
+        if (paint)
+            QApplication::processEvents();
+        const auto t1 = std::chrono::steady_clock::now();
+        micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    }
+    state.counters["keystrokes"] = static_cast<double>(micros.size());
+    state.counters["misses"] = static_cast<double>(MissCount);
+    Percentiles(state, micros);
+}
+
 void BM_Keystroke(benchmark::State& state) { RunKeystrokes(state, false); }
+void BM_KeystrokeLongLine(benchmark::State& state) { RunLongLineKeystrokes(state, false); }
+void BM_KeystrokeLongLineWithPaint(benchmark::State& state) { RunLongLineKeystrokes(state, true); }
 void BM_KeystrokeWithPaint(benchmark::State& state) { RunKeystrokes(state, true); }
 
 void BM_StartUpToShownWindow(benchmark::State& state)
@@ -132,6 +167,9 @@ void BM_StartUpToShownWindow(benchmark::State& state)
 
 BENCHMARK(BM_Keystroke)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeystrokeWithPaint)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+// Three lines of 1 MB, each typed from its first to its last unit.
+BENCHMARK(BM_KeystrokeLongLine)->Iterations(3 * 2048)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeLongLineWithPaint)->Iterations(3 * 2048)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StartUpToShownWindow)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

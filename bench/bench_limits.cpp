@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <memory>
 
 using namespace Utils;
 
@@ -133,6 +134,7 @@ void BM_LoadQuestList10kEntries(benchmark::State& state)
     state.counters["entries"] = static_cast<double>(QuestList.size());
 }
 
+// The menu of 10,000 questions: rebuilt (as after the options dialog) and opened.
 void BM_UpdateQuestMenu10kEntries(benchmark::State& state)
 {
     FormFixture f({{S("あ"), "a"}}, {{S("一"), {S("あ")}}});
@@ -140,9 +142,46 @@ void BM_UpdateQuestMenu10kEntries(benchmark::State& state)
     LoadQuestList();
     for (auto _ : state) {
         f.Form().UpdateQuestMenu();
+        f.Form().mnuQuestList->popup(QPoint(0, 0));
         QApplication::processEvents();
+        state.PauseTiming();
+        f.Form().mnuQuestList->hide();
+        QApplication::processEvents();
+        state.ResumeTiming();
     }
     state.counters["items"] = static_cast<double>(f.Form().mnuQuestList->actions().size());
+}
+
+// A list of 100,000 questions: the window shown, then the question menu opened.
+void BM_QuestList100kEntries(benchmark::State& state)
+{
+    TempProgramFolder folder;
+    BoxRecorder boxes;
+    folder.Write("Env/Lorvan.ini", "[App]\r\nPath=" + folder.Path() + "\r\n");
+    folder.Write("Env/rKeyMap.dat", "a\ta\r\n");
+    folder.Write("Quest/q.txt", "a\r\n");
+    folder.Write("Env/QList.dat", QuestListBytes(folder, 100000));
+    double shown = 0;
+    double opened = 0;
+    qsizetype items = 0;
+    for (auto _ : state) {
+        std::unique_ptr<TForm1> form;
+        shown = Timed([&] {
+            form = std::make_unique<TForm1>();
+            form->show();
+            QApplication::processEvents();
+        });
+        opened = Timed([&] {
+            form->mnuQuestList->popup(QPoint(0, 0));
+            QApplication::processEvents();
+        });
+        items = form->mnuQuestList->actions().size();
+        form->mnuQuestList->hide();
+        QApplication::processEvents();
+    }
+    state.counters["window_ms"] = shown;
+    state.counters["menu_open_ms"] = opened;
+    state.counters["items"] = static_cast<double>(items);
 }
 
 // A long line presented by GameSet (the label set to the whole line), then the keystrokes at its
@@ -198,6 +237,7 @@ BENCHMARK(BM_LoadRomaKeyMap100kRows)->Unit(benchmark::kMillisecond)->Iterations(
 BENCHMARK(BM_SearchKeyMap100kRowsNoRowFits)->Unit(benchmark::kMicrosecond)->Iterations(200);
 BENCHMARK(BM_LoadQuestList10kEntries)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_UpdateQuestMenu10kEntries)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_QuestList100kEntries)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LongLine)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)

@@ -1,4 +1,6 @@
-// The toggle state of NumLock and CapsLock.
+// The toggle state of NumLock and CapsLock, followed from what the program already receives: the
+// modifier state that the window system delivers with every key event, and one question to the
+// window system when the program becomes active (the locks may have changed in another program).
 #pragma once
 
 namespace KeyLock {
@@ -6,12 +8,45 @@ namespace KeyLock {
 struct State {
     bool numLock = false;
     bool capsLock = false;
+    friend bool operator==(const State& a, const State& b)
+    {
+        return a.numLock == b.numLock && a.capsLock == b.capsLock;
+    }
 };
 
-// Reads the lock state of the keyboard: the X server's where Qt runs on X, else both off.
-State Read();
+// Modifier bits of the X core protocol.
+constexpr unsigned LockMask = 0x02;
+constexpr unsigned Mod2Mask = 0x10; // where X keyboard maps put NumLock
+// Key symbols of the lock keys.
+constexpr unsigned XK_CapsLock = 0xffe5;
+constexpr unsigned XK_NumLock = 0xff7f;
 
-// Tests: a fixed state instead of the real one (nullptr to go back to the real one).
-void OverrideForTesting(const State* state);
+// The lock state as key events tell it. A key event carries the modifiers as they were before the
+// key; that is the lock state, except for a lock key itself, which toggles its lock at the press
+// (as the indicator lamps show it once the key is up).
+class Tracker {
+public:
+    explicit Tracker(unsigned numLockMask = Mod2Mask) : numMask_(numLockMask) {}
+
+    // A key pressed or released with the modifiers delivered with it and its key symbol.
+    void OnKey(bool press, unsigned modifiers, unsigned keysym);
+    // The state as the window system reported it when asked.
+    void Set(const State& state) { state_ = state; }
+    void SetNumLockMask(unsigned mask) { numMask_ = mask; }
+
+    State Current() const { return state_; }
+
+private:
+    State state_;
+    unsigned numMask_;
+    bool capsAtPress_ = false; // the lock before its key went down
+    bool numAtPress_ = false;
+    bool capsDown_ = false;
+    bool numDown_ = false;
+};
+
+// Asks the window system for the lock state on the program's own connection (one round trip);
+// false where there is no X display to ask. numLockMask receives the modifier bit of NumLock.
+bool Query(State& state, unsigned& numLockMask);
 
 } // namespace KeyLock

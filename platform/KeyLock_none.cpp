@@ -1,6 +1,6 @@
-// Without an X display there are no lock lamps to read.
+// Without an X display there is nobody to ask: the key events alone tell the lock state.
 #include "platform/KeyLock.h"
 
-namespace KeyLock::Detail {
-State ReadNative() { return {}; }
-} // namespace KeyLock::Detail
+namespace KeyLock {
+bool Query(State&, unsigned&) { return false; }
+} // namespace KeyLock

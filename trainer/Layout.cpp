@@ -1,6 +1,7 @@
 // Layout arithmetic of the main window: the text lines and the on-screen keyboard.
 #include "Layout.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace Layout {
@@ -101,11 +102,53 @@ TextLines FitTextLines(const TextLinesInput& in, const LineHeight& lineHeight)
     return out;
 }
 
+TextLines SettleTextLines(const TextLinesInput& in, const LineHeight& lineHeight)
+{
+    std::array<int, LastTextStep + 2> known{}; // measured heights by size; 0 = not yet
+    const LineHeight remembered = [&](int pointSize) {
+        if (pointSize < 0 || pointSize >= static_cast<int>(known.size()))
+            return lineHeight(pointSize);
+        int& h = known[static_cast<size_t>(pointSize)];
+        if (h == 0)
+            h = lineHeight(pointSize);
+        return h;
+    };
+    TextLines lines = FitTextLines(in, remembered);
+    bool touched = lines.line1Touched;
+    // Line 2 only ever moves down and the font only grows, so this ends within 19 rounds.
+    for (TextLinesInput next = in;;) {
+        if (lines.top1 == next.top1 && lines.top2 == next.top2 && lines.height == next.height1)
+            break;
+        next.top1 = lines.top1;
+        next.top2 = lines.top2;
+        next.height1 = lines.height;
+        const TextLines again = FitTextLines(next, remembered);
+        if (again.top2 == lines.top2 && again.fontSize == lines.fontSize &&
+            again.top1 == lines.top1)
+            break;
+        lines = again;
+    }
+    lines.line1Touched = touched || lines.height != in.height1;
+    return lines;
+}
+
 int FitKeyFont(int keySize, const LineHeight& lineHeight)
 {
-    int size = FirstKeyFont;
-    while (lineHeight(size) < keySize - 10 && size <= LastKeyFontStep)
-        ++size;
+    // The size reached by growing from 5 points while a line stays lower than V - 10: the
+    // smallest size whose line is that high, 36 at most. A line is never lower at a larger size,
+    // so the walk may start near the answer (a line is about 4/3 of the size in pixels) instead of
+    // at 5 points: each size measured costs a font engine.
+    const int target = keySize - 10;
+    const auto tooLow = [&](int size) { return size <= LastKeyFontStep && lineHeight(size) < target; };
+    int size = std::clamp(target * 3 / 4, FirstKeyFont, LastKeyFontStep + 1);
+    if (tooLow(size)) {
+        do
+            ++size;
+        while (tooLow(size));
+        return size;
+    }
+    while (size > FirstKeyFont && tooLow(size - 1) == false)
+        --size;
     return size;
 }
 

@@ -84,6 +84,12 @@ int KeyLineLeft(bool inputTextVisible, int inputTextLeft, int inputTextWidth);
 // the four lines evenly; lineHeight measures the regular font of line 1.
 TextLines FitTextLines(const TextLinesInput& in, const LineHeight& lineHeight);
 
+// FitTextLines repeated on its own result until line 2 stays where it is. One fit can push line 2
+// down so far that a fit on the new tops grows the font once more; the settled lines are those a
+// further fit leaves unchanged, so that every layout at one window size, the first included, gives
+// the same lines. Each font size is measured once.
+TextLines SettleTextLines(const TextLinesInput& in, const LineHeight& lineHeight);
+
 // ---- The on-screen keyboard -------------------------------------------------------------------
 
 constexpr int KeyCount = 49;

@@ -1,6 +1,7 @@
 #include "Panel.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 
 TPanel::TPanel(const QString& name, const QString& caption, QWidget* parent)
     : QLabel(caption, parent)
@@ -9,8 +10,9 @@ TPanel::TPanel(const QString& name, const QString& caption, QWidget* parent)
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(1);
     setAlignment(Qt::AlignCenter);
-    setAutoFillBackground(true);
-    SetColor(palette().color(QPalette::Button));
+    // The panel paints its own face: a change of colour is a repaint, not a new palette.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    color_ = palette().color(QPalette::Button);
 }
 
 void TPanel::SetColor(const QColor& color)
@@ -18,9 +20,16 @@ void TPanel::SetColor(const QColor& color)
     if (color == color_)
         return;
     color_ = color;
-    QPalette p = palette();
-    p.setColor(QPalette::Window, color);
-    setPalette(p);
+    update();
+}
+
+void TPanel::paintEvent(QPaintEvent* event)
+{
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), color_);
+    }
+    QLabel::paintEvent(event);
 }
 
 void TPanel::SetFontColor(const QColor& color)

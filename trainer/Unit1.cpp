@@ -32,6 +32,7 @@ namespace {
 constexpr int VkEscape = 27;
 constexpr int VkZero = 0x30;
 const char* const kRunningTitle = "Lorvan...";
+constexpr int DesignLineHeight = 27;
 
 QString U(const std::string& cp932) { return Cp932::ToUnicode(cp932); }
 
@@ -41,8 +42,36 @@ QLabel* MakeLabel(const char* name, QWidget* parent, int x, int y, int pointSize
     label->setObjectName(QString::fromLatin1(name));
     label->setFont(LorvanFont(pointSize, bold));
     label->move(x, y);
-    label->resize(0, QFontMetrics(label->font()).height());
+    // The design's height of a line; the layout sets the measured one. Measuring here would load
+    // a font engine for a size that the layout may never use.
+    label->resize(0, DesignLineHeight);
     return label;
+}
+
+// The end of the first `count` characters of a CP932 text (a lead byte and its trail are one).
+size_t CharsEnd(std::string_view text, size_t count)
+{
+    size_t end = 0;
+    for (; count > 0 && end < text.size(); --count)
+        end += Cp932::IsLeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1;
+    return std::min(end, text.size());
+}
+
+// The beginning of a text that reaches past `width` pixels, or all of it: what a label that is
+// `width` pixels from the edge can show. Measured in growing steps from a guess at the narrowest
+// character, so the cost follows the room and not the length of the text.
+std::string_view VisiblePart(std::string_view text, const QFontMetrics& metrics, int width)
+{
+    size_t chars =
+        static_cast<size_t>(std::max(16, std::max(width, 1) / std::max(1, metrics.height() / 4)));
+    for (;;) {
+        const size_t end = CharsEnd(text, chars);
+        if (end >= text.size())
+            return text;
+        if (metrics.horizontalAdvance(Cp932::ToUnicode(text.substr(0, end))) > width)
+            return text.substr(0, end);
+        chars *= 2;
+    }
 }
 
 // The virtual-key code of a key event: the keys the window reacts to on key-down.
@@ -193,6 +222,7 @@ void TForm1::CreateMenus()
     mnuQuestList = quest->addMenu(QStringLiteral("タイピング問題(&L)"));
     mnuQuestList->setObjectName(QStringLiteral("mnuQuestList"));
     mnuQuestList->addAction(QString());
+    connect(mnuQuestList, &QMenu::aboutToShow, this, &TForm1::BuildQuestMenu);
     quest->addSeparator();
     mnuFrontQuest = addItem(quest, "mnuFrontQuest", QStringLiteral("前の問題(&B)"),
                             QKeySequence(Qt::CTRL | Qt::Key_B), &TForm1::mnuFrontQuestClick);
@@ -214,10 +244,11 @@ void TForm1::CreateMenus()
 
 void TForm1::CreateKeyPanels()
 {
+    // The keys take the keyboard's font: one font for all 49, set once per layout.
+    PanelKeyboard->setFont(LorvanFont(12, true));
     for (const auto& key : KeyTable()) {
         auto* panel = new TPanel(QString::fromLatin1(key.panelName), QString::fromUtf8(key.caption),
                                  PanelKeyboard);
-        panel->setFont(LorvanFont(12, true));
         SetFontColor(panel, Colors::WindowText());
         connect(panel, &TPanel::Clicked, this, &TForm1::ClickPanel);
     }
@@ -276,7 +307,18 @@ void TForm1::TempSetting(TPanel* sender)
 
 void TForm1::GetKeyLockState()
 {
-    const KeyLock::State state = KeyLock::Read();
+    KeyLock::State state;
+    unsigned numLockMask = KeyLock::Mod2Mask;
+    if (KeyLock::Query(state, numLockMask)) {
+        lockState_.SetNumLockMask(numLockMask);
+        lockState_.Set(state);
+    }
+    ShowKeyLockState();
+}
+
+void TForm1::ShowKeyLockState()
+{
+    const KeyLock::State state = lockState_.Current();
     PanNum->SetFontColor(state.numLock ? Colors::Red : Colors::WindowText());
     PanCaps->SetFontColor(state.capsLock ? Colors::Red : Colors::WindowText());
 }
@@ -285,8 +327,8 @@ void TForm1::ActivateHandler() { GetKeyLockState(); }
 
 void TForm1::AppCheck()
 {
-    const QString runningTitle = QString::fromLatin1(kRunningTitle);
-    if (SingleInstance::IsRunning(runningTitle)) {
+    instance_ = std::make_unique<SingleInstance>(QString::fromLatin1(kRunningTitle));
+    if (instance_->OtherIsRunning()) {
         Dialogs::Beep();
         Dialogs::ShowWarning(Cp932::Text("Lorvanを複数起動しました。"));
         positionByOs_ = true;
@@ -294,8 +336,7 @@ void TForm1::AppCheck()
         LabelNextChar->resize(LabelBack->width(), LabelNextChar->height());
     }
     Dialogs::SetApplicationTitle(kRunningTitle);
-    instance_ = std::make_unique<SingleInstance>();
-    instance_->Listen(runningTitle);
+    instance_->Listen();
 }
 
 void TForm1::mnuHelpClick()
@@ -458,9 +499,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     if (!widget || widget->window() != this || qobject_cast<QMenuBar*>(widget))
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    // The lock state travels with every key event; no need to ask the window system for it.
+    lockState_.OnKey(event->type() == QEvent::KeyPress, key->nativeModifiers(),
+                     key->nativeVirtualKey());
     if (event->type() == QEvent::KeyRelease) {
         if (!key->isAutoRepeat())
-            GetKeyLockState();
+            ShowKeyLockState();
         return false;
     }
     return HandleKeyPress(key);
@@ -590,17 +634,36 @@ void TForm1::GamePlay()
 void TForm1::UpdateQuestMenu()
 {
     mnuQuestList->clear();
+    questMenuBuilt_ = false;
+    checkedQuest_.clear();
+    checkedFirstOnly_ = true;
+    if (!QuestList.empty()) {
+        checkedQuest_ = EntryTitle(QuestList.front());
+        QuestTitle = checkedQuest_;
+        SetStatusBar();
+    }
+    // A short list gets its items at once; a long one when the menu opens, so that a list of a
+    // hundred thousand questions neither holds up the window nor fills the memory with items.
+    if (QuestList.size() <= QuestItemsBuiltAtOnce)
+        BuildQuestMenu();
+    else
+        mnuQuestList->addAction(QString()); // stands in for the items until the menu opens
+}
+
+void TForm1::BuildQuestMenu()
+{
+    if (questMenuBuilt_)
+        return;
+    questMenuBuilt_ = true;
+    mnuQuestList->clear();
     for (size_t i = 0; i < QuestList.size(); ++i) {
         const std::string title = EntryTitle(QuestList[i]);
         QAction* item = mnuQuestList->addAction(U(title));
         item->setData(QByteArray::fromStdString(title));
         item->setCheckable(true);
         connect(item, &QAction::triggered, this, [this, item] { SetQuest(item); });
-        if (i == 0) {
+        if (checkedFirstOnly_ ? i == 0 : title == checkedQuest_)
             item->setChecked(true);
-            QuestTitle = title;
-        }
-        SetStatusBar();
     }
 }
 
@@ -619,6 +682,8 @@ void TForm1::SetQuest(QAction* item)
     ElapsedSec = 0;
     TypeCount = 0;
     SetStatusBar();
+    checkedQuest_ = caption;
+    checkedFirstOnly_ = false;
     for (QAction* other : mnuQuestList->actions())
         other->setChecked(other->data().toByteArray().toStdString() == caption);
 }
@@ -671,9 +736,24 @@ void TForm1::KeyPanelCursolReSet()
 // ---------------------------------------------------------------------------------------------
 // Helpers and window events
 
-void TForm1::SetLabelText(QLabel* label, const std::string& cp932)
+void TForm1::SetLabelText(QLabel* label, std::string cp932)
 {
-    label->setText(U(cp932));
+    ShownText& text = labelTexts_[label];
+    text.whole = std::move(cp932);
+    text.shown = label->text(); // the label's own, so that the refit takes the new text
+    RefitLabelText(label);
+}
+
+void TForm1::RefitLabelText(QLabel* label)
+{
+    const auto text = labelTexts_.find(label);
+    if (text != labelTexts_.end() && text->second.shown == label->text()) {
+        // The label starts inside Panel1; whatever lies past its right edge is never seen.
+        const int room = Panel1->width() - label->x();
+        text->second.shown =
+            Cp932::ToUnicode(VisiblePart(text->second.whole, QFontMetrics(label->font()), room));
+        label->setText(text->second.shown);
+    }
     label->resize(label->sizeHint().width(), label->height());
 }
 

@@ -4,10 +4,12 @@
 #include "Layout.h"
 #include "Utils.h"
 #include "platform/Fonts.h"
+#include "platform/KeyLock.h"
 
 #include <QColor>
 #include <QMainWindow>
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -74,7 +76,8 @@ public:
     void FormCreate();
     void DoFormSet();
     void TempSetting(TPanel* sender);
-    void GetKeyLockState();
+    void GetKeyLockState();  // asks the window system, as on activation
+    void ShowKeyLockState(); // the indicators as the key events tell the locks
     void AppCheck();
     void mnuHelpClick();
     void mnuExitClick();
@@ -100,6 +103,8 @@ public:
     // ---- Question menu ----
     void UpdateQuestMenu();
     void SetQuest(QAction* item);
+    void BuildQuestMenu(); // the items of a long list, when the menu opens
+    static constexpr size_t QuestItemsBuiltAtOnce = 1000;
 
     // ---- On-screen keyboard ----
     void SetPanelArray();
@@ -122,8 +127,11 @@ public:
     void DoSetting();
     void mnuVerClick();
 
-    // Text of a label in the display form, the label sized to its text.
-    static void SetLabelText(QLabel* label, const std::string& cp932);
+    // Text of a label in the display form, the label sized to its text. Only the part that can
+    // show within Panel1 goes on the label, so a line of a megabyte costs what a short one does.
+    void SetLabelText(QLabel* label, std::string cp932);
+    // Puts a label's text on it again for its new font or a new width of Panel1.
+    void RefitLabelText(QLabel* label);
     static void SetFontColor(QWidget* widget, const QColor& color);
 
     // Key preview: every key of the window's own controls passes here first.
@@ -143,8 +151,17 @@ private:
     void SetTimerInterval(int ms);
 
     std::unique_ptr<SingleInstance> instance_;
+    KeyLock::Tracker lockState_;
+    bool questMenuBuilt_ = false;
+    std::string checkedQuest_;     // the title whose items carry the check mark
+    bool checkedFirstOnly_ = true; // as the list was loaded: the first item alone
     bool positionByOs_ = false;
     bool shownOnce_ = false;
     bool imeEnabledOnFocus_ = false;
     Layout::WindowState layoutState_; // what the layout keeps between resizes
+    struct ShownText {
+        std::string whole; // CP932
+        QString shown;     // the part of it on the label
+    };
+    std::map<const QLabel*, ShownText> labelTexts_;
 };

@@ -154,15 +154,16 @@ void TForm1::FontSizeSet()
     in.top2 = LabelText->y();
     in.height1 = LabelQuestText->height();
     const Layout::TextLines lines =
-        Layout::FitTextLines(in, [](int pointSize) { return LineHeightOf(pointSize, false); });
+        Layout::SettleTextLines(in, [](int pointSize) { return LineHeightOf(pointSize, false); });
     const int h = lines.height;
 
     SetFontSize(LabelQuestText, lines.fontSize, false);
-    LabelQuestText->setGeometry(LabelQuestText->x(), lines.top1, LabelQuestText->sizeHint().width(),
-                                h);
+    LabelQuestText->setGeometry(LabelQuestText->x(), lines.top1, LabelQuestText->width(), h);
+    RefitLabelText(LabelQuestText);
     for (QLabel* label : {LabelText, LabelChar, LabelInputText}) {
         SetFontSize(label, lines.fontSize, true);
-        label->setGeometry(label->x(), lines.top2, label->sizeHint().width(), h);
+        label->setGeometry(label->x(), lines.top2, label->width(), h);
+        RefitLabelText(label);
     }
     LabelBack->setGeometry(LabelBack->x(), lines.top2, LabelBack->width(), h);
 
@@ -171,7 +172,8 @@ void TForm1::FontSizeSet()
                                             LabelInputText->width());
     for (QLabel* label : {LabelKey, LabelInput}) {
         SetFontSize(label, lines.fontSize, true);
-        label->setGeometry(keyLeft, lines.top3, label->sizeHint().width(), h);
+        label->setGeometry(keyLeft, lines.top3, label->width(), h);
+        RefitLabelText(label);
     }
     SetFontSize(LabelNextChar, lines.fontSize, true);
     LabelNextChar->setGeometry(LabelNextChar->x(), lines.top4, LabelNextChar->width(), h);
@@ -196,12 +198,10 @@ void TForm1::KeyPanelSet()
     SetRect(PanelKeyboard, kb.frame);
     SetFontSize(LabelDown, kb.fontSize, false);
     LabelDown->resize(LabelDown->sizeHint().width(), LineHeightOf(kb.fontSize, false));
+    SetFontSize(PanelKeyboard, kb.fontSize, true); // the keys' captions
     for (int k = 1; k <= Layout::KeyCount; ++k) {
-        TPanel* panel = PanArray[static_cast<size_t>(k)];
-        if (!panel)
-            continue;
-        SetRect(panel, kb.keys[static_cast<size_t>(k)]);
-        SetFontSize(panel, kb.fontSize, true);
+        if (TPanel* panel = PanArray[static_cast<size_t>(k)])
+            SetRect(panel, kb.keys[static_cast<size_t>(k)]);
     }
     PanelKeyboard->show();
 }

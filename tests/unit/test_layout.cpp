@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <vector>
 
 using namespace Layout;
 
@@ -212,6 +214,85 @@ TEST_F(TextLinesTest, Line1IsTouchedWhenAnyStepChangesItsHeight)
     EXPECT_TRUE(Fit(Tops(24, 30, 27)).line1Touched);
 }
 
+// Heights of a font whose line grows by 2 pixels from 20 to 21 points, as a real gothic does at
+// 96 dots per inch: one fit from tops 24 and 56 stops at 20 points and pushes line 2 to 57, where
+// a second fit would grow the font to 21 points.
+int SteppedLineHeight(int pointSize) { return pointSize <= 20 ? pointSize + 8 : pointSize + 9; }
+
+struct SettleCase {
+    const char* model;
+    int top1;
+    int top2;
+};
+
+class SettledLinesTest : public TextLinesTest, public ::testing::WithParamInterface<SettleCase> {
+protected:
+    static int Height(const char* model, int points)
+    {
+        return std::string(model) == "stepped" ? SteppedLineHeight(points) : LineHeight96(points);
+    }
+};
+
+TEST_P(SettledLinesTest, ALayoutOnTheSettledLinesLeavesThemAsTheyAre)
+{
+    const SettleCase& c = GetParam();
+    const LineHeight height = [&](int points) { return Height(c.model, points); };
+    const TextLines settled = SettleTextLines(Tops(c.top1, c.top2), height);
+    const TextLines again = FitTextLines(Tops(settled.top1, settled.top2, settled.height), height);
+    EXPECT_EQ(again.fontSize, settled.fontSize);
+    EXPECT_EQ(again.height, settled.height);
+    EXPECT_EQ(again.top1, settled.top1);
+    EXPECT_EQ(again.top2, settled.top2);
+    EXPECT_EQ(again.top4, settled.top4);
+    EXPECT_GE(settled.top2 - settled.top1, settled.height + 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettledLinesTest,
+                         ::testing::Values(SettleCase{"96dpi", 24, 56}, SettleCase{"96dpi", 24, 54},
+                                           SettleCase{"96dpi", 24, 30}, SettleCase{"96dpi", 10, 56},
+                                           SettleCase{"96dpi", 34, 77},
+                                           SettleCase{"96dpi", 24, 1000},
+                                           SettleCase{"stepped", 24, 56},
+                                           SettleCase{"stepped", 24, 60},
+                                           SettleCase{"stepped", 40, 90}));
+
+TEST_F(TextLinesTest, SettlingKeepsTheWorkedExamplesThatAreSettledAlready)
+{
+    const auto settle = [this](TextLinesInput in) {
+        return SettleTextLines(in, [this](int points) {
+            measured.push_back(points);
+            return LineHeight96(points);
+        });
+    };
+    const TextLines design = settle(Tops(24, 56));
+    EXPECT_EQ(design.fontSize, 21);
+    EXPECT_EQ(design.top2, 57);
+    EXPECT_EQ(design.top4, 123);
+    const TextLines taller = settle(Tops(34, 77, 28));
+    EXPECT_EQ(taller.fontSize, 26);
+    EXPECT_EQ(taller.top4, 163);
+    const TextLines close = settle(Tops(24, 30));
+    EXPECT_EQ(close.fontSize, 18);
+    EXPECT_EQ(close.top2, 53);
+}
+
+TEST_F(TextLinesTest, SettlingGrowsTheFontThatOneFitLeftShortAndMeasuresEachSizeOnce)
+{
+    const TextLines once =
+        FitTextLines(Tops(24, 56), [](int points) { return SteppedLineHeight(points); });
+    EXPECT_EQ(once.fontSize, 20) << "one fit stops short";
+    EXPECT_EQ(once.top2, 57);
+    const TextLines settled = SettleTextLines(Tops(24, 56), [this](int points) {
+        measured.push_back(points);
+        return SteppedLineHeight(points);
+    });
+    EXPECT_EQ(settled.fontSize, 21);
+    EXPECT_EQ(settled.height, 30);
+    EXPECT_EQ(settled.top2, 59);
+    EXPECT_EQ(settled.top4, 129);
+    EXPECT_EQ(measured, (std::vector<int>{18, 19, 20, 21}));
+}
+
 TEST(KeyLine, StandsUnderTheCurrentUnitWhenTheTypedPartIsShown)
 {
     EXPECT_EQ(KeyLineLeft(true, 83, 100), 183);
@@ -355,6 +436,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeyFontTest,
                                            KeyFontCase{18, 6}, KeyFontCase{25, 11},
                                            KeyFontCase{43, 25}, KeyFontCase{57, 35},
                                            KeyFontCase{58, 36}, KeyFontCase{500, 36}));
+
+// The search as the design describes it: from 5 points up, one size at a time.
+int LinearKeyFont(int keySize, const LineHeight& lineHeight)
+{
+    int size = 5;
+    while (lineHeight(size) < keySize - 10 && size <= 35)
+        ++size;
+    return size;
+}
+
+TEST(KeyFont, EveryKeySizeGetsTheFontOfTheSearchFrom5PointsWithFewerSizesMeasured)
+{
+    const std::vector<std::pair<const char*, LineHeight>> fonts = {
+        {"96dpi", LineHeight96},
+        {"stepped", SteppedLineHeight},
+        {"large", [](int points) { return 2 * points + 3; }},
+        {"flat", [](int points) { return points < 12 ? 9 : 20; }}};
+    for (const auto& [name, height] : fonts) {
+        for (int v = -5; v <= 120; ++v) {
+            int measured = 0;
+            const int fitted = FitKeyFont(v, [&](int points) {
+                ++measured;
+                return height(points);
+            });
+            EXPECT_EQ(fitted, LinearKeyFont(v, height)) << name << ", V = " << v;
+            // Fonts whose line is about 4/3 of the size: never more sizes measured than before.
+            if (std::string(name) == "96dpi")
+                EXPECT_LE(measured, LinearKeyFont(v, height) - 5 + 1) << name << ", V = " << v;
+        }
+    }
+    int measured = 0;
+    FitKeyFont(25, [&](int points) {
+        ++measured;
+        return LineHeight96(points);
+    });
+    EXPECT_EQ(measured, 2) << "11 points for keys of 25: 10 and 11 measured";
+}
 
 TEST(Keyboard, TheKeyFontIsTheFittedOne)
 {

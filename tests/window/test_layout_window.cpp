@@ -132,7 +132,7 @@ TEST_F(LayoutWindowTest, TheLinesTakeTheFontFittedToTheGapOfTheStartTops)
     Layout::TextLinesInput in;
     in.top1 = 24;
     in.top2 = 56;
-    const Layout::TextLines lines = Layout::FitTextLines(in, RealLineHeight);
+    const Layout::TextLines lines = Layout::SettleTextLines(in, RealLineHeight);
     EXPECT_EQ(form().LabelQuestText->font().pointSize(), lines.fontSize);
     EXPECT_FALSE(form().LabelQuestText->font().bold());
     EXPECT_EQ(form().LabelText->y(), lines.top2);
@@ -404,3 +404,77 @@ TEST(LayoutStartUp, AStoredSizeComesBackAtTheNextStart)
     EXPECT_EQ(second->LabelQuestText->y(), top1);
     EXPECT_EQ(second->LabelText->y(), top2);
 }
+
+// ---- One window size, one layout ---------------------------------------------------------------
+
+namespace {
+
+// Everything the layout places or sizes: the eight lines, the keyboard and its keys, with fonts.
+struct Geometry {
+    std::vector<QRect> places;
+    std::vector<int> fontSizes;
+    bool operator==(const Geometry& o) const
+    {
+        return places == o.places && fontSizes == o.fontSizes;
+    }
+};
+
+Geometry GeometryOf(const TForm1& w)
+{
+    Geometry g;
+    std::vector<const QWidget*> widgets = {w.LabelQuestText, w.LabelText,     w.LabelChar,
+                                           w.LabelInputText, w.LabelBack,     w.LabelKey,
+                                           w.LabelInput,     w.LabelNextChar, w.PanelKeyboard};
+    for (int k = 1; k <= 49; ++k)
+        widgets.push_back(w.PanArray[static_cast<size_t>(k)]);
+    for (const QWidget* widget : widgets) {
+        g.places.push_back(widget->geometry());
+        g.fontSizes.push_back(widget->font().pointSize());
+    }
+    return g;
+}
+
+std::string Describe(const Geometry& g)
+{
+    std::string text;
+    for (size_t i = 0; i < 9; ++i) {
+        const QRect& r = g.places[i];
+        text += std::to_string(r.x()) + "," + std::to_string(r.y()) + " " +
+                std::to_string(r.width()) + "x" + std::to_string(r.height()) + " " +
+                std::to_string(g.fontSizes[i]) + "pt; ";
+    }
+    return text + "key 1: " + std::to_string(g.places[9].width()) + "px";
+}
+
+} // namespace
+
+class OneSizeOneLayoutTest : public ::testing::TestWithParam<QSize> {};
+
+TEST_P(OneSizeOneLayoutTest, TheFirstLayoutIsTheOneEveryLaterLayoutGives)
+{
+    const QSize outer = GetParam();
+    TempProgramFolder folder;
+    BoxRecorder boxes;
+    WriteProgramFolder(folder, "[Wind]\r\nHight=" + std::to_string(outer.height()) +
+                                   "\r\nWidth=" + std::to_string(outer.width()) + "\r\n");
+    const auto started = StartWindow();
+    TForm1& form = *started;
+    ASSERT_EQ(form.OuterSize(), outer);
+    const Geometry first = GeometryOf(form);
+
+    form.FormResize(); // the same size laid out again
+    EXPECT_EQ(GeometryOf(form), first)
+        << "again:  " << Describe(GeometryOf(form)) << "\nfirst: " << Describe(first);
+
+    // A change of width only, and back: the lines stay, the keys come back.
+    form.SetOuterSize(outer.width() + 40, outer.height());
+    Settle();
+    form.SetOuterSize(outer.width(), outer.height());
+    Settle();
+    EXPECT_EQ(GeometryOf(form), first)
+        << "after:  " << Describe(GeometryOf(form)) << "\nfirst: " << Describe(first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, OneSizeOneLayoutTest,
+                         ::testing::Values(QSize(600, 430), QSize(640, 480), QSize(800, 600),
+                                           QSize(1024, 768), QSize(700, 1000), QSize(1600, 500)));
