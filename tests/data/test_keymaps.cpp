@@ -210,10 +210,9 @@ TEST_F(ShippedKeyMaps, EveryKanaIsAUnitOfItsOwn) {
                 const std::string text = Cp932::FromUnicode(ch);
                 if (text == "?" || (kana && noKanaKey.contains(ch)))
                     continue;
-                RestText = text;
-                SearchKeyMap();
-                EXPECT_FALSE(UnitUnsupported) << ch.toStdString() << " kana " << kana;
-                EXPECT_EQ(UnitText, text) << ch.toStdString() << " kana " << kana;
+                const TypingUnit unit = SearchKeyMap(kana ? KanaKeyMap : RomaKeyMap, text);
+                EXPECT_FALSE(unit.unsupported) << ch.toStdString() << " kana " << kana;
+                EXPECT_EQ(unit.text, text) << ch.toStdString() << " kana " << kana;
             }
     }
 }
