@@ -137,7 +137,7 @@ def romaji_rows():
     hira, kata, half = base_units()
     signs = sign_rows(kana=False)
     # ん before a sign or a digit (みかん。): the input method closes a single n there too. The
-    # nn form stays the shown one, as most typists close ん before a sign themselves.
+    # nn form stays the shown one, as it is the spelling that closes ん everywhere.
     full_signs = [(u, k) for u, k in signs if u not in table.UPPER_LETTERS + table.LOWER_LETTERS
                   and u != table.FULL_WIDTH_SPACE]
     half_signs = half_width_sign_rows()
