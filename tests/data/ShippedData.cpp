@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 #include "Utils.h"
+#include "platform/KanaKeys.h"
 #include "platform/TextFile.h"
 
 #include <algorithm>
@@ -10,11 +11,13 @@ namespace ShippedData {
 
 using namespace Utils;
 
-std::vector<std::string> Lines(const std::string &relative) {
+std::vector<std::string> Lines(const std::string& relative)
+{
     return TextFile::ReadLines(std::string(LORVAN_SOURCE_DATA "/") + relative);
 }
 
-void LoadKeyMaps() {
+void LoadKeyMaps()
+{
     static const KeyMapTable roma = ParseKeyMap(Lines("Env/rKeyMap.dat"));
     static const KeyMapTable kana = ParseKeyMap(Lines("Env/kKeyMap.dat"));
     RomaKeyMap = roma;
@@ -23,11 +26,12 @@ void LoadKeyMaps() {
 
 namespace {
 
-const KeyMapTable &MapOfMode() { return KanaMode ? KanaKeyMap : RomaKeyMap; }
+const KeyMapTable& MapOfMode() { return KanaMode ? KanaKeyMap : RomaKeyMap; }
 
 // One keystroke on the current unit; the sequence followed, or nullptr for a miss.
-const std::string *Follow(const TypingUnit &unit, const std::string &candidate) {
-    const auto found = std::find_if(unit.keys.begin(), unit.keys.end(), [&](const std::string &s) {
+const std::string* Follow(const TypingUnit& unit, const std::string& candidate)
+{
+    const auto found = std::find_if(unit.keys.begin(), unit.keys.end(), [&](const std::string& s) {
         return !s.empty() && s.compare(0, candidate.size(), candidate) == 0;
     });
     return found == unit.keys.end() ? nullptr : &*found;
@@ -35,7 +39,8 @@ const std::string *Follow(const TypingUnit &unit, const std::string &candidate) 
 
 } // namespace
 
-std::string TypeThrough(const std::string &text, const std::string &keys) {
+std::string TypeThrough(const std::string& text, const std::string& keys)
+{
     std::string rest = text;
     size_t next = 0;
     while (!rest.empty()) {
@@ -51,7 +56,7 @@ std::string TypeThrough(const std::string &text, const std::string &keys) {
                 candidate = LowerAscii(candidate);
                 unit.keys.front() = LowerAscii(unit.keys.front());
             }
-            const std::string *followed = Follow(unit, candidate);
+            const std::string* followed = Follow(unit, candidate);
             if (!followed)
                 return "miss at \"" + candidate + "\" on " + U8(unit.text);
             if (*followed == candidate)
@@ -65,7 +70,8 @@ std::string TypeThrough(const std::string &text, const std::string &keys) {
     return {};
 }
 
-std::vector<std::string> UnsupportedUnits(const std::string &text) {
+std::vector<std::string> UnsupportedUnits(const std::string& text)
+{
     std::vector<std::string> units;
     std::string rest = text;
     while (!rest.empty()) {
@@ -75,6 +81,34 @@ std::vector<std::string> UnsupportedUnits(const std::string &text) {
         rest.erase(0, unit.text.size());
     }
     return units;
+}
+
+std::string ShownKeys(const std::string& text)
+{
+    std::string keys;
+    std::string rest = text;
+    while (!rest.empty()) {
+        const TypingUnit unit = SearchKeyMap(MapOfMode(), rest);
+        keys += unit.keys.front();
+        rest.erase(0, unit.text.size());
+    }
+    return keys;
+}
+
+bool KeyboardGives(unsigned char key)
+{
+    if (key >= 0x20 && key <= 0x7E)
+        return true;
+    if (!KanaMode)
+        return false;
+    if (key == 0xA6) // ｦ: Shift+0, supplied by the window itself
+        return true;
+    for (std::uint32_t code = 0; code < 256; ++code)
+        for (const bool shift : {false, true})
+            if (const KanaKeys::KanaChar kana = KanaKeys::Lookup(code, shift);
+                kana.isKanaKey && kana.byte == key)
+                return true;
+    return false;
 }
 
 } // namespace ShippedData
