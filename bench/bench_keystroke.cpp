@@ -11,6 +11,8 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <random>
+#include <string>
+#include <time.h>
 
 using namespace Utils;
 
@@ -70,12 +72,22 @@ unsigned char NextKey(std::mt19937& rng, const Drill& run)
     return static_cast<unsigned char>(follow[typed.size()]);
 }
 
-void Percentiles(benchmark::State& state, std::vector<double>& micros)
+void Percentiles(benchmark::State& state, std::vector<double>& micros, const char* prefix = "")
 {
     std::sort(micros.begin(), micros.end());
-    state.counters["median_us"] = micros[micros.size() / 2];
-    state.counters["p99_us"] = micros[micros.size() * 99 / 100];
-    state.counters["max_us"] = micros.back();
+    const std::string p(prefix);
+    state.counters[p + "median_us"] = micros[micros.size() / 2];
+    state.counters[p + "p99_us"] = micros[micros.size() * 99 / 100];
+    state.counters[p + "max_us"] = micros.back();
+}
+
+// CPU time of this thread: on a shared machine the wall clock also counts the time other
+// programs held the processor.
+double ThreadCpuMicros()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
 void RunKeystrokes(benchmark::State& state, bool paint)
@@ -85,20 +97,24 @@ void RunKeystrokes(benchmark::State& state, bool paint)
         state.SkipWithError("the window never became active");
     std::mt19937 rng(11);
     std::vector<double> micros;
+    std::vector<double> cpuMicros;
     f.Form().mnuStartClick();
     for (auto _ : state) {
         if (!f.Run().Playing())
             f.Form().mnuStartClick();
         const unsigned char key = NextKey(rng, f.Run());
+        const double c0 = ThreadCpuMicros();
         const auto t0 = std::chrono::steady_clock::now();
         f.Form().FormKeyPress(key);
         if (paint)
             QApplication::processEvents();
         const auto t1 = std::chrono::steady_clock::now();
+        cpuMicros.push_back(ThreadCpuMicros() - c0);
         micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     }
     state.counters["keystrokes"] = static_cast<double>(micros.size());
     Percentiles(state, micros);
+    Percentiles(state, cpuMicros, "cpu_");
 }
 
 // Lines of a megabyte: a unit of 1 KB typed with two keys, so that the keystrokes reach every
@@ -115,22 +131,26 @@ void RunLongLineKeystrokes(benchmark::State& state, bool paint)
     if (paint && !f.Show())
         state.SkipWithError("the window never became active");
     std::vector<double> micros;
+    std::vector<double> cpuMicros;
     f.Form().mnuStartClick();
     const char keys[] = {'k', 'a'};
     size_t n = 0;
     for (auto _ : state) {
-        if (!Playing)
+        if (!f.Run().Playing())
             f.Form().mnuStartClick();
+        const double c0 = ThreadCpuMicros();
         const auto t0 = std::chrono::steady_clock::now();
         f.Form().FormKeyPress(static_cast<unsigned char>(keys[n++ % 2]));
         if (paint)
             QApplication::processEvents();
         const auto t1 = std::chrono::steady_clock::now();
+        cpuMicros.push_back(ThreadCpuMicros() - c0);
         micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     }
     state.counters["keystrokes"] = static_cast<double>(micros.size());
-    state.counters["misses"] = static_cast<double>(MissCount);
+    state.counters["misses"] = static_cast<double>(f.Run().MissCount());
     Percentiles(state, micros);
+    Percentiles(state, cpuMicros, "cpu_");
 }
 
 void BM_Keystroke(benchmark::State& state) { RunKeystrokes(state, false); }

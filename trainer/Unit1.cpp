@@ -57,6 +57,20 @@ size_t CharsEnd(std::string_view text, size_t count)
     return std::min(end, text.size());
 }
 
+// The longest beginning of a CP932 text within `bytes` bytes that ends between two characters.
+size_t WholeCharsWithin(std::string_view text, size_t bytes)
+{
+    size_t end = 0;
+    while (end < text.size()) {
+        const size_t next =
+            end + (Cp932::IsLeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1);
+        if (next > bytes)
+            break;
+        end = next;
+    }
+    return std::min(end, text.size());
+}
+
 // The beginning of a text that reaches past `width` pixels, or all of it: what a label that is
 // `width` pixels from the edge can show. Measured in growing steps from a guess at the narrowest
 // character, so the cost follows the room and not the length of the text.
@@ -418,9 +432,9 @@ void TForm1::FinishRun()
 // The line the drill has just presented, from its beginning.
 void TForm1::ShowLine()
 {
-    SetLabelText(LabelQuestText, DisplayForm(drill_.QuestText()));
-    SetLabelText(LabelText, DisplayForm(drill_.RestText()));
-    SetLabelText(LabelChar, DisplayForm(drill_.UnitText()));
+    SetLabelText(LabelQuestText, drill_.QuestText());
+    SetLabelText(LabelText, drill_.RestText());
+    SetLabelText(LabelChar, drill_.UnitText());
     SetLabelText(LabelInput, {});
     SetLabelText(LabelInputText, {});
     // The drill has moved LineIndex on; the status text names the previous line until the next
@@ -446,7 +460,7 @@ void TForm1::ShowUnitKeys()
     else if (drill_.UnitKeys().front() == " ")
         SetLabelText(LabelKey, Cp932::Text("ｽﾍﾟｰｽ"));
     else
-        SetLabelText(LabelKey, DisplayForm(drill_.UnitKeys().front()));
+        SetLabelText(LabelKey, drill_.UnitKeys().front());
 }
 
 void TForm1::ShowNextKey(const std::string& sequence, int position)
@@ -590,11 +604,11 @@ void TForm1::GamePlay(Drill::Outcome outcome)
         SetFontColor(LabelNextChar, Colors::Blue);
         LabelInput->hide();
         LabelInputText->show();
-        SetLabelText(LabelChar, DisplayForm(drill_.DoneText() + drill_.UnitText()));
+        SetLabelText(LabelChar, drill_.DoneText(), drill_.UnitText());
         ShowUnitKeys();
         SetFontColor(LabelKey, Colors::WindowText());
         SetLabelText(LabelInput, {});
-        SetLabelText(LabelInputText, DisplayForm(drill_.DoneText()));
+        SetLabelText(LabelInputText, drill_.DoneText());
         const int left = LabelText->x() + LabelInputText->width();
         LabelKey->move(left, LabelKey->y());
         LabelInput->move(left, LabelInput->y());
@@ -604,8 +618,8 @@ void TForm1::GamePlay(Drill::Outcome outcome)
     case Drill::Outcome::Partial:
         SetStatusBar();
         SetFontColor(LabelNextChar, Colors::Blue);
-        SetLabelText(LabelInput, DisplayForm(drill_.InputKeys()));
-        SetLabelText(LabelKey, DisplayForm(drill_.FollowedKeys()));
+        SetLabelText(LabelInput, drill_.InputKeys());
+        SetLabelText(LabelKey, drill_.FollowedKeys());
         ShowNextKey(drill_.FollowedKeys(), static_cast<int>(drill_.InputKeys().size()) + 1);
         LabelInput->show();
         return;
@@ -719,11 +733,22 @@ void TForm1::KeyPanelCursolReSet()
 // ---------------------------------------------------------------------------------------------
 // Helpers and window events
 
-void TForm1::SetLabelText(QLabel* label, std::string cp932)
+void TForm1::SetLabelText(QLabel* label, std::string_view text, std::string_view more)
 {
-    ShownText& text = labelTexts_[label];
-    text.whole = std::move(cp932);
-    text.shown = label->text(); // the label's own, so that the refit takes the new text
+    // No room this label can get shows more than one character per pixel of the widest screen
+    // (or of Panel1, if wider), two to spare; a character takes at most two bytes.
+    int widest = Panel1->width();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        widest = std::max(widest, screen->virtualGeometry().width());
+    const size_t limit = 4 * static_cast<size_t>(std::max(widest, 1));
+    std::string kept(text.substr(0, limit));
+    if (kept.size() < limit)
+        kept.append(more.substr(0, limit - kept.size()));
+    if (kept.size() == limit)
+        kept.resize(WholeCharsWithin(kept, limit)); // never half a character
+    ShownText& shown = labelTexts_[label];
+    shown.whole = DisplayForm(kept);
+    shown.shown = label->text(); // the label's own, so that the refit takes the new text
     RefitLabelText(label);
 }
 

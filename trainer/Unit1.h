@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class QAction;
 class QFrame;
@@ -132,9 +133,10 @@ public:
     void DoSetting();
     void mnuVerClick();
 
-    // Text of a label in the display form, the label sized to its text. Only the part that can
-    // show within Panel1 goes on the label, so a line of a megabyte costs what a short one does.
-    void SetLabelText(QLabel* label, std::string cp932);
+    // Text of a label in the display form (of a text, or of two texts one after the other), the
+    // label sized to its text. Only the part that can show within Panel1 goes on the label, so a
+    // line of a megabyte costs what a short one does.
+    void SetLabelText(QLabel* label, std::string_view text, std::string_view more = {});
     // Puts a label's text on it again for its new font or a new width of Panel1.
     void RefitLabelText(QLabel* label);
     static void SetFontColor(QWidget* widget, const QColor& color);
