@@ -2,6 +2,7 @@
 // key numbering, settings, question list and files, record log. Texts are CP932 byte strings.
 #pragma once
 #include "DrillEvents.h"
+#include "KeyMapTable.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +13,6 @@ namespace Utils {
 
 // ---- Shared types ---------------------------------------------------------------------------
 using KeyNumber = std::int32_t;                            // 1..49, or 99 for "no key"
-using KeyMapTable = std::vector<std::vector<std::string>>; // unit text, then key sequences
 constexpr KeyNumber NoKey = 99;
 inline const std::string UnsupportedMark = "\xD0"; // the key sequence of an uncovered character
 

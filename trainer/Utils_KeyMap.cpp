@@ -10,21 +10,6 @@ namespace Utils {
 
 namespace {
 
-std::vector<std::string> SplitAtTabs(const std::string& line)
-{
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (;;) {
-        const size_t tab = line.find('\t', start);
-        if (tab == std::string::npos) {
-            fields.push_back(line.substr(start));
-            return fields;
-        }
-        fields.push_back(line.substr(start, tab - start));
-        start = tab + 1;
-    }
-}
-
 void LoadKeyMap(const std::string& relative, KeyMapTable& table)
 {
     const std::string path = ProgramFile(relative);
@@ -47,7 +32,7 @@ KeyMapTable ParseKeyMap(const std::vector<std::string>& lines)
     for (const auto& line : lines) {
         if (line.compare(0, 2, "//") == 0 || line.find('\t') == std::string::npos)
             continue;
-        table.push_back(SplitAtTabs(line));
+        table.AddLine(line);
     }
     return table;
 }
@@ -59,7 +44,7 @@ TypingUnit SearchKeyMap(const KeyMapTable& table, const std::string& rest)
 {
     TypingUnit unit;
     for (const auto& row : table) {
-        const std::string& text = row[0];
+        const std::string_view text = row[0];
         if (!text.empty() && rest.compare(0, text.size(), text) == 0) {
             unit.text = text;
             unit.keys.assign(row.begin() + 1, row.end());

@@ -12,10 +12,13 @@ using namespace Utils;
 
 namespace {
 
+// The rows the file format gives, kept apart from the loader's own storage.
+using ModelRows = std::vector<std::vector<std::string>>;
+
 // The rows the file format gives: every line that is no comment and holds a tab, cut at tabs.
-KeyMapTable ModelTable(const std::vector<std::string>& lines)
+ModelRows ModelTable(const std::vector<std::string>& lines)
 {
-    KeyMapTable table;
+    ModelRows table;
     for (const auto& line : lines) {
         if (StartsWith(line, "//") || line.find('\t') == std::string::npos)
             continue;
@@ -31,8 +34,20 @@ KeyMapTable ModelTable(const std::vector<std::string>& lines)
     return table;
 }
 
+bool SameRows(const KeyMapTable& table, const ModelRows& model)
+{
+    if (table.size() != model.size())
+        return false;
+    for (size_t r = 0; r < model.size(); ++r) {
+        const KeyMapTable::Row row = table[r];
+        if (!std::equal(row.begin(), row.end(), model[r].begin(), model[r].end()))
+            return false;
+    }
+    return true;
+}
+
 // Cuts the whole text into units and checks every cut against the table.
-void CutText(const KeyMapTable& table, const std::string& text)
+void CutText(const ModelRows& table, const std::string& text)
 {
     std::string rest = text;
     while (!rest.empty()) {
@@ -72,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     folder.Begin();
 
     const std::vector<std::string> lines = TextFile::SplitLines(bytes);
-    const KeyMapTable model = ModelTable(lines);
+    const ModelRows model = ModelTable(lines);
     const bool kana = size % 2 == 1;
     KeyMapTable& table = kana ? KanaKeyMap : RomaKeyMap;
     if (ThroughFiles(bytes)) {
@@ -83,10 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         LoadKanaKeyMap();
         FUZZ_CHECK(folder.sink.kinds == std::vector<Dialogs::BoxKind>{Dialogs::BoxKind::Warning});
         FUZZ_CHECK((kana ? RomaKeyMap : KanaKeyMap).empty());
-        FUZZ_CHECK(table == model);
+        FUZZ_CHECK(SameRows(table, model));
     } else {
         table = ParseKeyMap(lines);
-        FUZZ_CHECK(table == model);
+        FUZZ_CHECK(SameRows(table, model));
     }
     for (const auto& row : table)
         FUZZ_CHECK(row.size() >= 2);
@@ -103,8 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             texts.back() += row[0];
     }
     for (const auto& text : texts)
-        CutText(table, text);
+        CutText(model, text);
     // The table itself never changes while units are cut from it.
-    FUZZ_CHECK(table == model);
+    FUZZ_CHECK(SameRows(table, model));
     return 0;
 }

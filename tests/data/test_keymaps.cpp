@@ -361,9 +361,11 @@ TEST_F(ShippedKeyMaps, EveryRowIsTypedByEachOfItsSequences)
         std::vector<std::string> failures;
         for (const auto& row : table)
             for (size_t i = 1; i < row.size(); ++i) {
-                const std::string result = TypeThrough(row[0], row[i]);
+                const std::string text(row[0]);
+                const std::string keys(row[i]);
+                const std::string result = TypeThrough(text, keys);
                 if (!result.empty())
-                    failures.push_back(U8(row[0]) + " by " + U8(row[i]) + ": " + result);
+                    failures.push_back(U8(text) + " by " + U8(keys) + ": " + result);
             }
         EXPECT_EQ(failures, std::vector<std::string>{}) << "kana " << kana;
     }
