@@ -200,10 +200,14 @@ void BM_LongLine(benchmark::State& state)
         state.PauseTiming();
         // Jump near the end of the line: a row for one long unit lets two keystrokes type all
         // but the last 99 bytes.
-        RomaKeyMap.insert(RomaKeyMap.begin(), {std::string(length - 101, 'a'), "a"});
+        const KeyMapTable saved = RomaKeyMap;
+        KeyMapTable jump{{std::string(length - 101, 'a'), "a"}};
+        for (const auto& row : saved)
+            jump.push_back(std::vector<std::string>(row.begin(), row.end()));
+        RomaKeyMap = jump;
         f.Form().FormKeyPress('a');
         f.Form().FormKeyPress('a');
-        RomaKeyMap.erase(RomaKeyMap.begin());
+        RomaKeyMap = saved;
         state.ResumeTiming();
         lateKey = Timed([&] { f.Form().FormKeyPress('a'); });
     }
