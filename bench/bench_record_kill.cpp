@@ -30,10 +30,11 @@ namespace {
 [[noreturn]] void SaveForEver(int first, int ackFd)
 {
     BoxRecorder boxes;
-    Utils::QuestTitle = "kill";
+    RunSummary run;
+    run.questTitle = "kill";
     for (int n = first;; ++n) {
-        Utils::TypeCount = n;
-        Utils::SaveTypingRecordAt(QDateTime::currentDateTime());
+        run.typeCount = n;
+        Utils::SaveTypingRecordAt(QDateTime::currentDateTime(), run);
         if (!boxes.boxes.empty())
             _exit(3);
         if (write(ackFd, &n, sizeof n) != sizeof n)
@@ -112,8 +113,9 @@ int main(int argc, char** argv)
     // One more write, as the next run of the program would make.
     {
         BoxRecorder boxes;
-        Utils::QuestTitle = "after";
-        Utils::SaveTypingRecordAt(QDateTime::currentDateTime());
+        RunSummary run;
+        run.questTitle = "after";
+        Utils::SaveTypingRecordAt(QDateTime::currentDateTime(), run);
         straysAfterNextWrite = Strays(folder.Path()).size();
     }
     std::printf("kills=%d records_saved=%d records_lost=%d broken_logs=%d "

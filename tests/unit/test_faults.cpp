@@ -477,7 +477,7 @@ const std::vector<WrittenFile>& WrittenFiles()
          }},
         {"RecordLog", "Lorvan.csv",
          [](BoxRecorder& boxes) {
-             SaveTypingRecordAt(Morning);
+             SaveTypingRecordAt(Morning, RunSummary{});
              return FirstBox(boxes);
          },
          [](const std::string& path) {

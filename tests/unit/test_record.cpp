@@ -343,10 +343,10 @@ TEST_F(SaveTypingRecordTest, TwoCopiesRecordingAtOnceLoseNoRecord)
 {
     constexpr int runs = 50; // two copies: 100 records, the most the log keeps
     ASSERT_TRUE(RunInProcesses(2, [&](int copy) {
-        QuestTitle = copy == 0 ? "A" : "B";
+        run.questTitle = copy == 0 ? "A" : "B";
         for (int i = 1; i <= runs; ++i) {
-            TypeCount = i;
-            SaveTypingRecordAt(Morning);
+            run.typeCount = i;
+            SaveTypingRecordAt(Morning, run);
             if (!boxes.boxes.empty())
                 throw std::runtime_error(boxes.boxes[0].text);
         }
