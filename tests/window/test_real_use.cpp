@@ -140,7 +140,7 @@ TEST_P(FailedStart, TheWindowIsLaidOutAsUsualAndARunGoesToItsEnd)
 
     boxes.Clear();
     TypeRun(*form, "abba");
-    EXPECT_FALSE(Playing);
+    EXPECT_FALSE(form->Engine().Playing());
     EXPECT_EQ(FormFixture::Text(form->LabelNextChar).rfind("ミス:0回", 0), 0u)
         << FormFixture::Text(form->LabelNextChar);
     EXPECT_TRUE(boxes.boxes.empty());
@@ -268,7 +268,7 @@ TEST_F(Start, EnterInAnEditBoxOrTheListNeitherConfirmsNorCancels)
     form->DoSetting();
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(title, QStringLiteral("new")) << "the title being typed is kept";
-    EXPECT_TRUE(Playing) << "the run goes on";
+    EXPECT_TRUE(form->Engine().Playing()) << "the run goes on";
     EXPECT_FALSE(KanaMode);
     EXPECT_EQ(folder.Read("Env/Lorvan.ini"), ini);
 }
