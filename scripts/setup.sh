@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   fonts-ipafont-gothic
   xvfb xauth x11-utils desktop-file-utils xdotool
+  xdg-utils
   python3
   clang libclang-rt-14-dev
 )

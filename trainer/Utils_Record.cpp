@@ -99,7 +99,9 @@ bool IsSafeUserName(const std::string& name)
         return false;
     for (size_t i = 0; i < name.size(); ++i) {
         const auto c = static_cast<unsigned char>(name[i]);
-        if (c == '\\')
+        // A character that the code page cannot hold arrives as "?": every such name would share
+        // one log with every other.
+        if (c == '\\' || c == '?')
             return false;
         if (Cp932::IsLeadByte(c))
             ++i;
