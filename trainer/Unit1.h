@@ -1,5 +1,5 @@
 // The main window of Lorvan: start-up, the practice run, keystroke matching, the on-screen
-// keyboard and the layout. The rules live in Utils; this class wires them to Qt.
+// keyboard and the layout. The rules live in Drill and Utils; this class wires them to Qt.
 #pragma once
 #include "Drill.h"
 #include "Layout.h"
@@ -109,6 +109,8 @@ public:
     // ---- Question menu ----
     void UpdateQuestMenu();
     void SetQuest(QAction* item);
+    // Makes the question of this title current in the status text and the menu's check mark.
+    void MarkCurrentQuest(const std::string& title);
     void BuildQuestMenu(); // the items of a long list, when the menu opens
     static constexpr size_t QuestItemsBuiltAtOnce = 1000;
 
