@@ -2,6 +2,7 @@
 // keyboard and the layout. The rules live in Utils; this class wires them to Qt.
 #pragma once
 #include "Layout.h"
+#include "Stats.h"
 #include "Utils.h"
 #include "platform/Fonts.h"
 
@@ -68,6 +69,9 @@ public:
     QAction* mnuSetting = nullptr;
     QAction* mnuHelp = nullptr;
     QAction* mnuVer = nullptr;
+    QAction* mnuRecords = nullptr;   // ツール: the records window
+    QAction* mnuWeakDrill = nullptr; // 問題: the weak-spot drill
+    QLabel* LabelRunNote = nullptr;  // beside the status text: the run against earlier runs
     std::array<TPanel*, 50> PanArray{}; // 1..49
 
     // ---- Start-up and window (trainer/Unit1.cpp) ----
@@ -122,6 +126,13 @@ public:
     void DoSetting();
     void mnuVerClick();
 
+    // ---- Records and statistics (trainer/Unit1_Records.cpp) ----
+    void mnuRecordsClick();
+    void mnuWeakDrillClick();
+    // After a completed run was recorded: accuracy, change and best, beside the status text.
+    void ShowRunNote(const Stats::RunOutcome& outcome);
+    Stats::Recorder& StatsRecorder() { return *recorder_; }
+
     // Text of a label in the display form, the label sized to its text.
     static void SetLabelText(QLabel* label, const std::string& cp932);
     static void SetFontColor(QWidget* widget, const QColor& color);
@@ -138,11 +149,13 @@ private:
     void CreateElements();
     void CreateMenus();
     void CreateKeyPanels();
+    void CreateRecordsElements();
     bool HandleKeyPress(class QKeyEvent* event); // true when the key was the drill's
     void ActivateHandler();
     void SetTimerInterval(int ms);
 
     std::unique_ptr<SingleInstance> instance_;
+    std::unique_ptr<Stats::Recorder> recorder_;
     bool positionByOs_ = false;
     bool shownOnce_ = false;
     bool imeEnabledOnFocus_ = false;
