@@ -277,6 +277,9 @@ void TForm1::TempSetting(TPanel* sender)
         KanaMode = !KanaMode;
     else if (sender == PanCharDist)
         CharDist = !CharDist;
+    // During a run the unit on screen keeps its mode; the drill cuts the next one in the new.
+    drill_.SetKanaMode(KanaMode);
+    drill_.SetCharDist(CharDist);
     DoFormSet();
 }
 
@@ -326,12 +329,9 @@ void TForm1::mnuStartClick()
 {
     mnuStart->setChecked(true);
     mnuStop->setChecked(false);
-    LineIndex = 0;
-    Playing = true;
-    ElapsedSec = 0;
-    TypeCount = 0;
-    MissCount = 0;
-    RecordValid = true;
+    drill_.SetKanaMode(KanaMode);
+    drill_.SetCharDist(CharDist);
+    drill_.Start(QuestTitle, QuestLines);
     KeyPanelCursolSet();
     SetTimerInterval(1000);
     GameSet();
@@ -339,85 +339,79 @@ void TForm1::mnuStartClick()
 
 void TForm1::mnuStopClick()
 {
-    RecordValid = false;
+    drill_.StopByHand();
     GameStop();
 }
 
 void TForm1::mnuNextQuestClick()
 {
-    if (!Playing || LineIndex >= static_cast<std::int32_t>(QuestLines.size()))
-        return;
-    GameSet();
-    RecordValid = false;
+    if (drill_.NextLine())
+        ShowLine();
 }
 
 void TForm1::mnuFrontQuestClick()
 {
-    if (!Playing || LineIndex < 2)
-        return;
-    LineIndex -= 2;
-    GameSet();
-    RecordValid = false;
+    if (drill_.FrontLine())
+        ShowLine();
 }
 
 void TForm1::Timer1Timer()
 {
-    if (ElapsedSec >= 3600) {
+    if (!drill_.Timer1Timer()) {
         SetTimerInterval(0);
         return;
     }
-    ++ElapsedSec;
     SetStatusBar();
 }
 
 void TForm1::GameSet()
 {
-    if (LineIndex >= static_cast<std::int32_t>(QuestLines.size())) {
-        GameStop();
-        if (RecordSave && RecordValid)
-            SaveTypingRecord();
-        return;
-    }
-    const std::string& line = QuestLines[static_cast<size_t>(LineIndex)];
-    const size_t tab = line.find('\t');
-    if (tab != std::string::npos) {
-        RestText = line.substr(0, tab);
-        SetLabelText(LabelQuestText, DisplayForm(line.substr(tab + 1)));
-    } else {
-        RestText = line;
-        SetLabelText(LabelQuestText, {});
-    }
-    SearchKeyMap();
-    InputKeys.clear();
-    DoneText.clear();
-    SetLabelText(LabelText, DisplayForm(RestText));
-    SetLabelText(LabelChar, DisplayForm(UnitText));
+    if (drill_.GameSet())
+        ShowLine();
+    else
+        FinishRun();
+}
+
+// The question is typed to its end: the result line, then the record when it qualifies.
+void TForm1::FinishRun()
+{
+    GameStop();
+    if (RecordSave && drill_.RecordValid())
+        SaveTypingRecord(drill_.Summary());
+}
+
+// The line the drill has just presented, from its beginning.
+void TForm1::ShowLine()
+{
+    SetLabelText(LabelQuestText, DisplayForm(drill_.QuestText()));
+    SetLabelText(LabelText, DisplayForm(drill_.RestText()));
+    SetLabelText(LabelChar, DisplayForm(drill_.UnitText()));
     SetLabelText(LabelInput, {});
     SetLabelText(LabelInputText, {});
-    SetStatusBar();
+    // The drill has moved LineIndex on; the status text names the previous line until the next
+    // tick or keystroke refreshes it.
+    StatusBar1->setText(U(StatusText(QuestTitle, drill_.LineIndex() - 1, QuestLines.size(),
+                                     drill_.ElapsedSec(), drill_.TypeCount())));
     SetFontColor(LabelKey, Colors::WindowText());
     LabelInputText->hide();
     LabelInput->hide();
     LabelChar->show();
     ShowUnitKeys();
-    ShowNextKey(UnitKeys.front(), 1);
+    ShowNextKey(drill_.UnitKeys().front(), 1);
     SetFontColor(LabelNextChar, Colors::Blue);
     const int left = LabelText->x();
     for (QLabel* label : {LabelInputText, LabelChar, LabelKey, LabelInput})
         label->move(left, label->y());
-    ++LineIndex;
 }
 
 void TForm1::ShowUnitKeys()
 {
-    if (UnitKeys.front() == " ") {
-        SetLabelText(LabelKey, Cp932::Text("ｽﾍﾟｰｽ"));
-    } else if (UnitUnsupported) {
+    if (drill_.UnitUnsupported())
         SetLabelText(LabelKey, Cp932::Text("ｽﾍﾟｰｽ(未対応文字)"));
-        UnitKeys.front() = " ";
-    } else {
-        SetLabelText(LabelKey, DisplayForm(UnitKeys.front()));
-    }
+    else if (drill_.UnitKeys().front() == " ")
+        SetLabelText(LabelKey, Cp932::Text("ｽﾍﾟｰｽ"));
+    else
+        SetLabelText(LabelKey, DisplayForm(drill_.UnitKeys().front()));
 }
 
 void TForm1::ShowNextKey(const std::string& sequence, int position)
@@ -432,7 +426,7 @@ void TForm1::ShowNextKey(const std::string& sequence, int position)
 
 void TForm1::GameStop()
 {
-    Playing = false;
+    drill_.GameStop();
     SetTimerInterval(0);
     mnuStart->setChecked(false);
     mnuStop->setChecked(true);
@@ -442,12 +436,17 @@ void TForm1::GameStop()
     LabelInputText->hide();
     SetLabelText(LabelKey, {});
     LabelInput->hide();
-    LabelNextChar->setText(U(ResultLine()));
+    LabelNextChar->setText(
+        U(ResultLine(drill_.MissCount(), drill_.TypeCount(), drill_.ElapsedSec())));
     NextKeyColorClear();
     KeyPanelCursolReSet();
 }
 
-void TForm1::SetStatusBar() { StatusBar1->setText(U(StatusText())); }
+void TForm1::SetStatusBar()
+{
+    StatusBar1->setText(U(StatusText(QuestTitle, drill_.LineIndex(), QuestLines.size(),
+                                     drill_.ElapsedSec(), drill_.TypeCount())));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Keystrokes
@@ -478,17 +477,21 @@ bool TForm1::HandleKeyPress(QKeyEvent* event)
     const int virtualKey = VirtualKeyOf(event);
     FormKeyDown(virtualKey, shift);
 
+    // Each byte of the delivered text is one keystroke, as the characters of a key arrive.
+    const std::string bytes = Cp932::FromUnicode(event->text());
     const bool plainKey = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-    if (KanaMode && plainKey) {
+    // The keys follow the mode of the unit on screen, as the key map that cut it does.
+    const bool kanaKeys = drill_.Playing() ? drill_.UnitKanaMode() : KanaMode;
+    if (kanaKeys && plainKey) {
         const KanaKeys::KanaChar kana = KanaKeys::Lookup(event->nativeScanCode(), shift);
         if (kana.isKanaKey) {
+            // The key's own character counts where its kana continues no sequence of the unit.
+            const unsigned char own = bytes.size() == 1 ? static_cast<unsigned char>(bytes[0]) : 0;
             if (kana.byte != 0)
-                FormKeyPress(kana.byte);
+                FormKeyPress(kana.byte, own);
             return true;
         }
     }
-    // Each byte of the delivered text is one keystroke, as the characters of a key arrive.
-    const std::string bytes = Cp932::FromUnicode(event->text());
     for (const char c : bytes)
         FormKeyPress(static_cast<unsigned char>(c));
     // Keys without a character (Alt, arrows, function keys) go on to the window's controls.
@@ -497,97 +500,78 @@ bool TForm1::HandleKeyPress(QKeyEvent* event)
 
 void TForm1::FormKeyDown(int virtualKey, bool shift)
 {
-    if (virtualKey == VkEscape && Playing) {
-        RecordValid = false;
+    if (virtualKey == VkEscape && drill_.Playing()) {
+        drill_.StopByHand();
         GameStop();
     }
-    if (shift && Playing && virtualKey == VkZero && KanaMode) {
-        KeyChar = 0xA6;
-        GamePlay();
-    }
+    if (shift && drill_.Playing() && virtualKey == VkZero && drill_.UnitKanaMode())
+        GamePlay(drill_.Keystroke(0xA6));
 }
 
-void TForm1::FormKeyPress(unsigned char key)
+void TForm1::FormKeyPress(unsigned char key, unsigned char ownChar)
 {
-    if (!Playing)
+    if (!drill_.Playing())
         return;
-    KeyChar = key;
-    GamePlay();
+    GamePlay(drill_.Keystroke(key, ownChar));
 }
 
 void TForm1::ClickPanel(TPanel* panel)
 {
-    if (!Playing)
+    if (!drill_.Playing())
         return;
-    if (panel->Color() == Colors::SkyBlue) {
-        const std::string& first = UnitKeys.front();
-        ClickKey = InputKeys.size() < first.size() ? first.substr(InputKeys.size(), 1) : "";
-        GamePlay();
-    } else {
+    if (panel->Color() == Colors::SkyBlue)
+        GamePlay(drill_.ClickLitKey());
+    else
         Dialogs::Beep();
-    }
 }
 
-void TForm1::GamePlay()
+// Draws what the drill made of a keystroke.
+void TForm1::GamePlay(Drill::Outcome outcome)
 {
-    const std::string newKey =
-        !ClickKey.empty() ? ClickKey : std::string(1, static_cast<char>(KeyChar));
-    std::string candidate = InputKeys + newKey;
-    ClickKey.clear();
-
-    if (UnitText.size() != 1 || !CharDist) {
-        candidate = LowerAscii(candidate);
-        UnitKeys.front() = LowerAscii(UnitKeys.front());
-    }
-
-    const std::string* found = nullptr;
-    for (const auto& sequence : UnitKeys) {
-        if (!sequence.empty() && sequence.compare(0, candidate.size(), candidate) == 0) {
-            found = &sequence;
-            break;
-        }
-    }
-
-    if (!found) {
+    switch (outcome) {
+    case Drill::Outcome::Ignored:
+        return;
+    case Drill::Outcome::Miss:
         SetFontColor(LabelNextChar, Colors::Red);
-        NextKeyColorAtion(std::string(1, static_cast<char>(KeyChar)), Colors::Fuchsia);
-        ++MissCount;
+        NextKeyColorAtion(std::string(1, static_cast<char>(drill_.KeyChar())), Colors::Fuchsia);
         Dialogs::Beep();
         return;
-    }
-
-    ++TypeCount;
-    SetStatusBar();
-    SetFontColor(LabelNextChar, Colors::Blue);
-
-    if (candidate.size() == found->size()) {
-        RestText.erase(0, UnitText.size());
-        InputKeys.clear();
+    case Drill::Outcome::RunDone:
+        SetStatusBar();
+        SetFontColor(LabelNextChar, Colors::Blue);
+        FinishRun();
+        return;
+    case Drill::Outcome::LineDone:
+        SetStatusBar();
+        SetFontColor(LabelNextChar, Colors::Blue);
         LabelInput->hide();
-        if (RestText.empty()) {
-            GameSet();
-            return;
-        }
+        ShowLine();
+        return;
+    case Drill::Outcome::UnitDone: {
+        SetStatusBar();
+        SetFontColor(LabelNextChar, Colors::Blue);
+        LabelInput->hide();
         LabelInputText->show();
-        DoneText += UnitText;
-        SearchKeyMap();
-        SetLabelText(LabelChar, DisplayForm(DoneText + UnitText));
+        SetLabelText(LabelChar, DisplayForm(drill_.DoneText() + drill_.UnitText()));
         ShowUnitKeys();
         SetFontColor(LabelKey, Colors::WindowText());
-        SetLabelText(LabelInput, DisplayForm(InputKeys));
-        SetLabelText(LabelInputText, DisplayForm(DoneText));
+        SetLabelText(LabelInput, {});
+        SetLabelText(LabelInputText, DisplayForm(drill_.DoneText()));
         const int left = LabelText->x() + LabelInputText->width();
         LabelKey->move(left, LabelKey->y());
         LabelInput->move(left, LabelInput->y());
-        ShowNextKey(UnitKeys.front(), 1);
+        ShowNextKey(drill_.UnitKeys().front(), 1);
         return;
     }
-
-    InputKeys = candidate;
-    SetLabelText(LabelInput, DisplayForm(InputKeys));
-    SetLabelText(LabelKey, DisplayForm(*found));
-    ShowNextKey(*found, static_cast<int>(InputKeys.size()) + 1);
-    LabelInput->show();
+    case Drill::Outcome::Partial:
+        SetStatusBar();
+        SetFontColor(LabelNextChar, Colors::Blue);
+        SetLabelText(LabelInput, DisplayForm(drill_.InputKeys()));
+        SetLabelText(LabelKey, DisplayForm(drill_.FollowedKeys()));
+        ShowNextKey(drill_.FollowedKeys(), static_cast<int>(drill_.InputKeys().size()) + 1);
+        LabelInput->show();
+        return;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -622,8 +606,7 @@ void TForm1::SetQuest(QAction* item)
     LoadQuestFile(EntryPath(*entry));
     GameStop();
     QuestTitle = caption;
-    ElapsedSec = 0;
-    TypeCount = 0;
+    drill_.ClearClockAndTypeCount();
     SetStatusBar();
     for (QAction* other : mnuQuestList->actions())
         other->setChecked(other->data().toByteArray().toStdString() == caption);

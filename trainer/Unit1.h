@@ -1,6 +1,7 @@
 // The main window of Lorvan: start-up, the practice run, keystroke matching, the on-screen
 // keyboard and the layout. The rules live in Utils; this class wires them to Qt.
 #pragma once
+#include "Drill.h"
 #include "Layout.h"
 #include "Stats.h"
 #include "Utils.h"
@@ -83,7 +84,9 @@ public:
     void mnuHelpClick();
     void mnuExitClick();
 
-    // ---- Practice run ----
+    // ---- Practice run (the rules are the drill's; these draw and wire) ----
+    Drill& Engine() { return drill_; }
+    const Drill& Engine() const { return drill_; }
     void mnuStartClick();
     void mnuStopClick();
     void mnuNextQuestClick();
@@ -91,15 +94,17 @@ public:
     void Timer1Timer();
     void GameSet();
     void GameStop();
+    void ShowLine();
     void SetStatusBar();
     void ShowUnitKeys();
     void ShowNextKey(const std::string& sequence, int position);
 
     // ---- Keystrokes ----
     void FormKeyDown(int virtualKey, bool shift);
-    void FormKeyPress(unsigned char key);
+    // `ownChar`: in kana input, the key's own character besides its kana (0 when none).
+    void FormKeyPress(unsigned char key, unsigned char ownChar = 0);
     void ClickPanel(TPanel* panel);
-    void GamePlay();
+    void GamePlay(Drill::Outcome outcome);
 
     // ---- Question menu ----
     void UpdateQuestMenu();
@@ -154,6 +159,9 @@ private:
     void ActivateHandler();
     void SetTimerInterval(int ms);
 
+    void FinishRun();
+
+    Drill drill_{Utils::RomaKeyMap, Utils::KanaKeyMap};
     std::unique_ptr<SingleInstance> instance_;
     std::unique_ptr<Stats::Recorder> recorder_;
     bool positionByOs_ = false;

@@ -75,10 +75,10 @@ std::string RecordTimeText(const QDateTime& when, const QLocale& locale)
         locale.toString(when, RecordTimeFormat(locale, !IsMidnight(when.time()))));
 }
 
-std::string RecordLine(const std::string& timeText)
+std::string RecordLine(const std::string& timeText, const RunSummary& run)
 {
-    return timeText + "\t" + QuestTitle + "\t" + std::to_string(MissCount) + "\t" +
-           std::to_string(ElapsedSec) + "\t" + std::to_string(TypeCount);
+    return timeText + "\t" + run.questTitle + "\t" + std::to_string(run.missCount) + "\t" +
+           std::to_string(run.elapsedSec) + "\t" + std::to_string(run.typeCount);
 }
 
 std::vector<std::string> UpdatedRecordLog(std::vector<std::string> lines, const std::string& record)
@@ -113,11 +113,11 @@ bool IsSafeUserName(const std::string& name)
 
 std::string RecordLogPath() { return ProgramFile(UserName + ".csv"); }
 
-void SaveTypingRecordAt(const QDateTime& when)
+void SaveTypingRecordAt(const QDateTime& when, const RunSummary& run)
 {
     if (CdrMode)
         return;
-    const std::string record = RecordLine(RecordTimeText(when));
+    const std::string record = RecordLine(RecordTimeText(when), run);
     try {
         const std::string path = RecordLogPath();
         CheckLogPath(path);
@@ -130,6 +130,9 @@ void SaveTypingRecordAt(const QDateTime& when)
     }
 }
 
-void SaveTypingRecord() { SaveTypingRecordAt(QDateTime::currentDateTime()); }
+void SaveTypingRecord(const RunSummary& run)
+{
+    SaveTypingRecordAt(QDateTime::currentDateTime(), run);
+}
 
 } // namespace Utils

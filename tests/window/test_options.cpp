@@ -729,14 +729,14 @@ TEST_F(OptionsTest, ConfirmDuringARunStopsItAndMakesTheFirstEntryCurrent)
     TForm1& form = f.Form();
     form.SetQuest(form.mnuQuestList->actions()[2]);
     form.mnuStartClick();
-    ASSERT_TRUE(Playing);
+    ASSERT_TRUE(form.Engine().Playing());
     ASSERT_EQ(QuestTitle, S("三"));
     ModalDriver driver([](TfrmSetting& d) {
         d.ckKanaMode->click();
         d.btnSetting->click();
     });
     form.DoSetting();
-    EXPECT_FALSE(Playing);
+    EXPECT_FALSE(form.Engine().Playing());
     EXPECT_FALSE(form.Timer1->isActive());
     EXPECT_EQ(QuestTitle, S("一"));
     EXPECT_EQ(QuestLines, (Strings{S("あ"), "1"}));
@@ -756,7 +756,7 @@ TEST_F(OptionsTest, CancelDuringARunLetsItGoOnAndRebuildsTheMenu)
         d.btnCancel->click();
     });
     form.DoSetting();
-    EXPECT_TRUE(Playing);
+    EXPECT_TRUE(form.Engine().Playing());
     EXPECT_TRUE(form.Timer1->isActive());
     EXPECT_FALSE(CharDist);
     EXPECT_EQ(form.mnuQuestList->actions().size(), 3);
@@ -780,7 +780,7 @@ TEST_F(OptionsTest, CancelAfterAFailedSettingsWriteShowsTheNewListWithoutStoppin
     });
     form.DoSetting();
     EXPECT_EQ(f.boxes.boxes.size(), 1u);
-    EXPECT_TRUE(Playing);
+    EXPECT_TRUE(form.Engine().Playing());
     EXPECT_EQ(QuestTitle, S("三"));
     EXPECT_EQ(Utf8(form.mnuQuestList->actions()[0]->text()), "三");
     EXPECT_EQ(FormFixture::FontColor(form.PanKana), QColor(255, 0, 0));
