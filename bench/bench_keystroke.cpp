@@ -77,11 +77,17 @@ void Percentiles(benchmark::State& state, std::vector<double>& micros)
     state.counters["max_us"] = micros.back();
 }
 
-void RunKeystrokes(benchmark::State& state, bool paint)
+// With `stats` the statistics listen to every keystroke and records are on, so each completed
+// run also writes the record log and the statistics file; without, the statistics are taken off
+// the drill.
+void RunKeystrokes(benchmark::State& state, bool paint, bool stats = false)
 {
     FormFixture f(RomaMap(), {{S("長文"), LongQuestion()}});
     if (paint && !f.Show())
         state.SkipWithError("the window never became active");
+    RecordSave = stats;
+    if (!stats)
+        f.Form().Engine().RemoveListener(&f.Form().StatsRecorder());
     std::mt19937 rng(11);
     std::vector<double> micros;
     f.Form().mnuStartClick();
@@ -102,6 +108,8 @@ void RunKeystrokes(benchmark::State& state, bool paint)
 
 void BM_Keystroke(benchmark::State& state) { RunKeystrokes(state, false); }
 void BM_KeystrokeWithPaint(benchmark::State& state) { RunKeystrokes(state, true); }
+void BM_KeystrokeWithStats(benchmark::State& state) { RunKeystrokes(state, false, true); }
+void BM_KeystrokeWithStatsAndPaint(benchmark::State& state) { RunKeystrokes(state, true, true); }
 
 void BM_StartUpToShownWindow(benchmark::State& state)
 {
@@ -133,6 +141,8 @@ void BM_StartUpToShownWindow(benchmark::State& state)
 
 BENCHMARK(BM_Keystroke)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeystrokeWithPaint)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeWithStats)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeWithStatsAndPaint)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StartUpToShownWindow)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

@@ -3,8 +3,8 @@
 #include "TestSupport.h"
 
 #include "RecordLog.h"
-#include "RecordsWindow.h"
 #include "Records.h"
+#include "RecordsWindow.h"
 #include "Stats.h"
 #include "Utils.h"
 #include "platform/GuardedApplication.h"
@@ -77,7 +77,8 @@ void WriteFullLog(std::mt19937& rng)
         const QLocale locale = r % 2 ? QLocale::c() : QLocale(QLocale::Japanese, QLocale::Japan);
         lines.push_back(RecordTimeText(start.addSecs(r * 86000), locale) + "\t" + S("問題") +
                         std::to_string(r % 10) + "\t" + std::to_string(rng() % 20) + "\t" +
-                        std::to_string(60 + rng() % 100) + "\t" + std::to_string(200 + rng() % 300));
+                        std::to_string(60 + rng() % 100) + "\t" +
+                        std::to_string(200 + rng() % 300));
     }
     TextFile::WriteLines(RecordLogPath(), lines);
 }

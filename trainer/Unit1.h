@@ -161,9 +161,10 @@ private:
 
     void FinishRun();
 
+    // Declared before the drill, so that it outlives the drill that reports to it.
+    std::unique_ptr<Stats::Recorder> recorder_;
     Drill drill_{Utils::RomaKeyMap, Utils::KanaKeyMap};
     std::unique_ptr<SingleInstance> instance_;
-    std::unique_ptr<Stats::Recorder> recorder_;
     bool positionByOs_ = false;
     bool shownOnce_ = false;
     bool imeEnabledOnFocus_ = false;

@@ -32,6 +32,7 @@ void TForm1::CreateRecordsElements()
         LabelRunNote->hide();
     };
     recorder_->onSaved = [this](const Stats::RunOutcome& outcome) { ShowRunNote(outcome); };
+    drill_.AddListener(recorder_.get());
 }
 
 void TForm1::ShowRunNote(const Stats::RunOutcome& outcome)
@@ -81,8 +82,7 @@ void TForm1::mnuWeakDrillClick()
     GameStop();
     QuestLines = drill->lines;
     QuestTitle = drill->title;
-    ElapsedSec = 0;
-    TypeCount = 0;
+    drill_.ClearClockAndTypeCount();
     SetStatusBar();
     for (QAction* item : questions)
         item->setChecked(false);

@@ -348,3 +348,52 @@ TEST_F(RecordsWindowTest, TheWeakDrillIsAQuestionOfItsOwnFromTheStatistics)
     for (QAction* item : f.Form().mnuQuestList->actions())
         EXPECT_FALSE(item->isChecked());
 }
+
+// ---- From the keys to the window ----------------------------------------------------------------
+
+TEST_F(RecordsWindowTest, ThreeTypedRunsShowInTheWindowWithTheKeysThatWentWrong)
+{
+    RecordSave = true;
+    ASSERT_TRUE(f.Show());
+    // しか three times; か is begun with J instead of K once, twice, then not at all.
+    f.Form().mnuQuestList->actions()[1]->trigger();
+    ASSERT_EQ(QuestTitle, S("単語"));
+    for (const char* keys : {"sijka", "sijjka", "sika"}) {
+        QTest::keyClick(&f.Form(), Qt::Key_F5);
+        QTest::keyClicks(&f.Form(), keys);
+        ASSERT_FALSE(f.Run().Playing()) << keys;
+    }
+    EXPECT_TRUE(f.boxes.boxes.empty());
+    EXPECT_EQ(f.boxes.beeps, 3);
+    // The run against the one before: the result line stays as it was.
+    EXPECT_EQ(Utf8(f.Form().LabelRunNote->text()).rfind("正確さ 100.0%  前回比 ", 0), 0u)
+        << Utf8(f.Form().LabelRunNote->text());
+    EXPECT_EQ(FormFixture::Text(f.Form().LabelNextChar).rfind("ミス:0回 (", 0), 0u);
+    EXPECT_EQ(f.folder.Read("Lorvan.csv").find("Lorvan"), std::string::npos);
+
+    QuestTitle.clear();
+    TfrmRecords& w = Open();
+    EXPECT_EQ(Column(TfrmRecords::ColAccuracy),
+              (std::vector<std::string>{"100.0%", "66.7%", "80.0%"}));
+    EXPECT_EQ(Column(TfrmRecords::ColMiss), (std::vector<std::string>{"0", "2", "1"}));
+    EXPECT_EQ(w.ChartSpeed->Runs().size(), 3u);
+    ASSERT_GE(w.ListWeakKeys->count(), 1);
+    EXPECT_EQ(Utf8(w.ListWeakKeys->item(0)->text()), "K　ミス率 50.0%（6回中3回）");
+    ASSERT_GE(w.ListWeakUnits->count(), 1);
+    EXPECT_EQ(Utf8(w.ListWeakUnits->item(0)->text()), "か　ミス率 33.3%（9回中3回）");
+    EXPECT_GT(w.HeatMap->KeyAt(33).missRate.value_or(0), 0.49); // K
+    window.reset();
+
+    // The weak-spot drill practises か, and is typed and recorded like a question.
+    f.Form().mnuWeakDrill->trigger();
+    EXPECT_EQ(U8(QuestTitle), "苦手練習（ローマ字入力）");
+    ASSERT_FALSE(QuestLines.empty());
+    EXPECT_EQ(QuestLines[0].compare(0, S("か").size(), S("か")), 0) << U8(QuestLines[0]);
+    QTest::keyClick(&f.Form(), Qt::Key_F5);
+    for (int guard = 0; guard < 500 && f.Run().Playing(); ++guard)
+        QTest::keyClick(&f.Form(), static_cast<char>(f.Run().NextKey()[0]));
+    EXPECT_FALSE(f.Run().Playing());
+    const auto log = TextFile::SplitLines(f.folder.Read("Lorvan.csv"));
+    ASSERT_EQ(log.size(), 5u);
+    EXPECT_NE(log.back().find(S("\t苦手練習（ローマ字入力）\t0\t")), std::string::npos);
+}

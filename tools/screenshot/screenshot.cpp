@@ -3,8 +3,8 @@
 #include "About/About.h"
 #include "Records.h"
 #include "RecordsWindow.h"
-#include "Stats.h"
 #include "Setting.h"
+#include "Stats.h"
 #include "Unit1.h"
 #include "Utils.h"
 #include "setup/Unit1.h"
@@ -15,11 +15,11 @@
 #include "platform/TextFile.h"
 
 #include <QDir>
+#include <QPixmap>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <random>
-#include <QPixmap>
 #include <QTest>
+#include <random>
 
 namespace {
 
@@ -63,9 +63,10 @@ void WriteSampleRecords()
         const int miss = std::max(1, 24 - r / 2 + static_cast<int>(rng() % 6));
         const int sec = 60;
         const std::string& title = titles[r % 3];
-        log.push_back(RecordTimeText(start.addSecs(r * 64800), QLocale(QLocale::Japanese, QLocale::Japan)) +
-                      "\t" + title + "\t" + std::to_string(miss) + "\t" + std::to_string(sec) +
-                      "\t" + std::to_string(type));
+        log.push_back(
+            RecordTimeText(start.addSecs(r * 64800), QLocale(QLocale::Japanese, QLocale::Japan)) +
+            "\t" + title + "\t" + std::to_string(miss) + "\t" + std::to_string(sec) + "\t" +
+            std::to_string(type));
         Stats::RunTotals run;
         run.when = start.addSecs(r * 64800).toString(Qt::ISODate).toStdString();
         run.questTitle = title;
@@ -139,7 +140,8 @@ int main(int argc, char** argv)
         return 2;
     SilentBoxes boxes;
     Dialogs::InstallSink(&boxes);
-    Utils::ProgramFolder = Cp932::FromUnicode(QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + '/');
+    Utils::ProgramFolder =
+        Cp932::FromUnicode(QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + '/');
     const QString out = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(out);
 
