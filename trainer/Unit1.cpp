@@ -261,6 +261,9 @@ void TForm1::DoFormSet()
 {
     // The input method setting takes effect the next time the edit box takes the focus.
     imeEnabledOnFocus_ = ImeView;
+    // During a run the unit on screen keeps its mode; the drill cuts the next one in the new.
+    drill_.SetKanaMode(KanaMode);
+    drill_.SetCharDist(CharDist);
     PanKana->SetFontColor(KanaMode ? Colors::Red : Colors::WindowText());
     if (CharDist) {
         PanCharDist->setText(QStringLiteral("A≠a"));
@@ -277,9 +280,6 @@ void TForm1::TempSetting(TPanel* sender)
         KanaMode = !KanaMode;
     else if (sender == PanCharDist)
         CharDist = !CharDist;
-    // During a run the unit on screen keeps its mode; the drill cuts the next one in the new.
-    drill_.SetKanaMode(KanaMode);
-    drill_.SetCharDist(CharDist);
     DoFormSet();
 }
 

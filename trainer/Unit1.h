@@ -1,5 +1,5 @@
 // The main window of Lorvan: start-up, the practice run, keystroke matching, the on-screen
-// keyboard and the layout. The rules live in Utils; this class wires them to Qt.
+// keyboard and the layout. The rules live in Drill and Utils; this class wires them to Qt.
 #pragma once
 #include "Drill.h"
 #include "Layout.h"

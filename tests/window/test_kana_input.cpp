@@ -229,15 +229,24 @@ TEST(KanaInputLatin, AMixedLineWithTheShippedRows)
 
 TEST(KanaInputLatin, WithoutAKanaMapLettersAreTypedByTheirKeys)
 {
-    // An empty kana map: every single-byte character is a unit of its own, あ unsupported.
-    FormFixture f({}, {{S("無"), {"ab" + S("あ")}}}, {});
-    f.Form().TempSetting(f.Form().PanKana);
-    f.Form().mnuStartClick();
-    Press(f.Form(), A);
-    Press(f.Form(), {56, Qt::Key_B, "b"});
-    EXPECT_EQ(f.Text(f.Form().LabelKey), "ｽﾍﾟｰｽ(未対応文字)");
-    Press(f.Form(), Space);
-    EXPECT_EQ(f.Run().TypeCount(), 3);
-    EXPECT_EQ(f.Run().MissCount(), 0);
-    EXPECT_FALSE(f.Run().Playing());
+    // No Env/kKeyMap.dat: every single-byte character is a unit of its own, あ unsupported.
+    TempProgramFolder folder;
+    BoxRecorder boxes;
+    folder.Write("Env/Lorvan.ini", "[App]\r\nPath=" + folder.Path() + "\r\n");
+    folder.Write("Env/rKeyMap.dat", S("あ") + "\ta\r\n");
+    folder.Write("Env/QList.dat", S("無") + "\t" + folder.File("Quest/q.txt") + "\r\n");
+    folder.Write("Quest/q.txt", "ab" + S("あ") + "\r\n");
+    TForm1 form;
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text,
+              "KeyMAPデータ(" + U8(folder.File("Env/kKeyMap.dat")) + ")がありません");
+    form.TempSetting(form.PanKana);
+    form.mnuStartClick();
+    Press(form, A);
+    Press(form, {56, Qt::Key_B, "b"});
+    EXPECT_EQ(FormFixture::Text(form.LabelKey), "ｽﾍﾟｰｽ(未対応文字)");
+    Press(form, Space);
+    EXPECT_EQ(form.Engine().TypeCount(), 3);
+    EXPECT_EQ(form.Engine().MissCount(), 0);
+    EXPECT_FALSE(form.Engine().Playing());
 }

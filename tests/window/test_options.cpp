@@ -786,6 +786,26 @@ TEST_F(OptionsTest, CancelAfterAFailedSettingsWriteShowsTheNewListWithoutStoppin
     EXPECT_EQ(FormFixture::FontColor(form.PanKana), QColor(255, 0, 0));
 }
 
+TEST_F(OptionsTest, AnInputModeChangedDuringARunAppliesFromTheNextUnit)
+{
+    QDir(Cp932::ToUnicode(f.folder.Path())).remove(QStringLiteral("Env/Lorvan.ini"));
+    QDir(Cp932::ToUnicode(f.folder.Path())).mkpath(QStringLiteral("Env/Lorvan.ini"));
+    TForm1& form = f.Form();
+    form.mnuStartClick();
+    ModalDriver driver([](TfrmSetting& d) {
+        d.ckKanaMode->click();
+        d.btnSetting->click(); // the settings cannot be written: the dialog stays open
+        d.btnCancel->click();
+    });
+    form.DoSetting();
+    ASSERT_TRUE(KanaMode);
+    ASSERT_TRUE(f.Run().Playing());
+    EXPECT_FALSE(f.Run().UnitKanaMode()); // the unit on screen keeps its mode
+    form.FormKeyPress('a');
+    EXPECT_EQ(f.Run().TypeCount(), 1);
+    EXPECT_TRUE(f.Run().UnitKanaMode()); // the next line is cut in kana input
+}
+
 TEST_F(OptionsTest, MenuItemOpensTheDialog)
 {
     bool opened = false;
