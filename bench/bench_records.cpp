@@ -69,12 +69,16 @@ void WriteFullStats(std::mt19937& rng)
     TextFile::WriteLines(Stats::StatsPath(), t.Serialize());
 }
 
-void WriteFullLog(std::mt19937& rng)
+// With `unreadable` every time is written in a locale whose text the code page cannot hold
+// (Korean: its am/pm becomes "??"), so no format reads it back.
+void WriteFullLog(std::mt19937& rng, bool unreadable = false)
 {
     std::vector<std::string> lines{RecordLogHeader()};
     const QDateTime start(QDate(2026, 9, 1), QTime(6, 0, 0));
     for (int r = 0; r < 100; ++r) {
-        const QLocale locale = r % 2 ? QLocale::c() : QLocale(QLocale::Japanese, QLocale::Japan);
+        const QLocale locale = unreadable ? QLocale(QLocale::Korean, QLocale::SouthKorea)
+                               : r % 2    ? QLocale::c()
+                                          : QLocale(QLocale::Japanese, QLocale::Japan);
         lines.push_back(RecordTimeText(start.addSecs(r * 86000), locale) + "\t" + S("問題") +
                         std::to_string(r % 10) + "\t" + std::to_string(rng() % 20) + "\t" +
                         std::to_string(60 + rng() % 100) + "\t" +
@@ -89,7 +93,7 @@ void BM_RecordsWindowToFirstPaint(benchmark::State& state)
     BoxRecorder boxes;
     RecordSave = true;
     std::mt19937 rng(3);
-    WriteFullLog(rng);
+    WriteFullLog(rng, state.range(0) != 0);
     WriteFullStats(rng);
     std::vector<double> micros;
     for (auto _ : state) {
@@ -131,7 +135,11 @@ void BM_ReadLogAndStats(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_ReadLogAndStats)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RecordsWindowToFirstPaint)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordsWindowToFirstPaint)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

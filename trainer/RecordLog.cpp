@@ -96,8 +96,11 @@ std::optional<std::int32_t> ReadCount(const std::string& text)
     return static_cast<std::int32_t>(value);
 }
 
+// The locales the program is most often run under, at the head of KnownFormats.
+constexpr std::size_t CommonFormats = 5;
+
 std::optional<QDateTime> ReadTime(const std::string& timeText, const std::vector<QLocale>& first,
-                                  QLocale* which)
+                                  QLocale* which, bool everyLocale = true)
 {
     const QString text = Cp932::ToUnicode(timeText).trimmed();
     if (text.isEmpty())
@@ -111,11 +114,18 @@ std::optional<QDateTime> ReadTime(const std::string& timeText, const std::vector
     for (const QLocale& locale : first)
         if (auto when = attempt(FormatOf(locale)))
             return when;
-    for (const TimeFormat& f : KnownFormats())
-        if (auto when = attempt(f))
+    const auto& known = KnownFormats();
+    const std::size_t tried = everyLocale ? known.size() : std::min(CommonFormats, known.size());
+    for (std::size_t i = 0; i < tried; ++i)
+        if (auto when = attempt(known[i]))
             return when;
     return std::nullopt;
 }
+
+// A time that no locale reads costs a pass over every locale's format; after this many such
+// lines in one log (a locale whose time text the code page cannot hold, say) only the formats
+// already met and the common ones are tried, so the window still opens at once.
+constexpr int FullSearches = 3;
 
 } // namespace
 
@@ -137,6 +147,7 @@ std::vector<RecordEntry> ReadRecordLog(const std::vector<std::string>& lines)
     std::vector<RecordEntry> entries;
     // The locales that read earlier lines are tried first: a log holds one or two formats.
     std::vector<QLocale> found;
+    int unreadTimes = 0;
     for (size_t i = 1; i < lines.size(); ++i) {
         RecordEntry e;
         e.line = lines[i];
@@ -161,7 +172,9 @@ std::vector<RecordEntry> ReadRecordLog(const std::vector<std::string>& lines)
                 e.elapsedSec = *sec;
                 e.typeCount = *type;
                 QLocale which;
-                e.when = ReadTime(e.timeText, found, &which);
+                e.when = ReadTime(e.timeText, found, &which, unreadTimes < FullSearches);
+                if (!e.when)
+                    ++unreadTimes;
                 if (e.when && std::find(found.begin(), found.end(), which) == found.end())
                     found.push_back(which);
             }

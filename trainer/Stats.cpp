@@ -600,12 +600,17 @@ void Recorder::RunCompleted(const RunSummary& summary)
         run.typeCount = summary.typeCount;
         run.missCount = summary.missCount;
         run.elapsedSec = summary.elapsedSec;
-        Save(run);
+        // The run's keystrokes go with it: a new run may start before a deferred write.
+        auto save = [this, run, keys = std::move(run_)] { Save(run, keys); };
+        if (defer)
+            defer(std::move(save));
+        else
+            save();
     }
     run_ = Table();
 }
 
-void Recorder::Save(const RunTotals& run)
+void Recorder::Save(const RunTotals& run, const Table& keys)
 {
     // A user name that leaves the folder has been reported by the record log already.
     if (!Utils::IsSafeUserName(Utils::UserName))
@@ -625,7 +630,7 @@ void Recorder::Save(const RunTotals& run)
                 aside));
         }
         const RunOutcome outcome = CompareRun(table.Runs(), run);
-        table.Merge(run_);
+        table.Merge(keys);
         table.AddRun(run);
         TextFile::WriteLines(path, table.Serialize());
         if (onSaved)

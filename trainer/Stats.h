@@ -135,6 +135,10 @@ public:
     std::function<void()> onStarted;
     // The time text of a run; replaceable so that tests fix it.
     std::function<std::string()> now;
+    // Runs the writing of a completed run later; the window sets it so that the statistics are
+    // written after the result line and the record log, never before them. Without it the
+    // writing happens at once.
+    std::function<void(std::function<void()>)> defer;
 
     Recorder();
     void RunStarted(const std::string& questTitle, bool kanaMode) override;
@@ -143,7 +147,7 @@ public:
     void RunAbandoned() override;
 
 private:
-    void Save(const RunTotals& run);
+    void Save(const RunTotals& run, const Table& keys);
     Table run_;
 };
 

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
+#include <QTimer>
 #include <exception>
 #include <memory>
 #include <random>
@@ -23,15 +24,18 @@ void TForm1::CreateRecordsElements()
     LabelRunNote = new QLabel(this);
     LabelRunNote->setObjectName(QStringLiteral("LabelRunNote"));
     LabelRunNote->setTextFormat(Qt::PlainText);
+    // It stays shown, empty between runs: showing and hiding a status-bar widget rebuilds the
+    // bar's layout every time.
     statusBar()->addPermanentWidget(LabelRunNote);
-    LabelRunNote->hide();
 
     recorder_ = std::make_unique<Stats::Recorder>();
-    recorder_->onStarted = [this] {
-        LabelRunNote->clear();
-        LabelRunNote->hide();
-    };
+    recorder_->onStarted = [this] { LabelRunNote->clear(); };
     recorder_->onSaved = [this](const Stats::RunOutcome& outcome) { ShowRunNote(outcome); };
+    // The drill reports the end of a run before the window shows the result line and writes the
+    // record: the statistics follow once the keystroke's handling is over.
+    recorder_->defer = [this](std::function<void()> write) {
+        QTimer::singleShot(0, this, std::move(write));
+    };
     drill_.AddListener(recorder_.get());
 }
 
@@ -39,7 +43,6 @@ void TForm1::ShowRunNote(const Stats::RunOutcome& outcome)
 {
     const std::string text = Stats::OutcomeText(outcome);
     LabelRunNote->setText(Cp932::ToUnicode(text));
-    LabelRunNote->setVisible(!text.empty());
 }
 
 void TForm1::mnuRecordsClick()

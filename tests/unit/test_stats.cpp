@@ -11,6 +11,7 @@
 #include "platform/TextFile.h"
 
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -670,4 +671,44 @@ TEST(WeakDrill, AKanaDrillSaysSoInItsTitle)
     EXPECT_EQ(U8(drill->title), "苦手練習（カナ入力）");
     ASSERT_FALSE(drill->lines.empty());
     EXPECT_EQ(drill->lines[0], S("しか"));
+}
+
+TEST(ReadRecordLog, TimesThatNoFormatReadsLeaveTheRecordsReadable)
+{
+    // A Korean locale's am/pm cannot be held by the code page: the log holds "??" there.
+    std::vector<std::string> lines = {RecordLogHeader()};
+    for (int i = 0; i < 100; ++i)
+        lines.push_back(
+            RecordTimeText(Morning.addDays(i), QLocale(QLocale::Korean, QLocale::SouthKorea)) +
+            "\t" + S("基礎") + "\t1\t60\t" + std::to_string(100 + i));
+    lines.push_back(RecordTimeText(Morning, QLocale(QLocale::Japanese, QLocale::Japan)) + "\t" +
+                    S("基礎") + "\t0\t60\t90");
+    const auto entries = ReadRecordLog(lines);
+    ASSERT_EQ(entries.size(), 101u);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_TRUE(entries[static_cast<size_t>(i)].readable);
+        EXPECT_FALSE(entries[static_cast<size_t>(i)].when);
+        EXPECT_EQ(entries[static_cast<size_t>(i)].typeCount, 100 + i);
+    }
+    ASSERT_TRUE(entries[100].when);
+    EXPECT_EQ(*entries[100].when, Morning);
+}
+
+TEST_F(StatsRecorderTest, ADeferredWriteKeepsItsRunWhenTheNextRunHasStarted)
+{
+    std::vector<std::function<void()>> pending;
+    recorder.defer = [&pending](std::function<void()> write) {
+        pending.push_back(std::move(write));
+    };
+    TypeRun();
+    EXPECT_FALSE(folder.Exists("Lorvan.stats.txt"));
+    // F5 at once: the new run's keystrokes must not mix with the finished one's.
+    recorder.RunStarted(S("基礎"), false);
+    recorder.KeyJudged(Key("q", "w", false, S("く")));
+    ASSERT_EQ(pending.size(), 1u);
+    pending.front()();
+    const Stats::Table t = Saved();
+    EXPECT_EQ(t.KeyCount(Stats::Romaji, 'k').misses, 1);
+    EXPECT_TRUE(t.KeyCount(Stats::Romaji, 'q').Empty());
+    EXPECT_EQ(t.Runs().size(), 1u);
 }

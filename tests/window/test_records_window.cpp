@@ -362,6 +362,10 @@ TEST_F(RecordsWindowTest, ThreeTypedRunsShowInTheWindowWithTheKeysThatWentWrong)
         QTest::keyClick(&f.Form(), Qt::Key_F5);
         QTest::keyClicks(&f.Form(), keys);
         ASSERT_FALSE(f.Run().Playing()) << keys;
+        // The statistics are written once the last keystroke has been handled.
+        EXPECT_EQ(f.folder.Exists("Lorvan.stats.txt"), std::string(keys) != "sijka");
+        QApplication::processEvents();
+        EXPECT_TRUE(f.folder.Exists("Lorvan.stats.txt"));
     }
     EXPECT_TRUE(f.boxes.boxes.empty());
     EXPECT_EQ(f.boxes.beeps, 3);
@@ -393,6 +397,10 @@ TEST_F(RecordsWindowTest, ThreeTypedRunsShowInTheWindowWithTheKeysThatWentWrong)
     for (int guard = 0; guard < 500 && f.Run().Playing(); ++guard)
         QTest::keyClick(&f.Form(), static_cast<char>(f.Run().NextKey()[0]));
     EXPECT_FALSE(f.Run().Playing());
+    QApplication::processEvents();
+    Stats::Table after;
+    ASSERT_EQ(Stats::Load(Stats::StatsPath(), after), Stats::LoadResult::Loaded);
+    EXPECT_EQ(after.Runs().back().questTitle, S("苦手練習（ローマ字入力）"));
     const auto log = TextFile::SplitLines(f.folder.Read("Lorvan.csv"));
     ASSERT_EQ(log.size(), 5u);
     EXPECT_NE(log.back().find(S("\t苦手練習（ローマ字入力）\t0\t")), std::string::npos);
