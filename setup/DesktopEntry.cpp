@@ -60,7 +60,11 @@ QString QuoteArgument(const QString& argument)
 
 std::string ProgramEntry(const QString& name, const QString& program, const QString& workFolder)
 {
-    return Entry(name, QuoteArgument(program), workFolder, {});
+    // GLib's launchers look the program up before they expand "%%", so a program path with a "%"
+    // is never found there; started through env the path is an argument and expands as it should.
+    const QString exec = program.contains('%') ? QStringLiteral("env ") + QuoteArgument(program)
+                                               : QuoteArgument(program);
+    return Entry(name, exec, workFolder, {});
 }
 
 std::string FolderEntry(const QString& name, const QString& folder, const QString& workFolder)

@@ -10,7 +10,7 @@ QString EscapeString(const QString& value);
 // One argument of an Exec key: quoted, with ", `, $ and \ escaped inside the quotes and % doubled.
 QString QuoteArgument(const QString& argument);
 
-// An entry that starts `program` in `workFolder`.
+// An entry that starts `program` in `workFolder`, from any folder name.
 std::string ProgramEntry(const QString& name, const QString& program, const QString& workFolder);
 // An entry that opens `folder` in the file manager, run in `workFolder`.
 std::string FolderEntry(const QString& name, const QString& folder, const QString& workFolder);

@@ -2,6 +2,7 @@
 #include "Unit1.h"
 
 #include "DesktopEntry.h"
+#include "platform/ButtonKeys.h"
 #include "platform/Cp932.h"
 #include "platform/DesktopFolder.h"
 #include "platform/Dialogs.h"
@@ -25,8 +26,10 @@ QString U(const std::string& cp932) { return Cp932::ToUnicode(cp932); }
 
 QLabel* MakeLabel(const char* name, QWidget* parent, int x, int y, const QString& text)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     label->setFont(LorvanFont(9, true));
     label->move(x, y);
     label->resize(label->sizeHint());
@@ -42,9 +45,10 @@ QPushButton* MakeButton(const char* name, QWidget* parent, const QRect& geometry
     return button;
 }
 
+// A folder whose name CP932 cannot hold is still found through the file layer.
 std::string CompanionFolderOf(const QString& folder)
 {
-    return Cp932::FromUnicode(QDir(folder).absolutePath() + '/');
+    return TextFile::AdoptFolder(QDir(folder).absolutePath() + '/');
 }
 
 // Everything up to and including the last separator.
@@ -74,12 +78,14 @@ TForm1::TForm1(const std::string& companionFolder, QWidget* parent)
     CreateElements();
     // A failure is reported, and the window opens all the same.
     RunGuarded([this] { FormCreate(); });
+    ButtonKeys::EnterPressesFocusedButton(this);
 }
 
 void TForm1::CreateElements()
 {
     Label1 = new QLabel(QStringLiteral("「Lorvan ver***」の設定をします。"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setTextFormat(Qt::PlainText); // carries the version text read from the program file
     Label1->setGeometry(8, 24, 393, 16);
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label1->setFont(LorvanFont(12, true));
@@ -135,11 +141,11 @@ void TForm1::SaveShortcut(const QString& fileName, const std::string& contents)
 {
     const QString desktop = DesktopFolder::Path();
     const QString path = desktop + '/' + fileName;
-    // The file layer takes CP932 paths: a folder name that CP932 cannot hold is not written to.
-    const std::string cp932Path = Cp932::FromUnicode(path);
-    if (U(cp932Path) != path || !QDir().mkpath(desktop))
+    if (!QDir().mkpath(desktop))
         CannotCreate(path);
-    TextFile::WriteBytes(cp932Path, contents);
+    // A link at the shortcut's name is refused by the write, naming the file.
+    TextFile::WriteBytes(TextFile::AdoptFolder(desktop + '/') + Cp932::FromUnicode(fileName),
+                         contents);
     QFile file(path);
     if (!file.setPermissions(file.permissions() | QFile::ExeOwner | QFile::ExeUser |
                              QFile::ExeGroup | QFile::ExeOther))
@@ -148,7 +154,7 @@ void TForm1::SaveShortcut(const QString& fileName, const std::string& contents)
 
 void TForm1::SLinkAppSet()
 {
-    const QString target = U(ProgramFile());
+    const QString target = TextFile::NativePath(ProgramFile());
     SaveShortcut(QStringLiteral("Lorvan.desktop"),
                  DesktopEntry::ProgramEntry(QStringLiteral("Lorvan"), target, FolderPart(target)));
 }
@@ -156,8 +162,9 @@ void TForm1::SLinkAppSet()
 void TForm1::SLinkQuestDirSet()
 {
     SaveShortcut(QStringLiteral("問題フォルダ.desktop"),
-                 DesktopEntry::FolderEntry(QStringLiteral("問題フォルダ"), U(QuestFolder()),
-                                           U(companionFolder_)));
+                 DesktopEntry::FolderEntry(QStringLiteral("問題フォルダ"),
+                                           TextFile::NativePath(QuestFolder()),
+                                           TextFile::NativePath(companionFolder_)));
 }
 
 void TForm1::btnSetClick()

@@ -1,6 +1,8 @@
 // The main window: elements, start-up, the practice run and the keystrokes.
 #include "Unit1.h"
 
+#include "HelpPage.h"
+#include "MenuStyle.h"
 #include "Panel.h"
 #include "platform/Cp932.h"
 #include "platform/Dialogs.h"
@@ -10,7 +12,6 @@
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -35,10 +36,18 @@ const char* const kRunningTitle = "Lorvan...";
 
 QString U(const std::string& cp932) { return Cp932::ToUnicode(cp932); }
 
+// A question title as a menu caption, shown as written: a lone "&" would mark the next letter as
+// the item's key instead of showing itself.
+QString MenuText(const std::string& cp932)
+{
+    return U(cp932).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 QLabel* MakeLabel(const char* name, QWidget* parent, int x, int y, int pointSize, bool bold)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText); // question texts are never markup
     label->setFont(LorvanFont(pointSize, bold));
     label->move(x, y);
     label->resize(0, QFontMetrics(label->font()).height());
@@ -78,7 +87,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
             ActivateHandler();
     });
     // An error while the window is being created is reported, and the window opens all the same.
-    RunGuarded([this] { FormCreate(); });
+    FormCreate();
 }
 
 TForm1::~TForm1() { qApp->removeEventFilter(this); }
@@ -160,6 +169,7 @@ void TForm1::CreateElements()
 
     StatusBar1 = new QLabel(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setTextFormat(Qt::PlainText);
     statusBar()->addWidget(StatusBar1, 1);
     statusBar()->setFixedHeight(20);
     statusBar()->setSizeGripEnabled(true);
@@ -189,10 +199,14 @@ void TForm1::CreateMenus()
     mnuStop->setCheckable(true);
     mnuStop->setChecked(true);
     mnuExit = addItem(file, "mnuExit", QStringLiteral("終了(&X)"), {}, &TForm1::mnuExitClick);
+    auto* checkStyle = new CheckMarkOnlyStyle;
+    checkStyle->setParent(this);
+    file->setStyle(checkStyle);
 
     QMenu* quest = menuBar()->addMenu(QStringLiteral("問題(&Q)"));
     mnuQuestList = quest->addMenu(QStringLiteral("タイピング問題(&L)"));
     mnuQuestList->setObjectName(QStringLiteral("mnuQuestList"));
+    mnuQuestList->setStyle(checkStyle);
     mnuQuestList->addAction(QString());
     quest->addSeparator();
     mnuFrontQuest = addItem(quest, "mnuFrontQuest", QStringLiteral("前の問題(&B)"),
@@ -234,27 +248,36 @@ void TForm1::CreateKeyPanels()
 
 void TForm1::FormCreate()
 {
-    LoadIniFile();
-    LoadRomaKeyMap();
-    LoadKanaKeyMap();
-    LoadQuestList();
-    SetPanelArray();
-    CheckAppMove();
-    if (!QuestList.empty()) {
-        LoadQuestFile(EntryPath(QuestList.front()));
-        QuestTitle = EntryTitle(QuestList.front());
-    }
-    SetStatusBar();
-    DoFormSet();
-    SetOuterSize(WindWidth, WindHeight);
-    LabelQuestText->move(LabelQuestText->x(), LabelOneTop);
-    LabelText->move(LabelText->x(), LabelTwoTop);
-    UpdateQuestMenu();
-    GameStop();
-    ReadUserParam();
-    if (UserName != "Lorvan")
-        setWindowTitle(U(UserName));
-    AppCheck();
+    // Each step reports its own error and start-up goes on with the next one, so that a settings
+    // file that cannot be written (say) still leaves a complete, laid-out window.
+    const auto step = [](auto&& work) { RunGuarded(work); };
+    step(LoadIniFile);
+    step(LoadRomaKeyMap);
+    step(LoadKanaKeyMap);
+    step(LoadQuestList);
+    step([this] { SetPanelArray(); });
+    step(CheckAppMove);
+    step([] {
+        if (!QuestList.empty()) {
+            LoadQuestFile(EntryPath(QuestList.front()));
+            QuestTitle = EntryTitle(QuestList.front());
+        }
+    });
+    step([this] {
+        SetStatusBar();
+        DoFormSet();
+        SetOuterSize(WindWidth, WindHeight);
+        LabelQuestText->move(LabelQuestText->x(), LabelOneTop);
+        LabelText->move(LabelText->x(), LabelTwoTop);
+    });
+    step([this] { UpdateQuestMenu(); });
+    step([this] { GameStop(); });
+    step([this] {
+        ReadUserParam();
+        if (UserName != "Lorvan")
+            setWindowTitle(U(UserName));
+    });
+    step([this] { AppCheck(); });
 }
 
 void TForm1::DoFormSet()
@@ -307,10 +330,7 @@ void TForm1::AppCheck()
     instance_->Listen(runningTitle);
 }
 
-void TForm1::mnuHelpClick()
-{
-    QDesktopServices::openUrl(QUrl::fromLocalFile(U(ProgramFile("Help.html"))));
-}
+void TForm1::mnuHelpClick() { OpenHelpPage(QUrl::fromLocalFile(U(ProgramFile("Help.html")))); }
 
 void TForm1::mnuExitClick() { close(); }
 
@@ -582,7 +602,7 @@ void TForm1::UpdateQuestMenu()
     mnuQuestList->clear();
     for (size_t i = 0; i < QuestList.size(); ++i) {
         const std::string title = EntryTitle(QuestList[i]);
-        QAction* item = mnuQuestList->addAction(U(title));
+        QAction* item = mnuQuestList->addAction(MenuText(title));
         item->setData(QByteArray::fromStdString(title));
         item->setCheckable(true);
         connect(item, &QAction::triggered, this, [this, item] { SetQuest(item); });
@@ -605,11 +625,16 @@ void TForm1::SetQuest(QAction* item)
     }
     LoadQuestFile(EntryPath(*entry));
     GameStop();
-    QuestTitle = caption;
     drill_.ClearClockAndTypeCount();
+    MarkCurrentQuest(caption);
+}
+
+void TForm1::MarkCurrentQuest(const std::string& title)
+{
+    QuestTitle = title;
     SetStatusBar();
-    for (QAction* other : mnuQuestList->actions())
-        other->setChecked(other->data().toByteArray().toStdString() == caption);
+    for (QAction* item : mnuQuestList->actions())
+        item->setChecked(item->data().toByteArray().toStdString() == title);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -684,9 +709,11 @@ void TForm1::showEvent(QShowEvent* event)
     if (!positionByOs_) {
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect area = screen->availableGeometry();
+            // Centred, but a window larger than the screen keeps its top-left corner (the menu
+            // bar) on the screen.
             const QSize outer = OuterSize();
-            move(area.x() + (area.width() - outer.width()) / 2,
-                 area.y() + (area.height() - outer.height()) / 2);
+            move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
+                 area.y() + std::max(0, (area.height() - outer.height()) / 2));
         }
     }
     GetKeyLockState();

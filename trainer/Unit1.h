@@ -109,6 +109,8 @@ public:
     // ---- Question menu ----
     void UpdateQuestMenu();
     void SetQuest(QAction* item);
+    // Makes the question of this title current in the status text and the menu's check mark.
+    void MarkCurrentQuest(const std::string& title);
 
     // ---- On-screen keyboard ----
     void SetPanelArray();

@@ -5,6 +5,7 @@
 #include "platform/Cp932.h"
 #include "platform/Dialogs.h"
 #include "platform/GuardedApplication.h"
+#include "platform/TextFile.h"
 
 #include <QDir>
 
@@ -13,7 +14,7 @@ int main(int argc, char** argv)
     GuardedApplication app(argc, argv);
     Dialogs::SetApplicationTitle("Lorvan");
     Utils::ProgramFolder =
-        Cp932::FromUnicode(QDir(QCoreApplication::applicationDirPath()).absolutePath() + '/');
+        TextFile::AdoptFolder(QDir(QCoreApplication::applicationDirPath()).absolutePath() + '/');
     const QStringList args = QCoreApplication::arguments();
     for (qsizetype i = 1; i < args.size(); ++i)
         Utils::CommandArgs.push_back(Cp932::FromUnicode(args[i]));

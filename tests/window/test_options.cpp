@@ -781,8 +781,10 @@ TEST_F(OptionsTest, CancelAfterAFailedSettingsWriteShowsTheNewListWithoutStoppin
     form.DoSetting();
     EXPECT_EQ(f.boxes.boxes.size(), 1u);
     EXPECT_TRUE(form.Engine().Playing());
-    EXPECT_EQ(QuestTitle, S("三"));
+    // The menu shows the new list; the lines in hand, and so the title, are still question 一's.
+    EXPECT_EQ(QuestTitle, S("一"));
     EXPECT_EQ(Utf8(form.mnuQuestList->actions()[0]->text()), "三");
+    EXPECT_TRUE(form.mnuQuestList->actions()[1]->isChecked());
     EXPECT_EQ(FormFixture::FontColor(form.PanKana), QColor(255, 0, 0));
 }
 
