@@ -56,24 +56,13 @@ double Weight(const std::vector<Unit>& units, const Stats::Table& table, Stats::
 std::vector<Unit> CutUnits(const std::string& text, const Utils::KeyMapTable& map)
 {
     std::vector<Unit> units;
-    size_t at = 0;
-    while (at < text.size()) {
-        const Utils::KeyMapTable::value_type* row = nullptr;
-        for (const auto& r : map)
-            if (!r[0].empty() && r.size() > 1 && text.compare(at, r[0].size(), r[0]) == 0) {
-                row = &r;
-                break;
-            }
-        if (row) {
-            units.push_back({(*row)[0], (*row)[1]});
-            at += (*row)[0].size();
-        } else if (Cp932::IsLeadByte(static_cast<unsigned char>(text[at]))) {
-            units.push_back({text.substr(at, 2), {}});
-            at += 2;
-        } else {
-            units.push_back({text.substr(at, 1), text.substr(at, 1)});
-            at += 1;
-        }
+    for (size_t at = 0; at < text.size();) {
+        const Utils::TypingUnit unit = Utils::SearchKeyMap(map, text.substr(at));
+        if (unit.text.empty())
+            break;
+        // A character the map does not cover is passed over with the space bar: not practice.
+        units.push_back({unit.text, unit.unsupported ? std::string() : unit.keys.front()});
+        at += unit.text.size();
     }
     return units;
 }
