@@ -2,6 +2,7 @@
 // lines of a megabyte, and of start-up.
 #include "FormFixture.h"
 
+#include "Stats.h"
 #include "Utils.h"
 #include "platform/GuardedApplication.h"
 
@@ -90,11 +91,17 @@ double ThreadCpuMicros()
     return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
-void RunKeystrokes(benchmark::State& state, bool paint)
+// With `stats` the statistics listen to every keystroke and records are on, so each completed
+// run also writes the record log and the statistics file; without, the statistics are taken off
+// the drill.
+void RunKeystrokes(benchmark::State& state, bool paint, bool stats = false)
 {
     FormFixture f(RomaMap(), {{S("長文"), LongQuestion()}});
     if (paint && !f.Show())
         state.SkipWithError("the window never became active");
+    RecordSave = stats;
+    if (!stats)
+        f.Form().Engine().RemoveListener(&f.Form().StatsRecorder());
     std::mt19937 rng(11);
     std::vector<double> micros;
     std::vector<double> cpuMicros;
@@ -157,6 +164,32 @@ void BM_Keystroke(benchmark::State& state) { RunKeystrokes(state, false); }
 void BM_KeystrokeLongLine(benchmark::State& state) { RunLongLineKeystrokes(state, false); }
 void BM_KeystrokeLongLineWithPaint(benchmark::State& state) { RunLongLineKeystrokes(state, true); }
 void BM_KeystrokeWithPaint(benchmark::State& state) { RunKeystrokes(state, true); }
+void BM_KeystrokeWithStats(benchmark::State& state) { RunKeystrokes(state, false, true); }
+void BM_KeystrokeWithStatsAndPaint(benchmark::State& state) { RunKeystrokes(state, true, true); }
+
+// The statistics' own share of a keystroke: one judged key handed to the recorder.
+void BM_StatsKeyJudged(benchmark::State& state)
+{
+    Stats::Recorder recorder;
+    recorder.RunStarted(S("長文"), false);
+    std::vector<JudgedKey> keys;
+    std::mt19937 rng(5);
+    for (const auto& row : RomaMap())
+        for (const char k : row[1]) {
+            JudgedKey key;
+            key.expected = std::string(1, k);
+            key.hit = rng() % 10 != 0;
+            key.pressed = key.hit ? key.expected : "q";
+            key.unit = row[0];
+            key.msSincePrevious = 150 + rng() % 200;
+            keys.push_back(key);
+        }
+    size_t i = 0;
+    for (auto _ : state) {
+        recorder.KeyJudged(keys[i]);
+        i = (i + 1) % keys.size();
+    }
+}
 
 void BM_StartUpToShownWindow(benchmark::State& state)
 {
@@ -191,6 +224,9 @@ BENCHMARK(BM_KeystrokeWithPaint)->Iterations(20000)->Unit(benchmark::kMicrosecon
 // Three lines of 1 MB, each typed from its first to its last unit.
 BENCHMARK(BM_KeystrokeLongLine)->Iterations(3 * 2048)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeystrokeLongLineWithPaint)->Iterations(3 * 2048)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeWithStats)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeWithStatsAndPaint)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StatsKeyJudged)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_StartUpToShownWindow)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
