@@ -82,12 +82,12 @@ void RelocateQuestList(const std::string& newFolder)
         entry = RelocatedEntry(entry, AppPath, newFolder);
         lines.push_back(entry);
     }
-    TextFile::WriteLines(ProgramFile("Env/QList.dat"), lines);
+    TextFile::WriteLines(DataFile("Env/QList.dat"), lines);
 }
 
 } // namespace
 
-std::string SettingsFilePath() { return ProgramFile("Env/Lorvan.ini"); }
+std::string SettingsFilePath() { return DataFile("Env/Lorvan.ini"); }
 
 std::string RelocatedEntry(const std::string& entry, const std::string& oldFolder,
                            const std::string& newFolder)

@@ -1,9 +1,11 @@
 // Lorvan, a touch-typing trainer for Japanese text.
+#include "Folders.h"
 #include "Unit1.h"
 #include "Utils.h"
 
 #include "platform/Cp932.h"
 #include "platform/Dialogs.h"
+#include "platform/Errors.h"
 #include "platform/GuardedApplication.h"
 
 #include <QDir>
@@ -14,6 +16,13 @@ int main(int argc, char** argv)
     Dialogs::SetApplicationTitle("Lorvan");
     Utils::ProgramFolder =
         Cp932::FromUnicode(QDir(QCoreApplication::applicationDirPath()).absolutePath() + '/');
+    try {
+        Utils::DataFolder = Folders::Decide(Utils::ProgramFolder, Folders::PerUserFolder());
+    } catch (const LorvanError& e) {
+        // The window still opens; each later write reports its own failure.
+        Utils::DataFolder = Folders::PerUserFolder();
+        Dialogs::ShowError(e.what());
+    }
     const QStringList args = QCoreApplication::arguments();
     for (qsizetype i = 1; i < args.size(); ++i)
         Utils::CommandArgs.push_back(Cp932::FromUnicode(args[i]));

@@ -50,6 +50,7 @@ int main(int argc, char** argv)
     SilentBoxes boxes;
     Dialogs::InstallSink(&boxes);
     Utils::ProgramFolder = Cp932::FromUnicode(QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + '/');
+    Utils::DataFolder = Utils::ProgramFolder;
     const QString out = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(out);
 
