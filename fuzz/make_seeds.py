@@ -26,7 +26,7 @@ def provider_input(strings, rest: bytes, tail: bytes) -> bytes:
 def seeds():
     quests = sorted((data / "Quest").glob("*.txt"))
     words = (data / "Quest" / "07_words.txt").read_bytes()
-    kana_q = (data / "Quest" / "02_home_kana.txt").read_bytes()
+    kana_q = (data / "Quest" / "25_kana_home.txt").read_bytes()
     roma = (data / "Env" / "rKeyMap.dat").read_bytes()
     kana = (data / "Env" / "kKeyMap.dat").read_bytes()
     qlist = (data / "Env" / "QList.dat").read_bytes()

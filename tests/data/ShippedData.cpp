@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 #include "Utils.h"
+#include "platform/KanaKeys.h"
 #include "platform/TextFile.h"
 
 #include <algorithm>
@@ -10,11 +11,13 @@ namespace ShippedData {
 
 using namespace Utils;
 
-std::vector<std::string> Lines(const std::string &relative) {
+std::vector<std::string> Lines(const std::string& relative)
+{
     return TextFile::ReadLines(std::string(LORVAN_SOURCE_DATA "/") + relative);
 }
 
-void LoadKeyMaps() {
+void LoadKeyMaps()
+{
     static const KeyMapTable roma = ParseKeyMap(Lines("Env/rKeyMap.dat"));
     static const KeyMapTable kana = ParseKeyMap(Lines("Env/kKeyMap.dat"));
     RomaKeyMap = roma;
@@ -24,8 +27,9 @@ void LoadKeyMaps() {
 namespace {
 
 // One keystroke on the current unit; the sequence followed, or nullptr for a miss.
-const std::string *Follow(const std::string &candidate) {
-    const auto found = std::find_if(UnitKeys.begin(), UnitKeys.end(), [&](const std::string &s) {
+const std::string* Follow(const std::string& candidate)
+{
+    const auto found = std::find_if(UnitKeys.begin(), UnitKeys.end(), [&](const std::string& s) {
         return !s.empty() && s.compare(0, candidate.size(), candidate) == 0;
     });
     return found == UnitKeys.end() ? nullptr : &*found;
@@ -33,7 +37,8 @@ const std::string *Follow(const std::string &candidate) {
 
 } // namespace
 
-std::string TypeThrough(const std::string &text, const std::string &keys) {
+std::string TypeThrough(const std::string& text, const std::string& keys)
+{
     RestText = text;
     size_t next = 0;
     while (!RestText.empty()) {
@@ -49,7 +54,7 @@ std::string TypeThrough(const std::string &text, const std::string &keys) {
                 candidate = LowerAscii(candidate);
                 UnitKeys.front() = LowerAscii(UnitKeys.front());
             }
-            const std::string *followed = Follow(candidate);
+            const std::string* followed = Follow(candidate);
             if (!followed)
                 return "miss at \"" + candidate + "\" on " + U8(UnitText);
             if (*followed == candidate)
@@ -63,7 +68,8 @@ std::string TypeThrough(const std::string &text, const std::string &keys) {
     return {};
 }
 
-std::vector<std::string> UnsupportedUnits(const std::string &text) {
+std::vector<std::string> UnsupportedUnits(const std::string& text)
+{
     std::vector<std::string> units;
     RestText = text;
     while (!RestText.empty()) {
@@ -73,6 +79,34 @@ std::vector<std::string> UnsupportedUnits(const std::string &text) {
         RestText.erase(0, UnitText.size());
     }
     return units;
+}
+
+std::string ShownKeys(const std::string& text)
+{
+    std::string keys;
+    RestText = text;
+    while (!RestText.empty()) {
+        SearchKeyMap();
+        keys += UnitKeys.front();
+        RestText.erase(0, UnitText.size());
+    }
+    return keys;
+}
+
+bool KeyboardGives(unsigned char key)
+{
+    if (key >= 0x20 && key <= 0x7E)
+        return true;
+    if (!KanaMode)
+        return false;
+    if (key == 0xA6) // ｦ: Shift+0, supplied by the window itself
+        return true;
+    for (std::uint32_t code = 0; code < 256; ++code)
+        for (const bool shift : {false, true})
+            if (const KanaKeys::KanaChar kana = KanaKeys::Lookup(code, shift);
+                kana.isKanaKey && kana.byte == key)
+                return true;
+    return false;
 }
 
 } // namespace ShippedData

@@ -45,11 +45,36 @@ def unique(seqs):
     return list(dict.fromkeys(seqs))
 
 
+def half_width_forms():
+    """Full-width katakana and signs -> their half-width form in CP932 (ガ -> ｶﾞ)."""
+    forms = {}
+    for code in range(0xA1, 0xE0):
+        half = bytes([code]).decode("cp932")
+        forms[unicodedata.normalize("NFKC", half)] = half
+    for full, half in list(forms.items()):
+        for mark, half_mark in (("\u3099", "ﾞ"), ("\u309a", "ﾟ")):
+            voiced = unicodedata.normalize("NFC", full + mark)
+            if len(voiced) == 1 and encodable(voiced):
+                forms[voiced] = half + half_mark
+    return forms
+
+
+HALF_WIDTH = half_width_forms()
+
+
+def half_width(text):
+    """The half-width form of a katakana text, or None where a character has none (ヵ, ヮ)."""
+    if not all(c in HALF_WIDTH for c in text):
+        return None
+    return "".join(HALF_WIDTH[c] for c in text)
+
+
 # ---- Romaji ---------------------------------------------------------------------------------
 
 
 def base_units():
-    """Every single kana and combination, hiragana then katakana, with all its spellings."""
+    """Every single kana and combination, in hiragana, katakana and half-width katakana, with
+    all its spellings."""
     singles = parse_block(table.SINGLE) + parse_block(table.SMALL)
     singles.append(("っ", table.SOKUON.split()))
     singles.append(("ん", table.HATSUON.split()))
@@ -74,7 +99,8 @@ def base_units():
         for form, target in forms:
             separate = ["".join(p) for p in itertools.product(*(spelled[c] for c in form))]
             target.append((form, unique(keys + separate)))
-    return hira, kata
+    half = [(half_width(unit), keys) for unit, keys in kata if half_width(unit)]
+    return hira, kata, half
 
 
 def sokuon_row(sokuon, unit, keys):
@@ -89,16 +115,17 @@ def sokuon_row(sokuon, unit, keys):
     return sokuon + unit, unique(seqs)
 
 
-def hatsuon_row(hatsuon, unit, keys):
+def hatsuon_row(hatsuon, unit, keys, single_first=True):
     """ん before a unit: a single n where an input method reads it as ん, or ん typed apart.
     Before な行 a single n (konnichiha, which an input method reads as こんいちは) is accepted too,
-    after the nn form, since the trainer knows which kana comes next."""
+    after the nn form, since the trainer knows which kana comes next. single_first: a single n,
+    where it is accepted, is the shown spelling."""
     single = ["n" + k for k in keys if k[0] not in table.SINGLE_N_BEFORE_NOT]
-    before_n = ["n" + k for k in keys if k[0] == "n"]
+    before_n = ["n" + k for k in keys if k[0] == "n" and unit != hatsuon]
     if not single and not before_n:
         return None
     apart = {s: [s + k for k in keys] for s in table.HATSUON.split()}
-    if keys[0][0] not in table.SINGLE_N_BEFORE_NOT:
+    if single_first and keys[0][0] not in table.SINGLE_N_BEFORE_NOT:
         seqs = single + apart["nn"] + before_n
     else:
         seqs = apart["nn"] + single + before_n
@@ -107,48 +134,51 @@ def hatsuon_row(hatsuon, unit, keys):
 
 
 def romaji_rows():
-    hira, kata = base_units()
+    hira, kata, half = base_units()
+    signs = sign_rows(kana=False)
+    # ん before a sign or a digit (みかん。): the input method closes a single n there too. The
+    # nn form stays the shown one, as it is the spelling that closes ん everywhere.
+    full_signs = [(u, k) for u, k in signs if u not in table.UPPER_LETTERS + table.LOWER_LETTERS
+                  and u != table.FULL_WIDTH_SPACE]
+    half_signs = half_width_sign_rows()
     rows = []
-    for units, sokuon, hatsuon in ((hira, "っ", "ん"), (kata, "ッ", "ン")):
+    for units, sokuon, hatsuon, after in ((hira, "っ", "ん", full_signs),
+                                          (kata, "ッ", "ン", full_signs),
+                                          (half, "ｯ", "ﾝ", half_signs)):
         joined = []
         for unit, keys in units:
-            if unit in (sokuon, hatsuon):
-                continue
             for row in (sokuon_row(sokuon, unit, keys), hatsuon_row(hatsuon, unit, keys)):
                 if row:
                     joined.append(row)
+        for unit, keys in after:
+            row = hatsuon_row(hatsuon, unit, keys, single_first=False)
+            if row:
+                joined.append(row)
         rows += joined + units
-    rows += sign_rows(kana=False)
+    rows += signs + half_signs
     return order_rows(rows)
+
+
+def half_width_sign_rows():
+    romaji = dict(sign_rows(kana=False))
+    return [(half, romaji[full]) for half, (full,) in parse_block(table.HALF_WIDTH_SIGNS)]
 
 
 # ---- Kana -----------------------------------------------------------------------------------
 
 
-def half_width_keys():
-    """Full-width katakana -> its half-width key, from the half-width block of CP932."""
-    keys = {}
-    for code in range(0xA1, 0xE0):
-        half = bytes([code]).decode("cp932")
-        keys[unicodedata.normalize("NFKC", half)] = half
+def kana_keys(kana, substitutes):
+    if kana in substitutes:
+        return substitutes[kana]
+    keys = half_width(katakana(kana))
+    if keys is None:
+        raise ValueError(f"no kana key for {kana}")
     return keys
 
 
-def kana_keys(kana, half, substitutes):
-    if kana in substitutes:
-        return substitutes[kana]
-    kata = katakana(kana)
-    if kata in half:
-        return half[kata]
-    plain, *marks = unicodedata.normalize("NFD", kata)
-    mark_keys = {"\u3099": "ﾞ", "\u309a": "ﾟ"}
-    if plain in half and marks and all(m in mark_keys for m in marks):
-        return half[plain] + "".join(mark_keys[m] for m in marks)
-    raise ValueError(f"no kana key for {kana}")
-
-
 def kana_rows():
-    half = half_width_keys()
+    """Every kana by its key; half-width katakana by themselves, a voiced one as one unit (ｶﾞ),
+    so that ﾐ in a text is a kana like any other."""
     substitutes = dict(parse_block(table.KANA_KEY_SUBSTITUTES))
     substitutes = {k: v[0] for k, v in substitutes.items()}
     rows = []
@@ -156,7 +186,11 @@ def kana_rows():
         for code in range(ord("ぁ"), ord("ゖ") + 1):
             kana = chr(code) if script == "hira" else katakana(chr(code))
             if encodable(kana) and kana not in table.KANA_WITHOUT_KEY:
-                rows.append((kana, [kana_keys(kana, half, substitutes)]))
+                rows.append((kana, [kana_keys(kana, substitutes)]))
+    for code in range(0xA1, 0xE0):
+        single = bytes([code]).decode("cp932")
+        rows.append((single, [single]))
+    rows += [(h, [h]) for h in HALF_WIDTH.values() if len(h) == 2]
     rows += sign_rows(kana=True)
     return order_rows(rows)
 
@@ -166,10 +200,12 @@ def kana_rows():
 
 def sign_rows(kana):
     rows = []
-    for unit, (roma, kana_key) in parse_block(table.SIGNS):
-        key = roma if not kana or kana_key == "same" else kana_key
-        if key != "none":
-            rows.append((unit, [key]))
+    for unit, (kana_key, *romaji) in parse_block(table.SIGNS):
+        if not kana:
+            if romaji:
+                rows.append((unit, romaji))
+        elif kana_key != "none":
+            rows.append((unit, [romaji[0] if kana_key == "same" else kana_key]))
     rows.append((table.FULL_WIDTH_SPACE, [" "]))
     rows += [(d, [str(i)]) for i, d in enumerate(table.DIGITS)]
     for letters in (table.UPPER_LETTERS, table.LOWER_LETTERS):
@@ -202,7 +238,7 @@ def check(rows):
                 raise ValueError(f"bad sequence {seq!r} for {unit}")
             seq.encode("cp932")
             for before in seqs[:j]:
-                if before.startswith(seq):
+                if before.startswith(seq) or seq.startswith(before):
                     raise ValueError(f"{seq} for {unit} is hidden by {before}")
 
 

@@ -1,9 +1,10 @@
 """The typing units of Lorvan's key maps and the keys that type them.
 
 Romaji spellings are what a Japanese romaji input method accepts, the common one first (it is
-the one the trainer shows). Units are written in hiragana; the generator adds the katakana form
-of every unit, the spellings of each kana of a combination typed one by one, and the rows for
-っ and ん before the next kana. Mend a missing spelling here, then run generate_keymaps.py.
+the one the trainer shows). Units are written in hiragana; the generator adds the katakana and
+half-width katakana forms of every unit, the spellings of each kana of a combination typed one
+by one, and the rows for っ and ん before the next kana or sign. Mend a missing spelling here,
+then run generate_keymaps.py.
 """
 
 # One kana: the unit, then its spellings.
@@ -171,10 +172,10 @@ COMBINED = """
 うぇ we whe
 うぉ who
 くぁ kwa qa qwa
-くぃ qi qwi qyi
-くぅ qwu
-くぇ qe qwe qye
-くぉ qo qwo
+くぃ qi qwi qyi kwi
+くぅ qwu kwu
+くぇ qe qwe qye kwe
+くぉ qo qwo kwo
 くゃ qya
 くゅ qyu
 くょ qyo
@@ -188,29 +189,42 @@ COMBINED = """
 すぅ swu
 すぇ swe
 すぉ swo
+ずぁ zwa
+ずぃ zwi
+ずぅ zwu
+ずぇ zwe
+ずぉ zwo
 つぁ tsa
 つぃ tsi
 つぇ tse
 つぉ tso
 てゃ tha
-てぃ thi
-てゅ thu
+てぃ thi t'i
+てゅ thu t'yu
 てぇ the
 てょ tho
 でゃ dha
-でぃ dhi
-でゅ dhu
+でぃ dhi d'i
+でゅ dhu d'yu
 でぇ dhe
 でょ dho
-とぅ twu
-どぅ dwu
-ふぁ fa fwa
-ふぃ fi fwi fyi
+とぁ twa
+とぃ twi
+とぅ twu t'u
+とぇ twe
+とぉ two
+どぁ dwa
+どぃ dwi
+どぅ dwu d'u
+どぇ dwe
+どぉ dwo
+ふぁ fa fwa hwa
+ふぃ fi fwi fyi hwi
 ふぅ fwu
-ふぇ fe fwe fye
-ふぉ fo fwo
+ふぇ fe fwe fye hwe
+ふぉ fo fwo hwo
 ふゃ fya
-ふゅ fyu
+ふゅ fyu hwyu
 ふょ fyo
 ヴァ va
 ヴィ vi vyi
@@ -222,11 +236,12 @@ COMBINED = """
 """
 
 # っ: typed on its own; before a kana whose spelling begins with a consonant other than n, the
-# consonant is doubled instead (kka, tcha for っちゃ).
+# consonant is doubled instead (kka, tcha for っちゃ, also xxa and lla for っぁ).
 SOKUON = "xtu ltu xtsu ltsu"
-DOUBLED_CONSONANTS = "bcdfghjkmpqrstvwyz"
+DOUBLED_CONSONANTS = "bcdfghjklmpqrstvwxyz"
 
-# ん: typed on its own with nn, xn or n'; a single n before a consonant other than n and y.
+# ん: typed on its own with nn, xn or n'; a single n before a consonant other than n and y, and
+# before a sign (n. for ん。), where the input method closes the n as ん.
 HATSUON = "nn xn n'"
 SINGLE_N_BEFORE_NOT = "aiueony'"
 
@@ -242,58 +257,74 @@ KANA_KEY_SUBSTITUTES = """
 """
 KANA_WITHOUT_KEY = "ゐゑヰヱ"
 
-# Signs and full-width characters: the unit, its romaji keys, its kana keys ("same": as in
-# romaji; "none": no row in that map). The keys are those of a JIS keyboard.
+# Signs and full-width characters: the unit, its kana key ("same": the first romaji key; "none":
+# no row in the kana map), then its romaji keys, the common one first (none: no row in the romaji
+# map). The keys are those of a JIS keyboard; the z forms are the input method's own.
 SIGNS = """
-、 , ､
-。 . ｡
-， , same
-． . same
-ー - ｰ
-－ - same
-「 [ ｢
-」 ] ｣
-『 [ ｢
-』 ] ｣
-【 [ ｢
-】 ] ｣
-［ [ same
-］ ] same
-・ / ･
-／ / same
-゛ none ﾞ
-゜ none ﾟ
-！ ! same
-？ ? same
-～ ~ same
-： : same
-； ; same
-（ ( same
-） ) same
-｛ { same
-｝ } same
-＜ < same
-＞ > same
-＝ = same
-＋ + same
-＊ * same
-＆ & same
-％ % same
-＄ $ same
-＃ # same
-＠ @ same
-＾ ^ same
-＿ _ same
-｜ | same
-￥ \\ same
-＼ \\ same
-” " same
-“ " same
-＂ " same
-’ ' same
-‘ ' same
-＇ ' same
-｀ ` same
+、 ､ ,
+。 ｡ .
+， same ,
+． same .
+ー ｰ -
+－ same -
+「 ｢ [
+」 ｣ ]
+『 ｢ [ z[
+』 ｣ ] z]
+【 ｢ [
+】 ｣ ]
+［ same [
+］ same ]
+・ ･ / z/
+… none z.
+‥ none z,
+← none zh
+↓ none zj
+↑ none zk
+→ none zl
+／ same /
+゛ ﾞ
+゜ ﾟ
+！ same !
+？ same ?
+～ same ~ z-
+： same :
+； same ;
+（ same (
+） same )
+｛ same {
+｝ same }
+＜ same <
+＞ same >
+＝ same =
+＋ same +
+＊ same *
+＆ same &
+％ same %
+＄ same $
+＃ same #
+＠ same @
+＾ same ^
+＿ same _
+｜ same |
+￥ same \\
+＼ same \\
+” same "
+“ same "
+＂ same "
+’ same '
+‘ same '
+＇ same '
+｀ same `
+"""
+# Half-width signs, typed in romaji as their full-width forms are.
+HALF_WIDTH_SIGNS = """
+｡ 。
+､ 、
+｢ 「
+｣ 」
+･ ・
+ｰ ー
 """
 # A blank cannot stand in the table above: the full-width space is typed with the space bar.
 FULL_WIDTH_SPACE = "\u3000"
