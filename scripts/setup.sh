@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libbenchmark-dev
   fonts-ipafont-gothic
   xvfb xauth x11-utils desktop-file-utils
+  qt6-translations-l10n
+  dpkg-dev file xdotool appstream
   python3
   clang libclang-rt-14-dev
 )

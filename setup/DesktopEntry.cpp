@@ -58,9 +58,11 @@ QString QuoteArgument(const QString& argument)
     return out + '"';
 }
 
-std::string ProgramEntry(const QString& name, const QString& program, const QString& workFolder)
+std::string ProgramEntry(const QString& name, const QString& program, const QString& workFolder,
+                         const QString& icon)
 {
-    return Entry(name, QuoteArgument(program), workFolder, {});
+    return Entry(name, QuoteArgument(program), workFolder,
+                 QStringLiteral("Icon=") + EscapeString(icon) + '\n');
 }
 
 std::string FolderEntry(const QString& name, const QString& folder, const QString& workFolder)

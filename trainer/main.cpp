@@ -3,10 +3,12 @@
 #include "Unit1.h"
 #include "Utils.h"
 
+#include "platform/AppIcon.h"
 #include "platform/Cp932.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/GuardedApplication.h"
+#include "platform/QtJapanese.h"
 
 #include <QDir>
 
@@ -14,6 +16,10 @@ int main(int argc, char** argv)
 {
     GuardedApplication app(argc, argv);
     Dialogs::SetApplicationTitle("Lorvan");
+    QtJapanese::Install(app);
+    QApplication::setWindowIcon(AppIcon::Icon());
+    // Lets a desktop shell match the windows to the menu entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.lorvan.Lorvan"));
     Utils::ProgramFolder =
         Cp932::FromUnicode(QDir(QCoreApplication::applicationDirPath()).absolutePath() + '/');
     try {
