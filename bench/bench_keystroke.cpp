@@ -53,19 +53,20 @@ std::vector<std::string> LongQuestion()
 
 // The key a learner would press next: mostly the first spelling, sometimes a later one (which
 // makes the drill switch the sequence it follows), sometimes a wrong key.
-unsigned char NextKey(std::mt19937& rng)
+unsigned char NextKey(std::mt19937& rng, const Drill& run)
 {
+    const std::string& typed = run.InputKeys();
     const unsigned roll = rng() % 100;
     if (roll < 8)
         return 'q';
     std::vector<const std::string*> open;
-    for (const auto& k : UnitKeys)
-        if (k.size() > InputKeys.size() && k.compare(0, InputKeys.size(), InputKeys) == 0)
+    for (const auto& k : run.UnitKeys())
+        if (k.size() > typed.size() && k.compare(0, typed.size(), typed) == 0)
             open.push_back(&k);
     if (open.empty())
         return 'q';
     const std::string& follow = roll < 30 ? *open.back() : *open.front();
-    return static_cast<unsigned char>(follow[InputKeys.size()]);
+    return static_cast<unsigned char>(follow[typed.size()]);
 }
 
 void Percentiles(benchmark::State& state, std::vector<double>& micros)
@@ -85,9 +86,9 @@ void RunKeystrokes(benchmark::State& state, bool paint)
     std::vector<double> micros;
     f.Form().mnuStartClick();
     for (auto _ : state) {
-        if (!Playing)
+        if (!f.Run().Playing())
             f.Form().mnuStartClick();
-        const unsigned char key = NextKey(rng);
+        const unsigned char key = NextKey(rng, f.Run());
         const auto t0 = std::chrono::steady_clock::now();
         f.Form().FormKeyPress(key);
         if (paint)

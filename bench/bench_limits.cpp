@@ -114,10 +114,9 @@ void BM_SearchKeyMap100kRowsNoRowFits(benchmark::State& state)
 {
     RomaKeyMap = ParseKeyMap(TextFile::SplitLines(KeyMapBytes(100000)));
     KanaMode = false;
-    for (auto _ : state) {
-        RestText = S("あいう");
-        SearchKeyMap();
-    }
+    const std::string rest = S("あいう");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SearchKeyMap(RomaKeyMap, rest));
     RomaKeyMap.clear();
 }
 
@@ -160,8 +159,12 @@ void BM_LongLine(benchmark::State& state)
         gameSet = Timed([&] { f.Form().mnuStartClick(); });
         firstKey = Timed([&] { f.Form().FormKeyPress('a'); });
         state.PauseTiming();
-        RestText.erase(0, RestText.size() - 100); // jump near the end of the line
-        DoneText.assign(length - 100, 'a');
+        // Jump near the end of the line: a row for one long unit lets two keystrokes type all
+        // but the last 99 bytes.
+        RomaKeyMap.insert(RomaKeyMap.begin(), {std::string(length - 101, 'a'), "a"});
+        f.Form().FormKeyPress('a');
+        f.Form().FormKeyPress('a');
+        RomaKeyMap.erase(RomaKeyMap.begin());
         state.ResumeTiming();
         lateKey = Timed([&] { f.Form().FormKeyPress('a'); });
     }

@@ -1,8 +1,10 @@
 #include "platform/Cp932.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -54,6 +56,34 @@ Converter& Encoder()
     return c;
 }
 
+// Linux input methods and fonts use the JIS code points for a few characters that CP932 holds
+// under other code points (〜 is U+301C there, U+FF5E here). They are the same characters.
+QString WithCp932Forms(const QString& text)
+{
+    static constexpr std::pair<char16_t, char16_t> kJisToCp932[] = {
+        {0x301C, 0xFF5E}, // WAVE DASH -> FULLWIDTH TILDE (0x8160)
+        {0x2016, 0x2225}, // DOUBLE VERTICAL LINE -> PARALLEL TO (0x8161)
+        {0x2212, 0xFF0D}, // MINUS SIGN -> FULLWIDTH HYPHEN-MINUS (0x817C)
+        {0x00A2, 0xFFE0}, // CENT SIGN -> FULLWIDTH CENT SIGN (0x8191)
+        {0x00A3, 0xFFE1}, // POUND SIGN -> FULLWIDTH POUND SIGN (0x8192)
+        {0x00AC, 0xFFE2}, // NOT SIGN -> FULLWIDTH NOT SIGN (0x81CA)
+    };
+    const auto cp932FormOf = [](char16_t c) -> char16_t {
+        for (const auto& [jis, cp932] : kJisToCp932)
+            if (c == jis)
+                return cp932;
+        return 0;
+    };
+    const auto needsMapping = [&](QChar c) { return cp932FormOf(c.unicode()) != 0; };
+    if (std::none_of(text.begin(), text.end(), needsMapping))
+        return text;
+    QString out = text;
+    for (QChar& c : out)
+        if (const char16_t mapped = cp932FormOf(c.unicode()))
+            c = QChar(mapped);
+    return out;
+}
+
 } // namespace
 
 namespace Cp932 {
@@ -75,9 +105,10 @@ QString ToUnicode(std::string_view bytes)
 
 std::string FromUnicode(const QString& text, std::string_view replacement)
 {
+    const QString cp932Forms = WithCp932Forms(text);
     std::string out;
-    const char* in = reinterpret_cast<const char*>(text.utf16());
-    size_t left = static_cast<size_t>(text.size()) * 2;
+    const char* in = reinterpret_cast<const char*>(cp932Forms.utf16());
+    size_t left = static_cast<size_t>(cp932Forms.size()) * 2;
     while (!Encoder().Convert(in, left, out)) {
         // Skip one UTF-16 unit, or a whole surrogate pair.
         const char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(in[0]) |

@@ -27,6 +27,7 @@ public:
         }
         QMessageBox box(icon, Cp932::ToUnicode(caption), Cp932::ToUnicode(text), QMessageBox::Ok,
                         QApplication::activeWindow());
+        box.setTextFormat(Qt::PlainText); // texts carry file names and file contents
         box.exec();
     }
     void Beep() override { QApplication::beep(); }

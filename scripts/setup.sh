@@ -10,6 +10,7 @@ packages=(
   xvfb xauth x11-utils desktop-file-utils
   qt6-translations-l10n
   dpkg-dev file xdotool appstream
+  xdg-utils
   python3
   clang libclang-rt-14-dev
 )

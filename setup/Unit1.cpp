@@ -2,6 +2,7 @@
 #include "Unit1.h"
 
 #include "DesktopEntry.h"
+#include "platform/ButtonKeys.h"
 #include "platform/Cp932.h"
 #include "platform/DesktopFolder.h"
 #include "platform/Dialogs.h"
@@ -25,8 +26,10 @@ QString U(const std::string& cp932) { return Cp932::ToUnicode(cp932); }
 
 QLabel* MakeLabel(const char* name, QWidget* parent, int x, int y, const QString& text)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     label->setFont(LorvanFont(9, true));
     label->move(x, y);
     label->resize(label->sizeHint());
@@ -74,12 +77,14 @@ TForm1::TForm1(const std::string& companionFolder, QWidget* parent)
     CreateElements();
     // A failure is reported, and the window opens all the same.
     RunGuarded([this] { FormCreate(); });
+    ButtonKeys::EnterPressesFocusedButton(this);
 }
 
 void TForm1::CreateElements()
 {
     Label1 = new QLabel(QStringLiteral("「Lorvan ver***」の設定をします。"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setTextFormat(Qt::PlainText); // carries the version text read from the program file
     Label1->setGeometry(8, 24, 393, 16);
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label1->setFont(LorvanFont(12, true));

@@ -1,5 +1,7 @@
 // The practice record log: the pieces that tests call without a window.
 #pragma once
+#include "DrillEvents.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <cstddef>
@@ -16,8 +18,8 @@ constexpr std::size_t RecordLogMaxLines = 101;
 // Field 1 of a record: the locale's short date, one blank and its long time without the time
 // zone; the date alone at exactly 0:00:00.
 std::string RecordTimeText(const QDateTime& when, const QLocale& locale = QLocale::system());
-// The record of the run in the program-wide state, after its time text.
-std::string RecordLine(const std::string& timeText);
+// The record of a run, after its time text.
+std::string RecordLine(const std::string& timeText, const RunSummary& run);
 // The log after one more record: the header put in place, the record appended, the oldest
 // records dropped beyond the limit.
 std::vector<std::string> UpdatedRecordLog(std::vector<std::string> lines,
@@ -29,6 +31,6 @@ bool IsSafeUserName(const std::string& name);
 std::string RecordLogPath();
 
 // SaveTypingRecord with the time of the record given.
-void SaveTypingRecordAt(const QDateTime& when);
+void SaveTypingRecordAt(const QDateTime& when, const RunSummary& run);
 
 } // namespace Utils

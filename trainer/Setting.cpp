@@ -2,8 +2,10 @@
 // stores them in a fixed order, "キャンセル" drops them.
 #include "Setting.h"
 
+#include "HelpPage.h"
 #include "Unit1.h"
 #include "Utils.h"
+#include "platform/ButtonKeys.h"
 #include "platform/Cp932.h"
 #include "platform/Dialogs.h"
 #include "platform/DriveType.h"
@@ -11,9 +13,9 @@
 #include "platform/TextFile.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +31,8 @@ namespace {
 
 QString U(const std::string& cp932) { return Cp932::ToUnicode(cp932); }
 
+QString AllFilesFilter() { return QStringLiteral("全てのファイル(*.*)"); }
+
 template <typename Widget> Widget* Make(const char* name, QWidget* parent, const QRect& geometry)
 {
     auto* widget = new Widget(parent);
@@ -40,6 +44,7 @@ template <typename Widget> Widget* Make(const char* name, QWidget* parent, const
 QLabel* MakeLabel(const char* name, QWidget* parent, int x, int y, const QString& text)
 {
     auto* label = Make<QLabel>(name, parent, QRect(x, y, 0, 0));
+    label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->resize(label->sizeHint());
     return label;
@@ -104,8 +109,9 @@ TfrmSetting::TfrmSetting(QWidget* parent)
         return OpenDialog1->exec() == QDialog::Accepted ? OpenDialog1->selectedFiles().value(0)
                                                         : QString();
     };
-    OpenHelp = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    OpenHelp = OpenHelpPage;
     RunGuarded([this] { FormCreate(); });
+    ButtonKeys::EnterPressesFocusedButton(this);
     btnCancel->setFocus();
 }
 
@@ -129,6 +135,14 @@ void TfrmSetting::CreateElements()
     OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setFileMode(QFileDialog::AnyFile);
+    // The all-files choice keeps its familiar "*.*", but a Linux file name need not hold a dot:
+    // that choice lists every file.
+    connect(OpenDialog1, &QFileDialog::filterSelected, this, [this](const QString& filter) {
+        if (filter != AllFilesFilter())
+            return;
+        if (auto* model = OpenDialog1->findChild<QFileSystemModel*>())
+            model->setNameFilters({QStringLiteral("*")});
+    });
 }
 
 void TfrmSetting::CreateQuestPage()
@@ -242,8 +256,7 @@ void TfrmSetting::btnQuestSetClick()
     OpenDialog1->setDirectory(U(ProgramFile("Quest")));
     OpenDialog1->setDefaultSuffix(QStringLiteral("txt"));
     // Qt matches the patterns without regard to case, so *.txt also lists *.TXT.
-    OpenDialog1->setNameFilters(
-        {QStringLiteral("テキストファイル(*.txt)"), QStringLiteral("全てのファイル(*.*)")});
+    OpenDialog1->setNameFilters({QStringLiteral("テキストファイル(*.txt)"), AllFilesFilter()});
     OpenDialog1->selectNameFilter(OpenDialog1->nameFilters().front());
     const QString chosen = ChooseFile();
     if (chosen.isEmpty())

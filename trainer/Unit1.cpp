@@ -1,6 +1,8 @@
 // The main window: elements, start-up, the practice run and the keystrokes.
 #include "Unit1.h"
 
+#include "HelpPage.h"
+#include "MenuStyle.h"
 #include "Panel.h"
 #include "platform/Cp932.h"
 #include "platform/Dialogs.h"
@@ -10,7 +12,6 @@
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -35,10 +36,18 @@ const char* const kRunningTitle = "Lorvan...";
 
 QString U(const std::string& cp932) { return Cp932::ToUnicode(cp932); }
 
+// A question title as a menu caption, shown as written: a lone "&" would mark the next letter as
+// the item's key instead of showing itself.
+QString MenuText(const std::string& cp932)
+{
+    return U(cp932).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 QLabel* MakeLabel(const char* name, QWidget* parent, int x, int y, int pointSize, bool bold)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText); // question texts are never markup
     label->setFont(LorvanFont(pointSize, bold));
     label->move(x, y);
     label->resize(0, QFontMetrics(label->font()).height());
@@ -77,7 +86,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
             ActivateHandler();
     });
     // An error while the window is being created is reported, and the window opens all the same.
-    RunGuarded([this] { FormCreate(); });
+    FormCreate();
 }
 
 TForm1::~TForm1() { qApp->removeEventFilter(this); }
@@ -159,6 +168,7 @@ void TForm1::CreateElements()
 
     StatusBar1 = new QLabel(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setTextFormat(Qt::PlainText);
     statusBar()->addWidget(StatusBar1, 1);
     statusBar()->setFixedHeight(20);
     statusBar()->setSizeGripEnabled(true);
@@ -188,10 +198,14 @@ void TForm1::CreateMenus()
     mnuStop->setCheckable(true);
     mnuStop->setChecked(true);
     mnuExit = addItem(file, "mnuExit", QStringLiteral("終了(&X)"), {}, &TForm1::mnuExitClick);
+    auto* checkStyle = new CheckMarkOnlyStyle;
+    checkStyle->setParent(this);
+    file->setStyle(checkStyle);
 
     QMenu* quest = menuBar()->addMenu(QStringLiteral("問題(&Q)"));
     mnuQuestList = quest->addMenu(QStringLiteral("タイピング問題(&L)"));
     mnuQuestList->setObjectName(QStringLiteral("mnuQuestList"));
+    mnuQuestList->setStyle(checkStyle);
     mnuQuestList->addAction(QString());
     quest->addSeparator();
     mnuFrontQuest = addItem(quest, "mnuFrontQuest", QStringLiteral("前の問題(&B)"),
@@ -228,33 +242,45 @@ void TForm1::CreateKeyPanels()
 
 void TForm1::FormCreate()
 {
-    LoadIniFile();
-    LoadRomaKeyMap();
-    LoadKanaKeyMap();
-    LoadQuestList();
-    SetPanelArray();
-    CheckAppMove();
-    if (!QuestList.empty()) {
-        LoadQuestFile(EntryPath(QuestList.front()));
-        QuestTitle = EntryTitle(QuestList.front());
-    }
-    SetStatusBar();
-    DoFormSet();
-    SetOuterSize(WindWidth, WindHeight);
-    LabelQuestText->move(LabelQuestText->x(), LabelOneTop);
-    LabelText->move(LabelText->x(), LabelTwoTop);
-    UpdateQuestMenu();
-    GameStop();
-    ReadUserParam();
-    if (UserName != "Lorvan")
-        setWindowTitle(U(UserName));
-    AppCheck();
+    // Each step reports its own error and start-up goes on with the next one, so that a settings
+    // file that cannot be written (say) still leaves a complete, laid-out window.
+    const auto step = [](auto&& work) { RunGuarded(work); };
+    step(LoadIniFile);
+    step(LoadRomaKeyMap);
+    step(LoadKanaKeyMap);
+    step(LoadQuestList);
+    step([this] { SetPanelArray(); });
+    step(CheckAppMove);
+    step([] {
+        if (!QuestList.empty()) {
+            LoadQuestFile(EntryPath(QuestList.front()));
+            QuestTitle = EntryTitle(QuestList.front());
+        }
+    });
+    step([this] {
+        SetStatusBar();
+        DoFormSet();
+        SetOuterSize(WindWidth, WindHeight);
+        LabelQuestText->move(LabelQuestText->x(), LabelOneTop);
+        LabelText->move(LabelText->x(), LabelTwoTop);
+    });
+    step([this] { UpdateQuestMenu(); });
+    step([this] { GameStop(); });
+    step([this] {
+        ReadUserParam();
+        if (UserName != "Lorvan")
+            setWindowTitle(U(UserName));
+    });
+    step([this] { AppCheck(); });
 }
 
 void TForm1::DoFormSet()
 {
     // The input method setting takes effect the next time the edit box takes the focus.
     imeEnabledOnFocus_ = ImeView;
+    // During a run the unit on screen keeps its mode; the drill cuts the next one in the new.
+    drill_.SetKanaMode(KanaMode);
+    drill_.SetCharDist(CharDist);
     PanKana->SetFontColor(KanaMode ? Colors::Red : Colors::WindowText());
     if (CharDist) {
         PanCharDist->setText(QStringLiteral("A≠a"));
@@ -298,10 +324,7 @@ void TForm1::AppCheck()
     instance_->Listen(runningTitle);
 }
 
-void TForm1::mnuHelpClick()
-{
-    QDesktopServices::openUrl(QUrl::fromLocalFile(U(ProgramFile("Help.html"))));
-}
+void TForm1::mnuHelpClick() { OpenHelpPage(QUrl::fromLocalFile(U(ProgramFile("Help.html")))); }
 
 void TForm1::mnuExitClick() { close(); }
 
@@ -320,12 +343,9 @@ void TForm1::mnuStartClick()
 {
     mnuStart->setChecked(true);
     mnuStop->setChecked(false);
-    LineIndex = 0;
-    Playing = true;
-    ElapsedSec = 0;
-    TypeCount = 0;
-    MissCount = 0;
-    RecordValid = true;
+    drill_.SetKanaMode(KanaMode);
+    drill_.SetCharDist(CharDist);
+    drill_.Start(QuestTitle, QuestLines);
     KeyPanelCursolSet();
     SetTimerInterval(1000);
     GameSet();
@@ -333,85 +353,79 @@ void TForm1::mnuStartClick()
 
 void TForm1::mnuStopClick()
 {
-    RecordValid = false;
+    drill_.StopByHand();
     GameStop();
 }
 
 void TForm1::mnuNextQuestClick()
 {
-    if (!Playing || LineIndex >= static_cast<std::int32_t>(QuestLines.size()))
-        return;
-    GameSet();
-    RecordValid = false;
+    if (drill_.NextLine())
+        ShowLine();
 }
 
 void TForm1::mnuFrontQuestClick()
 {
-    if (!Playing || LineIndex < 2)
-        return;
-    LineIndex -= 2;
-    GameSet();
-    RecordValid = false;
+    if (drill_.FrontLine())
+        ShowLine();
 }
 
 void TForm1::Timer1Timer()
 {
-    if (ElapsedSec >= 3600) {
+    if (!drill_.Timer1Timer()) {
         SetTimerInterval(0);
         return;
     }
-    ++ElapsedSec;
     SetStatusBar();
 }
 
 void TForm1::GameSet()
 {
-    if (LineIndex >= static_cast<std::int32_t>(QuestLines.size())) {
-        GameStop();
-        if (RecordSave && RecordValid)
-            SaveTypingRecord();
-        return;
-    }
-    const std::string& line = QuestLines[static_cast<size_t>(LineIndex)];
-    const size_t tab = line.find('\t');
-    if (tab != std::string::npos) {
-        RestText = line.substr(0, tab);
-        SetLabelText(LabelQuestText, DisplayForm(line.substr(tab + 1)));
-    } else {
-        RestText = line;
-        SetLabelText(LabelQuestText, {});
-    }
-    SearchKeyMap();
-    InputKeys.clear();
-    DoneText.clear();
-    SetLabelText(LabelText, DisplayForm(RestText));
-    SetLabelText(LabelChar, DisplayForm(UnitText));
+    if (drill_.GameSet())
+        ShowLine();
+    else
+        FinishRun();
+}
+
+// The question is typed to its end: the result line, then the record when it qualifies.
+void TForm1::FinishRun()
+{
+    GameStop();
+    if (RecordSave && drill_.RecordValid())
+        SaveTypingRecord(drill_.Summary());
+}
+
+// The line the drill has just presented, from its beginning.
+void TForm1::ShowLine()
+{
+    SetLabelText(LabelQuestText, DisplayForm(drill_.QuestText()));
+    SetLabelText(LabelText, DisplayForm(drill_.RestText()));
+    SetLabelText(LabelChar, DisplayForm(drill_.UnitText()));
     SetLabelText(LabelInput, {});
     SetLabelText(LabelInputText, {});
-    SetStatusBar();
+    // The drill has moved LineIndex on; the status text names the previous line until the next
+    // tick or keystroke refreshes it.
+    StatusBar1->setText(U(StatusText(QuestTitle, drill_.LineIndex() - 1, QuestLines.size(),
+                                     drill_.ElapsedSec(), drill_.TypeCount())));
     SetFontColor(LabelKey, Colors::WindowText());
     LabelInputText->hide();
     LabelInput->hide();
     LabelChar->show();
     ShowUnitKeys();
-    ShowNextKey(UnitKeys.front(), 1);
+    ShowNextKey(drill_.UnitKeys().front(), 1);
     SetFontColor(LabelNextChar, Colors::Blue);
     const int left = LabelText->x();
     for (QLabel* label : {LabelInputText, LabelChar, LabelKey, LabelInput})
         label->move(left, label->y());
-    ++LineIndex;
 }
 
 void TForm1::ShowUnitKeys()
 {
-    if (UnitKeys.front() == " ") {
-        SetLabelText(LabelKey, Cp932::Text("ｽﾍﾟｰｽ"));
-    } else if (UnitUnsupported) {
+    if (drill_.UnitUnsupported())
         SetLabelText(LabelKey, Cp932::Text("ｽﾍﾟｰｽ(未対応文字)"));
-        UnitKeys.front() = " ";
-    } else {
-        SetLabelText(LabelKey, DisplayForm(UnitKeys.front()));
-    }
+    else if (drill_.UnitKeys().front() == " ")
+        SetLabelText(LabelKey, Cp932::Text("ｽﾍﾟｰｽ"));
+    else
+        SetLabelText(LabelKey, DisplayForm(drill_.UnitKeys().front()));
 }
 
 void TForm1::ShowNextKey(const std::string& sequence, int position)
@@ -426,7 +440,7 @@ void TForm1::ShowNextKey(const std::string& sequence, int position)
 
 void TForm1::GameStop()
 {
-    Playing = false;
+    drill_.GameStop();
     SetTimerInterval(0);
     mnuStart->setChecked(false);
     mnuStop->setChecked(true);
@@ -436,12 +450,17 @@ void TForm1::GameStop()
     LabelInputText->hide();
     SetLabelText(LabelKey, {});
     LabelInput->hide();
-    LabelNextChar->setText(U(ResultLine()));
+    LabelNextChar->setText(
+        U(ResultLine(drill_.MissCount(), drill_.TypeCount(), drill_.ElapsedSec())));
     NextKeyColorClear();
     KeyPanelCursolReSet();
 }
 
-void TForm1::SetStatusBar() { StatusBar1->setText(U(StatusText())); }
+void TForm1::SetStatusBar()
+{
+    StatusBar1->setText(U(StatusText(QuestTitle, drill_.LineIndex(), QuestLines.size(),
+                                     drill_.ElapsedSec(), drill_.TypeCount())));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Keystrokes
@@ -472,17 +491,21 @@ bool TForm1::HandleKeyPress(QKeyEvent* event)
     const int virtualKey = VirtualKeyOf(event);
     FormKeyDown(virtualKey, shift);
 
+    // Each byte of the delivered text is one keystroke, as the characters of a key arrive.
+    const std::string bytes = Cp932::FromUnicode(event->text());
     const bool plainKey = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-    if (KanaMode && plainKey) {
+    // The keys follow the mode of the unit on screen, as the key map that cut it does.
+    const bool kanaKeys = drill_.Playing() ? drill_.UnitKanaMode() : KanaMode;
+    if (kanaKeys && plainKey) {
         const KanaKeys::KanaChar kana = KanaKeys::Lookup(event->nativeScanCode(), shift);
         if (kana.isKanaKey) {
+            // The key's own character counts where its kana continues no sequence of the unit.
+            const unsigned char own = bytes.size() == 1 ? static_cast<unsigned char>(bytes[0]) : 0;
             if (kana.byte != 0)
-                FormKeyPress(kana.byte);
+                FormKeyPress(kana.byte, own);
             return true;
         }
     }
-    // Each byte of the delivered text is one keystroke, as the characters of a key arrive.
-    const std::string bytes = Cp932::FromUnicode(event->text());
     for (const char c : bytes)
         FormKeyPress(static_cast<unsigned char>(c));
     // Keys without a character (Alt, arrows, function keys) go on to the window's controls.
@@ -491,97 +514,78 @@ bool TForm1::HandleKeyPress(QKeyEvent* event)
 
 void TForm1::FormKeyDown(int virtualKey, bool shift)
 {
-    if (virtualKey == VkEscape && Playing) {
-        RecordValid = false;
+    if (virtualKey == VkEscape && drill_.Playing()) {
+        drill_.StopByHand();
         GameStop();
     }
-    if (shift && Playing && virtualKey == VkZero && KanaMode) {
-        KeyChar = 0xA6;
-        GamePlay();
-    }
+    if (shift && drill_.Playing() && virtualKey == VkZero && drill_.UnitKanaMode())
+        GamePlay(drill_.Keystroke(0xA6));
 }
 
-void TForm1::FormKeyPress(unsigned char key)
+void TForm1::FormKeyPress(unsigned char key, unsigned char ownChar)
 {
-    if (!Playing)
+    if (!drill_.Playing())
         return;
-    KeyChar = key;
-    GamePlay();
+    GamePlay(drill_.Keystroke(key, ownChar));
 }
 
 void TForm1::ClickPanel(TPanel* panel)
 {
-    if (!Playing)
+    if (!drill_.Playing())
         return;
-    if (panel->Color() == Colors::SkyBlue) {
-        const std::string& first = UnitKeys.front();
-        ClickKey = InputKeys.size() < first.size() ? first.substr(InputKeys.size(), 1) : "";
-        GamePlay();
-    } else {
+    if (panel->Color() == Colors::SkyBlue)
+        GamePlay(drill_.ClickLitKey());
+    else
         Dialogs::Beep();
-    }
 }
 
-void TForm1::GamePlay()
+// Draws what the drill made of a keystroke.
+void TForm1::GamePlay(Drill::Outcome outcome)
 {
-    const std::string newKey =
-        !ClickKey.empty() ? ClickKey : std::string(1, static_cast<char>(KeyChar));
-    std::string candidate = InputKeys + newKey;
-    ClickKey.clear();
-
-    if (UnitText.size() != 1 || !CharDist) {
-        candidate = LowerAscii(candidate);
-        UnitKeys.front() = LowerAscii(UnitKeys.front());
-    }
-
-    const std::string* found = nullptr;
-    for (const auto& sequence : UnitKeys) {
-        if (!sequence.empty() && sequence.compare(0, candidate.size(), candidate) == 0) {
-            found = &sequence;
-            break;
-        }
-    }
-
-    if (!found) {
+    switch (outcome) {
+    case Drill::Outcome::Ignored:
+        return;
+    case Drill::Outcome::Miss:
         SetFontColor(LabelNextChar, Colors::Red);
-        NextKeyColorAtion(std::string(1, static_cast<char>(KeyChar)), Colors::Fuchsia);
-        ++MissCount;
+        NextKeyColorAtion(std::string(1, static_cast<char>(drill_.KeyChar())), Colors::Fuchsia);
         Dialogs::Beep();
         return;
-    }
-
-    ++TypeCount;
-    SetStatusBar();
-    SetFontColor(LabelNextChar, Colors::Blue);
-
-    if (candidate.size() == found->size()) {
-        RestText.erase(0, UnitText.size());
-        InputKeys.clear();
+    case Drill::Outcome::RunDone:
+        SetStatusBar();
+        SetFontColor(LabelNextChar, Colors::Blue);
+        FinishRun();
+        return;
+    case Drill::Outcome::LineDone:
+        SetStatusBar();
+        SetFontColor(LabelNextChar, Colors::Blue);
         LabelInput->hide();
-        if (RestText.empty()) {
-            GameSet();
-            return;
-        }
+        ShowLine();
+        return;
+    case Drill::Outcome::UnitDone: {
+        SetStatusBar();
+        SetFontColor(LabelNextChar, Colors::Blue);
+        LabelInput->hide();
         LabelInputText->show();
-        DoneText += UnitText;
-        SearchKeyMap();
-        SetLabelText(LabelChar, DisplayForm(DoneText + UnitText));
+        SetLabelText(LabelChar, DisplayForm(drill_.DoneText() + drill_.UnitText()));
         ShowUnitKeys();
         SetFontColor(LabelKey, Colors::WindowText());
-        SetLabelText(LabelInput, DisplayForm(InputKeys));
-        SetLabelText(LabelInputText, DisplayForm(DoneText));
+        SetLabelText(LabelInput, {});
+        SetLabelText(LabelInputText, DisplayForm(drill_.DoneText()));
         const int left = LabelText->x() + LabelInputText->width();
         LabelKey->move(left, LabelKey->y());
         LabelInput->move(left, LabelInput->y());
-        ShowNextKey(UnitKeys.front(), 1);
+        ShowNextKey(drill_.UnitKeys().front(), 1);
         return;
     }
-
-    InputKeys = candidate;
-    SetLabelText(LabelInput, DisplayForm(InputKeys));
-    SetLabelText(LabelKey, DisplayForm(*found));
-    ShowNextKey(*found, static_cast<int>(InputKeys.size()) + 1);
-    LabelInput->show();
+    case Drill::Outcome::Partial:
+        SetStatusBar();
+        SetFontColor(LabelNextChar, Colors::Blue);
+        SetLabelText(LabelInput, DisplayForm(drill_.InputKeys()));
+        SetLabelText(LabelKey, DisplayForm(drill_.FollowedKeys()));
+        ShowNextKey(drill_.FollowedKeys(), static_cast<int>(drill_.InputKeys().size()) + 1);
+        LabelInput->show();
+        return;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -592,7 +596,7 @@ void TForm1::UpdateQuestMenu()
     mnuQuestList->clear();
     for (size_t i = 0; i < QuestList.size(); ++i) {
         const std::string title = EntryTitle(QuestList[i]);
-        QAction* item = mnuQuestList->addAction(U(title));
+        QAction* item = mnuQuestList->addAction(MenuText(title));
         item->setData(QByteArray::fromStdString(title));
         item->setCheckable(true);
         connect(item, &QAction::triggered, this, [this, item] { SetQuest(item); });
@@ -615,12 +619,16 @@ void TForm1::SetQuest(QAction* item)
     }
     LoadQuestFile(EntryPath(*entry));
     GameStop();
-    QuestTitle = caption;
-    ElapsedSec = 0;
-    TypeCount = 0;
+    drill_.ClearClockAndTypeCount();
+    MarkCurrentQuest(caption);
+}
+
+void TForm1::MarkCurrentQuest(const std::string& title)
+{
+    QuestTitle = title;
     SetStatusBar();
-    for (QAction* other : mnuQuestList->actions())
-        other->setChecked(other->data().toByteArray().toStdString() == caption);
+    for (QAction* item : mnuQuestList->actions())
+        item->setChecked(item->data().toByteArray().toStdString() == title);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -695,9 +703,11 @@ void TForm1::showEvent(QShowEvent* event)
     if (!positionByOs_) {
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect area = screen->availableGeometry();
+            // Centred, but a window larger than the screen keeps its top-left corner (the menu
+            // bar) on the screen.
             const QSize outer = OuterSize();
-            move(area.x() + (area.width() - outer.width()) / 2,
-                 area.y() + (area.height() - outer.height()) / 2);
+            move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
+                 area.y() + std::max(0, (area.height() - outer.height()) / 2));
         }
     }
     GetKeyLockState();

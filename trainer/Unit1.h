@@ -1,6 +1,7 @@
 // The main window of Lorvan: start-up, the practice run, keystroke matching, the on-screen
-// keyboard and the layout. The rules live in Utils; this class wires them to Qt.
+// keyboard and the layout. The rules live in Drill and Utils; this class wires them to Qt.
 #pragma once
+#include "Drill.h"
 #include "Layout.h"
 #include "Utils.h"
 #include "platform/Fonts.h"
@@ -79,7 +80,9 @@ public:
     void mnuHelpClick();
     void mnuExitClick();
 
-    // ---- Practice run ----
+    // ---- Practice run (the rules are the drill's; these draw and wire) ----
+    Drill& Engine() { return drill_; }
+    const Drill& Engine() const { return drill_; }
     void mnuStartClick();
     void mnuStopClick();
     void mnuNextQuestClick();
@@ -87,19 +90,23 @@ public:
     void Timer1Timer();
     void GameSet();
     void GameStop();
+    void ShowLine();
     void SetStatusBar();
     void ShowUnitKeys();
     void ShowNextKey(const std::string& sequence, int position);
 
     // ---- Keystrokes ----
     void FormKeyDown(int virtualKey, bool shift);
-    void FormKeyPress(unsigned char key);
+    // `ownChar`: in kana input, the key's own character besides its kana (0 when none).
+    void FormKeyPress(unsigned char key, unsigned char ownChar = 0);
     void ClickPanel(TPanel* panel);
-    void GamePlay();
+    void GamePlay(Drill::Outcome outcome);
 
     // ---- Question menu ----
     void UpdateQuestMenu();
     void SetQuest(QAction* item);
+    // Makes the question of this title current in the status text and the menu's check mark.
+    void MarkCurrentQuest(const std::string& title);
 
     // ---- On-screen keyboard ----
     void SetPanelArray();
@@ -142,6 +149,9 @@ private:
     void ActivateHandler();
     void SetTimerInterval(int ms);
 
+    void FinishRun();
+
+    Drill drill_{Utils::RomaKeyMap, Utils::KanaKeyMap};
     std::unique_ptr<SingleInstance> instance_;
     bool positionByOs_ = false;
     bool shownOnce_ = false;

@@ -10,13 +10,20 @@ void TForm1::mnuSettingClick() { DoSetting(); }
 
 void TForm1::DoSetting()
 {
+    const std::string loadedTitle = Utils::QuestTitle;
+    bool confirmed = false;
     {
         const auto dialog = std::make_unique<TfrmSetting>(this);
         // A confirmed dialog has loaded the first question of the new list.
-        if (dialog->exec() == QDialog::Accepted)
+        confirmed = dialog->exec() == QDialog::Accepted;
+        if (confirmed)
             GameStop();
     }
     UpdateQuestMenu();
+    // A cancelled dialog loaded nothing: the lines in hand are still those of the question that
+    // was current, and its title is the one to show and to record.
+    if (!confirmed)
+        MarkCurrentQuest(loadedTitle);
     DoFormSet();
 }
 

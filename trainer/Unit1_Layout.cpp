@@ -15,6 +15,7 @@ namespace {
 
 constexpr int MinOuterWidth = 600;
 constexpr int MinOuterHeight = 430;
+constexpr int MaxOuterExtent = 32767;
 // The design's client area inside that outer size: menu bar excluded, status bar included.
 constexpr int DesignClientWidth = 592;
 constexpr int DesignClientHeight = 384;
@@ -122,7 +123,11 @@ void RenewAnchors(const TForm1& form, Layout::WindowState& state,
 void TForm1::SetOuterSize(int width, int height)
 {
     EnsureMinimumSize(*this);
-    resize(QSize(width, height) - FrameExtent(*this));
+    // A stored size may hold anything: it is kept between the minimum and the largest window an
+    // X server can map, so the arithmetic below cannot overflow.
+    const QSize outer(std::clamp(width, MinOuterWidth, MaxOuterExtent),
+                      std::clamp(height, MinOuterHeight, MaxOuterExtent));
+    resize(outer - FrameExtent(*this));
 }
 
 QSize TForm1::OuterSize() const { return size() + FrameExtent(*this); }

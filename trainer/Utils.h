@@ -1,6 +1,9 @@
 // Program-wide state of Lorvan and the free routines that work on it: key maps and typing units,
 // key numbering, settings, question list and files, record log. Texts are CP932 byte strings.
 #pragma once
+#include "DrillEvents.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,26 +44,8 @@ inline std::vector<std::string> QuestList;
 inline std::string QuestTitle;
 inline std::vector<std::string> QuestLines;
 
-// ---- Run state -------------------------------------------------------------------------------
-inline bool Playing = false;
-inline bool RecordValid = false;
-inline std::int32_t LineIndex = 0;
-inline std::int32_t ElapsedSec = 0;
-inline std::int32_t MissCount = 0;
-inline std::int32_t TypeCount = 0;
-inline std::string RestText;
-inline std::string UnitText;
-inline std::vector<std::string> UnitKeys;
-// True when the key map had no row for the double-byte character in UnitText: it is then passed
-// over with the space bar. Kept apart from UnitKeys because the byte of UnsupportedMark is also
-// the kana-input keystroke of the key ﾐ.
-inline bool UnitUnsupported = false;
-inline std::string InputKeys;
-inline std::string DoneText;
-
-// ---- The keystroke in hand -------------------------------------------------------------------
-inline unsigned char KeyChar = 0;
-inline std::string ClickKey;
+// The run itself (lines in play, unit, typed keys, counters, seconds) is the drill's own state:
+// see Drill.h.
 
 // ---- Key maps --------------------------------------------------------------------------------
 inline KeyMapTable RomaKeyMap;
@@ -83,7 +68,16 @@ std::string DataFile(const std::string& relative);
 KeyMapTable ParseKeyMap(const std::vector<std::string>& lines);
 void LoadRomaKeyMap();
 void LoadKanaKeyMap();
-void SearchKeyMap();
+// A typing unit cut off the front of a text: its text and its accepted key sequences.
+struct TypingUnit {
+    std::string text;
+    std::vector<std::string> keys;
+    // No row covered the double-byte character: keys holds UnsupportedMark alone. Kept apart
+    // from the keys because the byte of UnsupportedMark is also the kana keystroke of ﾐ.
+    bool unsupported = false;
+};
+// The unit at the head of `rest` by the first row of `table` that fits, else one character.
+TypingUnit SearchKeyMap(const KeyMapTable& table, const std::string& rest);
 
 // ---- Key numbering ---------------------------------------------------------------------------
 struct KeyInfo {
@@ -101,8 +95,11 @@ bool IsHomeRowKey(KeyNumber k); // rests in money green
 
 // ---- Results and status ----------------------------------------------------------------------
 std::int64_t SpeedTenths(std::int32_t typeCount, std::int32_t elapsedSec);
-std::string ResultLine(); // "ミス:3回 (230.7打/分) 1分5秒"
-std::string StatusText(); // "基礎 3/12  45秒  120タイプ"
+// "ミス:3回 (230.7打/分) 1分5秒"
+std::string ResultLine(std::int32_t missCount, std::int32_t typeCount, std::int32_t elapsedSec);
+// "基礎 3/12  45秒  120タイプ"
+std::string StatusText(const std::string& questTitle, std::int32_t lineIndex, std::size_t lineCount,
+                       std::int32_t elapsedSec, std::int32_t typeCount);
 
 // ---- Settings file, command line, relocation -------------------------------------------------
 void LoadIniFile();
@@ -119,6 +116,7 @@ void LoadQuestList();
 void LoadQuestFile(const std::string& path);
 
 // ---- Record log ------------------------------------------------------------------------------
-void SaveTypingRecord();
+// Appends the record of a completed run to the user's log.
+void SaveTypingRecord(const RunSummary& run);
 
 } // namespace Utils

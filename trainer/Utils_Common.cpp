@@ -19,16 +19,6 @@ void ResetProgramState()
     QuestList.clear();
     QuestTitle.clear();
     QuestLines.clear();
-    Playing = RecordValid = false;
-    LineIndex = ElapsedSec = MissCount = TypeCount = 0;
-    RestText.clear();
-    UnitText.clear();
-    UnitKeys.clear();
-    UnitUnsupported = false;
-    InputKeys.clear();
-    DoneText.clear();
-    KeyChar = 0;
-    ClickKey.clear();
     RomaKeyMap.clear();
     KanaKeyMap.clear();
 }
@@ -79,9 +69,9 @@ std::int64_t SpeedTenths(std::int32_t typeCount, std::int32_t elapsedSec)
     return static_cast<std::int64_t>(typeCount) * 600;
 }
 
-std::string ResultLine()
+std::string ResultLine(std::int32_t missCount, std::int32_t typeCount, std::int32_t elapsedSec)
 {
-    const std::int64_t tenths = SpeedTenths(TypeCount, ElapsedSec);
+    const std::int64_t tenths = SpeedTenths(typeCount, elapsedSec);
     std::string speed = std::to_string(tenths / 10);
     if (tenths % 10 != 0) {
         if (tenths < 0 && tenths / 10 == 0)
@@ -93,16 +83,17 @@ std::string ResultLine()
     static const std::string perMinute = Cp932::Text("打/分) ");
     static const std::string minutes = Cp932::Text("分");
     static const std::string seconds = Cp932::Text("秒");
-    return miss + std::to_string(MissCount) + times + speed + perMinute +
-           std::to_string(ElapsedSec / 60) + minutes + std::to_string(ElapsedSec % 60) + seconds;
+    return miss + std::to_string(missCount) + times + speed + perMinute +
+           std::to_string(elapsedSec / 60) + minutes + std::to_string(elapsedSec % 60) + seconds;
 }
 
-std::string StatusText()
+std::string StatusText(const std::string& questTitle, std::int32_t lineIndex, std::size_t lineCount,
+                       std::int32_t elapsedSec, std::int32_t typeCount)
 {
     static const std::string seconds = Cp932::Text("秒");
     static const std::string types = Cp932::Text("タイプ");
-    return QuestTitle + " " + std::to_string(LineIndex) + "/" + std::to_string(QuestLines.size()) +
-           "  " + std::to_string(ElapsedSec) + seconds + "  " + std::to_string(TypeCount) + types;
+    return questTitle + " " + std::to_string(lineIndex) + "/" + std::to_string(lineCount) + "  " +
+           std::to_string(elapsedSec) + seconds + "  " + std::to_string(typeCount) + types;
 }
 
 } // namespace Utils

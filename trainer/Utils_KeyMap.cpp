@@ -55,29 +55,33 @@ KeyMapTable ParseKeyMap(const std::vector<std::string>& lines)
 void LoadRomaKeyMap() { LoadKeyMap("Env/rKeyMap.dat", RomaKeyMap); }
 void LoadKanaKeyMap() { LoadKeyMap("Env/kKeyMap.dat", KanaKeyMap); }
 
-void SearchKeyMap()
+TypingUnit SearchKeyMap(const KeyMapTable& table, const std::string& rest)
 {
-    const KeyMapTable& table = KanaMode ? KanaKeyMap : RomaKeyMap;
-    UnitUnsupported = false;
+    TypingUnit unit;
     for (const auto& row : table) {
-        const std::string& unit = row[0];
-        if (!unit.empty() && RestText.compare(0, unit.size(), unit) == 0) {
-            UnitText = unit;
-            UnitKeys.assign(row.begin() + 1, row.end());
-            return;
+        const std::string& text = row[0];
+        if (!text.empty() && rest.compare(0, text.size(), text) == 0) {
+            unit.text = text;
+            unit.keys.assign(row.begin() + 1, row.end());
+            return unit;
         }
     }
-    const auto first = static_cast<unsigned char>(RestText[0]);
-    if (Cp932::IsLeadByte(first)) {
-        UnitText = RestText.substr(0, 2);
-        UnitKeys.assign(1, UnsupportedMark);
-        UnitUnsupported = true;
-        return;
+    if (rest.empty()) { // never asked for; an empty unit that no key completes
+        unit.keys.assign(1, std::string());
+        return unit;
     }
-    UnitText = RestText.substr(0, 1);
-    UnitKeys.assign(1, UnitText);
+    const auto first = static_cast<unsigned char>(rest[0]);
+    if (Cp932::IsLeadByte(first)) {
+        unit.text = rest.substr(0, 2);
+        unit.keys.assign(1, UnsupportedMark);
+        unit.unsupported = true;
+        return unit;
+    }
+    unit.text = rest.substr(0, 1);
+    unit.keys.assign(1, unit.text);
     // A lone half-width ﾐ that no row covers keeps the behaviour of an uncovered character.
-    UnitUnsupported = UnitText == UnsupportedMark;
+    unit.unsupported = unit.text == UnsupportedMark;
+    return unit;
 }
 
 } // namespace Utils

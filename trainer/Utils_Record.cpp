@@ -72,10 +72,10 @@ std::string RecordTimeText(const QDateTime& when, const QLocale& locale)
     return Cp932::FromUnicode(text);
 }
 
-std::string RecordLine(const std::string& timeText)
+std::string RecordLine(const std::string& timeText, const RunSummary& run)
 {
-    return timeText + "\t" + QuestTitle + "\t" + std::to_string(MissCount) + "\t" +
-           std::to_string(ElapsedSec) + "\t" + std::to_string(TypeCount);
+    return timeText + "\t" + run.questTitle + "\t" + std::to_string(run.missCount) + "\t" +
+           std::to_string(run.elapsedSec) + "\t" + std::to_string(run.typeCount);
 }
 
 std::vector<std::string> UpdatedRecordLog(std::vector<std::string> lines, const std::string& record)
@@ -100,7 +100,9 @@ bool IsSafeUserName(const std::string& name)
         return false;
     for (size_t i = 0; i < name.size(); ++i) {
         const auto c = static_cast<unsigned char>(name[i]);
-        if (c == '\\')
+        // A character that the code page cannot hold arrives as "?": every such name would share
+        // one log with every other.
+        if (c == '\\' || c == '?')
             return false;
         if (Cp932::IsLeadByte(c))
             ++i;
@@ -110,11 +112,11 @@ bool IsSafeUserName(const std::string& name)
 
 std::string RecordLogPath() { return DataFile(UserName + ".csv"); }
 
-void SaveTypingRecordAt(const QDateTime& when)
+void SaveTypingRecordAt(const QDateTime& when, const RunSummary& run)
 {
     if (CdrMode)
         return;
-    const std::string record = RecordLine(RecordTimeText(when));
+    const std::string record = RecordLine(RecordTimeText(when), run);
     try {
         const std::string path = RecordLogPath();
         CheckLogPath(path);
@@ -127,6 +129,9 @@ void SaveTypingRecordAt(const QDateTime& when)
     }
 }
 
-void SaveTypingRecord() { SaveTypingRecordAt(QDateTime::currentDateTime()); }
+void SaveTypingRecord(const RunSummary& run)
+{
+    SaveTypingRecordAt(QDateTime::currentDateTime(), run);
+}
 
 } // namespace Utils

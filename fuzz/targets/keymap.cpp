@@ -34,33 +34,32 @@ KeyMapTable ModelTable(const std::vector<std::string>& lines)
 // Cuts the whole text into units and checks every cut against the table.
 void CutText(const KeyMapTable& table, const std::string& text)
 {
-    RestText = text;
-    while (!RestText.empty()) {
-        const std::string before = RestText;
-        SearchKeyMap();
-        FUZZ_CHECK(!UnitText.empty());
-        FUZZ_CHECK(StartsWith(before, UnitText));
-        FUZZ_CHECK(!UnitKeys.empty());
+    std::string rest = text;
+    while (!rest.empty()) {
+        const TypingUnit unit = SearchKeyMap(KanaMode ? KanaKeyMap : RomaKeyMap, rest);
+        FUZZ_CHECK(!unit.text.empty());
+        FUZZ_CHECK(StartsWith(rest, unit.text));
+        FUZZ_CHECK(!unit.keys.empty());
         const std::vector<std::string>* fits = nullptr;
         for (const auto& row : table) {
-            if (!row[0].empty() && StartsWith(before, row[0])) {
+            if (!row[0].empty() && StartsWith(rest, row[0])) {
                 fits = &row;
                 break;
             }
         }
         if (fits) {
-            FUZZ_CHECK(UnitText == (*fits)[0]);
+            FUZZ_CHECK(unit.text == (*fits)[0]);
             FUZZ_CHECK(
-                std::equal(UnitKeys.begin(), UnitKeys.end(), fits->begin() + 1, fits->end()));
-        } else if (Cp932::IsLeadByte(static_cast<unsigned char>(before[0]))) {
-            FUZZ_CHECK(UnitText == before.substr(0, 2));
-            FUZZ_CHECK(UnitKeys == std::vector<std::string>{UnsupportedMark});
-            FUZZ_CHECK(UnitUnsupported);
+                std::equal(unit.keys.begin(), unit.keys.end(), fits->begin() + 1, fits->end()));
+        } else if (Cp932::IsLeadByte(static_cast<unsigned char>(rest[0]))) {
+            FUZZ_CHECK(unit.text == rest.substr(0, 2));
+            FUZZ_CHECK(unit.keys == std::vector<std::string>{UnsupportedMark});
+            FUZZ_CHECK(unit.unsupported);
         } else {
-            FUZZ_CHECK(UnitText == before.substr(0, 1));
-            FUZZ_CHECK(UnitKeys == std::vector<std::string>{UnitText});
+            FUZZ_CHECK(unit.text == rest.substr(0, 1));
+            FUZZ_CHECK(unit.keys == std::vector<std::string>{unit.text});
         }
-        RestText.erase(0, UnitText.size());
+        rest.erase(0, unit.text.size());
     }
 }
 

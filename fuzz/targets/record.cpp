@@ -58,16 +58,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider input(data, size);
     FuzzFolder& folder = Folder();
     folder.Begin();
-    QuestTitle = AsLine(input.ConsumeRandomLengthString(200));
-    MissCount = input.ConsumeIntegral<std::int32_t>();
-    ElapsedSec = input.ConsumeIntegral<std::int32_t>();
-    TypeCount = input.ConsumeIntegral<std::int32_t>();
+    RunSummary run;
+    run.questTitle = AsLine(input.ConsumeRandomLengthString(200));
+    run.missCount = input.ConsumeIntegral<std::int32_t>();
+    run.elapsedSec = input.ConsumeIntegral<std::int32_t>();
+    run.typeCount = input.ConsumeIntegral<std::int32_t>();
     const std::string userName = input.ConsumeRandomLengthString(40);
     const std::string bytes = input.ConsumeRemainingBytesAsString();
     const std::vector<std::string> lines = TextFile::SplitLines(bytes);
 
     const QDateTime when(QDate(2024, 3, 5), QTime(9, 7, 3));
-    const std::string record = RecordLine(RecordTimeText(when));
+    const std::string record = RecordLine(RecordTimeText(when), run);
     CheckUpdate(lines, record);
     CheckUserName(userName);
 
@@ -75,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!ThroughFiles(bytes))
         return 0;
     folder.Write("Lorvan.csv", bytes);
-    SaveTypingRecordAt(when);
+    SaveTypingRecordAt(when, run);
     FUZZ_CHECK(folder.sink.kinds.empty());
     FUZZ_CHECK(TextFile::ReadBytes(RecordLogPath()) == Joined(UpdatedRecordLog(lines, record)));
     return 0;

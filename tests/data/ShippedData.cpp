@@ -26,42 +26,44 @@ void LoadKeyMaps()
 
 namespace {
 
+const KeyMapTable& MapOfMode() { return KanaMode ? KanaKeyMap : RomaKeyMap; }
+
 // One keystroke on the current unit; the sequence followed, or nullptr for a miss.
-const std::string* Follow(const std::string& candidate)
+const std::string* Follow(const TypingUnit& unit, const std::string& candidate)
 {
-    const auto found = std::find_if(UnitKeys.begin(), UnitKeys.end(), [&](const std::string& s) {
+    const auto found = std::find_if(unit.keys.begin(), unit.keys.end(), [&](const std::string& s) {
         return !s.empty() && s.compare(0, candidate.size(), candidate) == 0;
     });
-    return found == UnitKeys.end() ? nullptr : &*found;
+    return found == unit.keys.end() ? nullptr : &*found;
 }
 
 } // namespace
 
 std::string TypeThrough(const std::string& text, const std::string& keys)
 {
-    RestText = text;
+    std::string rest = text;
     size_t next = 0;
-    while (!RestText.empty()) {
-        SearchKeyMap();
-        if (UnitUnsupported)
-            return "no row for " + U8(UnitText);
+    while (!rest.empty()) {
+        TypingUnit unit = SearchKeyMap(MapOfMode(), rest);
+        if (unit.unsupported)
+            return "no row for " + U8(unit.text);
         std::string typed;
         for (;;) {
             if (next == keys.size())
-                return "the keys end inside " + U8(UnitText) + " after \"" + typed + "\"";
+                return "the keys end inside " + U8(unit.text) + " after \"" + typed + "\"";
             std::string candidate = typed + keys[next++];
-            if (UnitText.size() != 1 || !CharDist) {
+            if (unit.text.size() != 1 || !CharDist) {
                 candidate = LowerAscii(candidate);
-                UnitKeys.front() = LowerAscii(UnitKeys.front());
+                unit.keys.front() = LowerAscii(unit.keys.front());
             }
-            const std::string* followed = Follow(candidate);
+            const std::string* followed = Follow(unit, candidate);
             if (!followed)
-                return "miss at \"" + candidate + "\" on " + U8(UnitText);
+                return "miss at \"" + candidate + "\" on " + U8(unit.text);
             if (*followed == candidate)
                 break;
             typed = candidate;
         }
-        RestText.erase(0, UnitText.size());
+        rest.erase(0, unit.text.size());
     }
     if (next != keys.size())
         return "keys left over: " + keys.substr(next);
@@ -71,12 +73,12 @@ std::string TypeThrough(const std::string& text, const std::string& keys)
 std::vector<std::string> UnsupportedUnits(const std::string& text)
 {
     std::vector<std::string> units;
-    RestText = text;
-    while (!RestText.empty()) {
-        SearchKeyMap();
-        if (UnitUnsupported)
-            units.push_back(U8(UnitText));
-        RestText.erase(0, UnitText.size());
+    std::string rest = text;
+    while (!rest.empty()) {
+        const TypingUnit unit = SearchKeyMap(MapOfMode(), rest);
+        if (unit.unsupported)
+            units.push_back(U8(unit.text));
+        rest.erase(0, unit.text.size());
     }
     return units;
 }
@@ -84,11 +86,11 @@ std::vector<std::string> UnsupportedUnits(const std::string& text)
 std::string ShownKeys(const std::string& text)
 {
     std::string keys;
-    RestText = text;
-    while (!RestText.empty()) {
-        SearchKeyMap();
-        keys += UnitKeys.front();
-        RestText.erase(0, UnitText.size());
+    std::string rest = text;
+    while (!rest.empty()) {
+        const TypingUnit unit = SearchKeyMap(MapOfMode(), rest);
+        keys += unit.keys.front();
+        rest.erase(0, unit.text.size());
     }
     return keys;
 }

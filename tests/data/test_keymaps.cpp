@@ -381,10 +381,9 @@ TEST_F(ShippedKeyMaps, EveryKanaIsAUnitOfItsOwn)
                 const std::string text = Cp932::FromUnicode(ch);
                 if (text == "?" || (kana && noKanaKey.contains(ch)))
                     continue;
-                RestText = text;
-                SearchKeyMap();
-                EXPECT_FALSE(UnitUnsupported) << ch.toStdString() << " kana " << kana;
-                EXPECT_EQ(UnitText, text) << ch.toStdString() << " kana " << kana;
+                const TypingUnit unit = SearchKeyMap(kana ? KanaKeyMap : RomaKeyMap, text);
+                EXPECT_FALSE(unit.unsupported) << ch.toStdString() << " kana " << kana;
+                EXPECT_EQ(unit.text, text) << ch.toStdString() << " kana " << kana;
             }
     }
 }
@@ -408,10 +407,9 @@ TEST_F(ShippedKeyMaps, EveryHalfWidthKanaIsAUnitWithItsMark)
                     units.push_back(plain + mark);
             }
             for (const std::string& unit : units) {
-                RestText = unit + S("あ");
-                SearchKeyMap();
-                EXPECT_FALSE(UnitUnsupported) << U8(unit) << " kana " << kana;
-                EXPECT_EQ(UnitText, unit) << U8(unit) << " kana " << kana;
+                const TypingUnit cut = SearchKeyMap(kana ? KanaKeyMap : RomaKeyMap, unit + S("あ"));
+                EXPECT_FALSE(cut.unsupported) << U8(unit) << " kana " << kana;
+                EXPECT_EQ(cut.text, unit) << U8(unit) << " kana " << kana;
             }
         }
     }

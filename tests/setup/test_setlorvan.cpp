@@ -286,3 +286,13 @@ TEST_F(SetLorvanTest, EndClosesWithoutShortcuts)
     EXPECT_FALSE(QFileInfo::exists(Desktop()));
     EXPECT_TRUE(boxes.boxes.empty());
 }
+
+TEST_F(SetLorvanTest, EnterPressesTheFocusedButton)
+{
+    PutLorvan(BuiltLorvan());
+    const auto form = Start();
+    form->btnCancel->setFocus();
+    QTest::keyClick(form->btnCancel, Qt::Key_Return);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(QFileInfo::exists(Desktop()));
+}

@@ -45,12 +45,14 @@ std::string FoldAscii(std::string text)
 
 // The matching rule: the typed keys and the new key, folded unless the unit is one byte and case
 // counts, must begin a sequence that is not empty (the first entry is compared folded too).
-bool Accepts(const std::string& newKey)
+bool Accepts(const Drill& run, const std::string& newKey)
 {
-    const bool fold = UnitText.size() != 1 || !CharDist;
-    const std::string candidate = fold ? FoldAscii(InputKeys + newKey) : InputKeys + newKey;
-    for (size_t i = 0; i < UnitKeys.size(); ++i) {
-        const std::string sequence = i == 0 && fold ? FoldAscii(UnitKeys[0]) : UnitKeys[i];
+    const bool fold = run.UnitText().size() != 1 || !CharDist;
+    const std::string candidate =
+        fold ? FoldAscii(run.InputKeys() + newKey) : run.InputKeys() + newKey;
+    for (size_t i = 0; i < run.UnitKeys().size(); ++i) {
+        const std::string sequence =
+            i == 0 && fold ? FoldAscii(run.UnitKeys()[0]) : run.UnitKeys()[i];
         if (!sequence.empty() && sequence.compare(0, candidate.size(), candidate) == 0)
             return true;
     }
@@ -88,6 +90,7 @@ public:
     }
 
     TForm1& Form() { return *form_; }
+    const Drill& Run() const { return form_->Engine(); }
     const BoxRecorder& Boxes() const { return boxes_; }
     int ExpectedRecords() const { return records_; }
     std::string Summary() const
@@ -101,13 +104,14 @@ public:
     std::string Step(long step)
     {
         const char* action = Act();
-        if (TypeCount != type_ || MissCount != miss_ || boxes_.beeps != beeps_)
+        if (Run().TypeCount() != type_ || Run().MissCount() != miss_ || boxes_.beeps != beeps_)
             return "step " + std::to_string(step) + " (" + action + "): type " +
-                   std::to_string(TypeCount) + "/" + std::to_string(type_) + ", miss " +
-                   std::to_string(MissCount) + "/" + std::to_string(miss_) + ", beeps " +
+                   std::to_string(Run().TypeCount()) + "/" + std::to_string(type_) + ", miss " +
+                   std::to_string(Run().MissCount()) + "/" + std::to_string(miss_) + ", beeps " +
                    std::to_string(boxes_.beeps) + "/" + std::to_string(beeps_);
-        if (Playing && !RestText.empty() &&
-            (UnitKeys.empty() || RestText.compare(0, UnitText.size(), UnitText) != 0))
+        if (Run().Playing() && !Run().RestText().empty() &&
+            (Run().UnitKeys().empty() ||
+             Run().RestText().compare(0, Run().UnitText().size(), Run().UnitText()) != 0))
             return "step " + std::to_string(step) + " (" + action + "): unit out of step";
         return {};
     }
@@ -121,7 +125,7 @@ private:
 
     const char* Act()
     {
-        if (!Playing && Roll(2) == 0)
+        if (!Run().Playing() && Roll(2) == 0)
             return Start();
         // Per mille; the commands that end or spoil a run are rare enough for runs to finish.
         const int roll = Roll(1000);
@@ -149,7 +153,7 @@ private:
             return SwitchQuestion();
         if (roll < 984)
             return ToggleMode();
-        if (Playing)
+        if (Run().Playing())
             form_->Timer1Timer();
         return "clock tick";
     }
@@ -158,30 +162,52 @@ private:
     // case where case does not count.
     unsigned char HitKey()
     {
-        if (!Playing || UnitKeys.empty())
+        if (!Run().Playing() || Run().UnitKeys().empty())
             return 'a';
-        const bool fold = UnitText.size() != 1 || !CharDist;
+        const bool fold = Run().UnitText().size() != 1 || !CharDist;
         std::vector<std::string> open;
-        for (size_t i = 0; i < UnitKeys.size(); ++i) {
-            const std::string sequence = i == 0 && fold ? FoldAscii(UnitKeys[0]) : UnitKeys[i];
-            const std::string typed = fold ? FoldAscii(InputKeys) : InputKeys;
+        for (size_t i = 0; i < Run().UnitKeys().size(); ++i) {
+            const std::string sequence =
+                i == 0 && fold ? FoldAscii(Run().UnitKeys()[0]) : Run().UnitKeys()[i];
+            const std::string typed = fold ? FoldAscii(Run().InputKeys()) : Run().InputKeys();
             if (sequence.size() > typed.size() && sequence.compare(0, typed.size(), typed) == 0)
                 open.push_back(sequence);
         }
         if (open.empty())
             return 'a';
         char key = open[static_cast<size_t>(Roll(4) == 0 ? Roll(static_cast<int>(open.size())) : 0)]
-                       [InputKeys.size()];
+                       [Run().InputKeys().size()];
         if (fold && key >= 'a' && key <= 'z' && Roll(10) == 0)
             key = static_cast<char>(key - 'a' + 'A');
         return static_cast<unsigned char>(key);
+    }
+
+    // The sequence followed: the first one for a fresh unit, else the first that begins with the
+    // typed keys; its next key, or empty.
+    std::string FollowedNextKey() const
+    {
+        const auto& keys = Run().UnitKeys();
+        const std::string& typed = Run().InputKeys();
+        if (keys.empty())
+            return {};
+        const bool fold = Run().UnitText().size() != 1 || !CharDist;
+        std::string followed = fold ? FoldAscii(keys[0]) : keys[0];
+        if (!typed.empty())
+            for (size_t i = 0; i < keys.size(); ++i) {
+                const std::string sequence = i == 0 && fold ? FoldAscii(keys[0]) : keys[i];
+                if (!sequence.empty() && sequence.compare(0, typed.size(), typed) == 0) {
+                    followed = sequence;
+                    break;
+                }
+            }
+        return typed.size() < followed.size() ? followed.substr(typed.size(), 1) : std::string();
     }
 
     unsigned char MissKey()
     {
         for (int tries = 0; tries < 8; ++tries) {
             const auto key = static_cast<unsigned char>(0x20 + Roll(0xE0));
-            if (!Playing || !Accepts(std::string(1, static_cast<char>(key))))
+            if (!Run().Playing() || !Accepts(Run(), std::string(1, static_cast<char>(key))))
                 return key;
         }
         return '\b';
@@ -191,7 +217,7 @@ private:
     {
         if (!playing)
             return;
-        if (Accepts(newKey)) {
+        if (Accepts(Run(), newKey)) {
             ++type_;
             ++hits_;
         } else {
@@ -204,15 +230,15 @@ private:
     // Watches for the end of a question, which writes a record when the run qualifies.
     template <typename Work> void Watch(Work&& work)
     {
-        const bool was = Playing;
+        const bool was = Run().Playing();
         work();
-        if (was && !Playing && RecordValid && RecordSave && !CdrMode)
+        if (was && !Run().Playing() && Run().RecordValid() && RecordSave && !CdrMode)
             ++records_;
     }
 
     const char* Key(unsigned char key, const char* name)
     {
-        Count(Playing, std::string(1, static_cast<char>(key)));
+        Count(Run().Playing(), std::string(1, static_cast<char>(key)));
         Watch([&] { form_->FormKeyPress(key); });
         return name;
     }
@@ -221,10 +247,11 @@ private:
     {
         if (Roll(20) == 0)
             return Escape(true);
-        const char letter = Roll(2) == 0 && Playing ? static_cast<char>(HitKey()) : 'a' + Roll(26);
+        const char letter =
+            Roll(2) == 0 && Run().Playing() ? static_cast<char>(HitKey()) : 'a' + Roll(26);
         if (!(letter >= 'a' && letter <= 'z') && !(letter >= 'A' && letter <= 'Z'))
             return Key(static_cast<unsigned char>(letter), "hit (kana)");
-        Count(Playing, std::string(1, letter));
+        Count(Run().Playing(), std::string(1, letter));
         Watch([&] { QTest::keyClick(form_.get(), letter); });
         return "real key event";
     }
@@ -236,13 +263,12 @@ private:
             for (KeyNumber k = 1; k <= 49; ++k)
                 if (form_->PanArray[static_cast<size_t>(k)]->Color() == Colors::SkyBlue)
                     panel = form_->PanArray[static_cast<size_t>(k)];
-        if (Playing) {
+        if (Run().Playing()) {
             if (panel->Color() == Colors::SkyBlue) {
-                const std::string& first = UnitKeys.front();
-                const std::string supplied =
-                    InputKeys.size() < first.size() ? first.substr(InputKeys.size(), 1) : "";
-                Count(true,
-                      supplied.empty() ? std::string(1, static_cast<char>(KeyChar)) : supplied);
+                // The lit key types the next key of the sequence being followed.
+                const std::string supplied = FollowedNextKey();
+                if (!supplied.empty())
+                    Count(true, supplied);
             } else {
                 ++beeps_;
             }
@@ -256,7 +282,8 @@ private:
 
     const char* ShiftZero()
     {
-        Count(Playing && KanaMode, "\xA6");
+        // The keys follow the mode of the unit on screen.
+        Count(Run().Playing() && Run().UnitKanaMode(), "\xA6");
         Watch([&] { form_->FormKeyDown(0x30, true); });
         return "Shift+0";
     }
@@ -278,7 +305,7 @@ private:
         else
             form_->mnuStartClick();
         // A question without lines ends at once, and that run qualifies too.
-        if (!Playing && RecordValid && RecordSave && !CdrMode)
+        if (!Run().Playing() && Run().RecordValid() && RecordSave && !CdrMode)
             ++records_;
         return "start";
     }

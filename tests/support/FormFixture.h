@@ -22,7 +22,10 @@ public:
     ~FormFixture();
 
     TForm1& Form() { return *form_; }
-    // Shows and activates the window, for shortcuts and real key events; false if it never became active.
+    // The practice run of the window.
+    const Drill& Run() const { return form_->Engine(); }
+    // Shows and activates the window, for shortcuts and real key events; false if it never became
+    // active.
     [[nodiscard]] bool Show();
 
     // UTF-8 text of a label.

@@ -18,9 +18,8 @@ struct Unit {
 
 Unit Cut(const std::string& rest)
 {
-    RestText = rest;
-    SearchKeyMap();
-    return {UnitText, UnitKeys, UnitUnsupported};
+    const TypingUnit unit = SearchKeyMap(KanaMode ? KanaKeyMap : RomaKeyMap, rest);
+    return {unit.text, unit.keys, unit.unsupported};
 }
 } // namespace
 
@@ -136,15 +135,13 @@ TEST(SearchKeyMapTest, KanaRowWithTheMiKeyIsNoUnsupportedMark)
     EXPECT_FALSE(u.unsupported);
 }
 
-TEST(SearchKeyMapTest, InputModeIsReadAtEveryCallAndTheTableIsNeverChanged)
+TEST(SearchKeyMapTest, TheUnitIsACopyAndTheTableIsNeverChanged)
 {
     TempProgramFolder folder;
-    RomaKeyMap = {{S("か"), "ka"}};
     KanaKeyMap = {{S("か"), S("ｶ")}};
-    EXPECT_EQ(Cut(S("か")).keys, Lines{"ka"});
-    KanaMode = true;
-    EXPECT_EQ(Cut(S("か")).keys, Lines{S("ｶ")});
-    UnitKeys.front() = "changed";
+    TypingUnit unit = SearchKeyMap(KanaKeyMap, S("か"));
+    EXPECT_EQ(unit.keys, Lines{S("ｶ")});
+    unit.keys.front() = "changed";
     EXPECT_EQ(KanaKeyMap[0][1], S("ｶ"));
 }
 
@@ -163,23 +160,14 @@ TEST(ResultLineTest, SpeedTimeAndMisses)
         {0, 7, 3, "ミス:0回 (140打/分) 0分3秒"},             // 7/3*600 is 1400 tenths, not 1399
         {0, 4000000, 0, "ミス:0回 (240000000打/分) 0分0秒"}, // beyond 32 bits in tenths
     };
-    for (const auto& c : cases) {
-        MissCount = c.miss;
-        TypeCount = c.type;
-        ElapsedSec = c.sec;
-        EXPECT_EQ(U8(ResultLine()), c.line);
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(U8(ResultLine(c.miss, c.type, c.sec)), c.line);
 }
 
 TEST(StatusTextTest, PiecesInOrder)
 {
     TempProgramFolder folder;
-    QuestTitle = S("基礎&");
-    QuestLines.assign(12, "x");
-    LineIndex = 3;
-    ElapsedSec = 45;
-    TypeCount = 120;
-    EXPECT_EQ(U8(StatusText()), "基礎& 3/12  45秒  120タイプ");
+    EXPECT_EQ(U8(StatusText(S("基礎&"), 3, 12, 45, 120)), "基礎& 3/12  45秒  120タイプ");
 }
 
 TEST(TextHelpers, DisplayFormAndCaseFolding)

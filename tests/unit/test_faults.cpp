@@ -365,8 +365,8 @@ protected:
         log = RecordLogHeader() + "\r\n";
         for (int i = 1; i <= 100; ++i)
             log += "R" + std::to_string(i) + "\r\n";
-        QuestTitle = S("基礎");
-        TypeCount = 120;
+        run.questTitle = S("基礎");
+        run.typeCount = 120;
     }
     std::string BoxText() const
     {
@@ -378,6 +378,7 @@ protected:
     TempProgramFolder folder;
     BoxRecorder boxes;
     std::string log;
+    RunSummary run;
 };
 
 TEST_F(RecordFaultTest, AFullLogSurvivesEveryKindOfFailedRewrite)
@@ -388,14 +389,14 @@ TEST_F(RecordFaultTest, AFullLogSurvivesEveryKindOfFailedRewrite)
         folder.Write("Lorvan.csv", log);
         boxes.Clear();
         FaultScope scope(fault);
-        SaveTypingRecordAt(Morning);
+        SaveTypingRecordAt(Morning, run);
         EXPECT_EQ(folder.Read("Lorvan.csv"), log);
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].kind, Dialogs::BoxKind::Error);
         EXPECT_EQ(boxes.boxes[0].text, BoxText());
     }
     // The next record goes in as usual: still 101 lines, the oldest gone.
-    SaveTypingRecordAt(Morning);
+    SaveTypingRecordAt(Morning, run);
     const Lines lines = TextFile::ReadLines(RecordLogPath());
     ASSERT_EQ(lines.size(), 101u);
     EXPECT_EQ(lines[1], "R2");
@@ -405,7 +406,7 @@ TEST_F(RecordFaultTest, AFullLogSurvivesEveryKindOfFailedRewrite)
 TEST_F(RecordFaultTest, ALogReplacedByAFolderIsReportedAndLeftAlone)
 {
     QDir().mkpath(Q(RecordLogPath()));
-    SaveTypingRecordAt(Morning);
+    SaveTypingRecordAt(Morning, run);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, BoxText());
     EXPECT_TRUE(QFileInfo(Q(RecordLogPath())).isDir());

@@ -79,11 +79,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RecordLine, HoldsTheRunInFiveTabSeparatedFields)
 {
     TempProgramFolder folder;
-    QuestTitle = S("基礎 1");
-    MissCount = 3;
-    ElapsedSec = 65;
-    TypeCount = 250;
-    EXPECT_EQ(RecordLine("T"), "T\t" + S("基礎 1") + "\t3\t65\t250");
+    RunSummary run;
+    run.questTitle = S("基礎 1");
+    run.missCount = 3;
+    run.elapsedSec = 65;
+    run.typeCount = 250;
+    EXPECT_EQ(RecordLine("T", run), "T\t" + S("基礎 1") + "\t3\t65\t250");
 }
 
 // ---- Updating the lines
@@ -155,11 +156,12 @@ protected:
 
     void SetUp() override
     {
-        QuestTitle = S("基礎");
-        MissCount = 2;
-        ElapsedSec = 40;
-        TypeCount = 120;
+        run.questTitle = S("基礎");
+        run.missCount = 2;
+        run.elapsedSec = 40;
+        run.typeCount = 120;
     }
+    RunSummary run;
     std::string Record(const QDateTime& when = Morning) const
     {
         return RecordTimeText(when) + "\t" + S("基礎") + "\t2\t40\t120";
@@ -186,7 +188,7 @@ protected:
 
 TEST_F(SaveTypingRecordTest, FirstRecordCreatesTheLogWithItsHeader)
 {
-    SaveTypingRecordAt(Morning);
+    SaveTypingRecordAt(Morning, run);
     EXPECT_EQ(folder.Read("Lorvan.csv"), RecordLogHeader() + "\r\n" + Record() + "\r\n");
     EXPECT_TRUE(boxes.boxes.empty());
 }
@@ -194,14 +196,14 @@ TEST_F(SaveTypingRecordTest, FirstRecordCreatesTheLogWithItsHeader)
 TEST_F(SaveTypingRecordTest, AnEmptyLogGetsTheHeader)
 {
     folder.Write("Lorvan.csv", "");
-    SaveTypingRecordAt(Morning);
+    SaveTypingRecordAt(Morning, run);
     EXPECT_EQ(Log(), (Lines{RecordLogHeader(), Record()}));
 }
 
 TEST_F(SaveTypingRecordTest, AWrongFirstLineBecomesTheHeader)
 {
     folder.Write("Lorvan.csv", "old record\nR1\rR2");
-    SaveTypingRecordAt(Morning);
+    SaveTypingRecordAt(Morning, run);
     EXPECT_EQ(folder.Read("Lorvan.csv"),
               RecordLogHeader() + "\r\nR1\r\nR2\r\n" + Record() + "\r\n");
 }
@@ -209,14 +211,14 @@ TEST_F(SaveTypingRecordTest, AWrongFirstLineBecomesTheHeader)
 TEST_F(SaveTypingRecordTest, AFullLogDropsItsOldestRecord)
 {
     WriteLog(Concat({RecordLogHeader()}, Records(1, 100)));
-    SaveTypingRecordAt(Morning);
+    SaveTypingRecordAt(Morning, run);
     EXPECT_EQ(Log(), Concat(Concat({RecordLogHeader()}, Records(2, 100)), {Record()}));
 }
 
 TEST_F(SaveTypingRecordTest, AnOverlongLogIsCutToTheNewestHundred)
 {
     WriteLog(Concat({RecordLogHeader()}, Records(1, 150)));
-    SaveTypingRecordAt(Morning);
+    SaveTypingRecordAt(Morning, run);
     const Lines log = Log();
     ASSERT_EQ(log.size(), RecordLogMaxLines);
     EXPECT_EQ(log, Concat(Concat({RecordLogHeader()}, Records(52, 150)), {Record()}));
@@ -225,7 +227,7 @@ TEST_F(SaveTypingRecordTest, AnOverlongLogIsCutToTheNewestHundred)
 TEST_F(SaveTypingRecordTest, AMidnightRecordHoldsTheDateAlone)
 {
     const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0));
-    SaveTypingRecordAt(midnight);
+    SaveTypingRecordAt(midnight, run);
     const Lines log = Log();
     ASSERT_EQ(log.size(), 2u);
     const std::string date = Cp932::FromUnicode(QLocale::system().toString(
@@ -236,10 +238,10 @@ TEST_F(SaveTypingRecordTest, AMidnightRecordHoldsTheDateAlone)
 TEST_F(SaveTypingRecordTest, TheUserNameNamesTheLog)
 {
     UserName = "";
-    SaveTypingRecordAt(Morning);
+    SaveTypingRecordAt(Morning, run);
     EXPECT_EQ(Log(".csv"), (Lines{RecordLogHeader(), Record()}));
     UserName = S("ソウタ");
-    SaveTypingRecordAt(Morning);
+    SaveTypingRecordAt(Morning, run);
     EXPECT_EQ(Log(S("ソウタ") + ".csv"), (Lines{RecordLogHeader(), Record()}));
     EXPECT_FALSE(folder.Exists("Lorvan.csv"));
     EXPECT_TRUE(boxes.boxes.empty());
@@ -255,7 +257,7 @@ TEST_F(SaveTypingRecordTest, AnUnsafeUserNameIsRefusedAndNothingIsWritten)
              "../" + escape, "Quest/x", std::string(".."), std::string("."), std::string("a\\b")}) {
         boxes.Clear();
         UserName = name;
-        SaveTypingRecordAt(Morning);
+        SaveTypingRecordAt(Morning, run);
         ASSERT_EQ(boxes.boxes.size(), 1u) << U8(name);
         EXPECT_EQ(boxes.boxes[0].kind, Dialogs::BoxKind::Error);
         EXPECT_EQ(boxes.boxes[0].text,
@@ -275,7 +277,7 @@ TEST_F(SaveTypingRecordTest, ALinkIsNotFollowedOutOfTheFolder)
     file.write("precious\r\n");
     file.close();
     ASSERT_TRUE(QFile::link(target, Q(folder.File("Lorvan.csv"))));
-    SaveTypingRecordAt(Morning);
+    SaveTypingRecordAt(Morning, run);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text,
               ErrorText("ファイル " + U8(folder.File("Lorvan.csv")) + " を作成できません"));
@@ -289,7 +291,7 @@ TEST_F(SaveTypingRecordTest, AFailedWriteIsReportedAndLeavesTheLogWhole)
     folder.Write("Lorvan.csv", before);
     {
         FailingWrites failing;
-        SaveTypingRecordAt(Morning);
+        SaveTypingRecordAt(Morning, run);
     }
     EXPECT_EQ(folder.Read("Lorvan.csv"), before);
     ASSERT_EQ(boxes.boxes.size(), 1u);
@@ -302,7 +304,7 @@ TEST_F(SaveTypingRecordTest, AFailedWriteIsReportedAndLeavesTheLogWhole)
 TEST_F(SaveTypingRecordTest, ALogThatIsAFolderIsReported)
 {
     ASSERT_TRUE(QDir().mkpath(Q(folder.File("Lorvan.csv"))));
-    SaveTypingRecordAt(Morning);
+    SaveTypingRecordAt(Morning, run);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text,
               ErrorText("ファイル " + U8(folder.File("Lorvan.csv")) + " を作成できません"));
@@ -313,8 +315,8 @@ TEST_F(SaveTypingRecordTest, ReadOnlyMediaModeWritesNothing)
 {
     CdrMode = true;
     RecordSave = true;
-    SaveTypingRecordAt(Morning);
-    SaveTypingRecord();
+    SaveTypingRecordAt(Morning, run);
+    SaveTypingRecord(run);
     EXPECT_FALSE(folder.Exists("Lorvan.csv"));
     EXPECT_TRUE(boxes.boxes.empty());
 }
@@ -322,7 +324,7 @@ TEST_F(SaveTypingRecordTest, ReadOnlyMediaModeWritesNothing)
 TEST_F(SaveTypingRecordTest, TheCurrentTimeIsRecorded)
 {
     const QDateTime start = QDateTime::currentDateTime();
-    SaveTypingRecord();
+    SaveTypingRecord(run);
     const QDateTime end = QDateTime::currentDateTime();
     const Lines log = Log();
     ASSERT_EQ(log.size(), 2u);

@@ -60,7 +60,7 @@ TEST_F(DrillTest, StartsStoppedWithThePromptAndTheFirstQuestion)
     EXPECT_EQ(f.Status(), "基礎 0/3  0秒  0タイプ");
     EXPECT_TRUE(form().mnuStop->isChecked());
     EXPECT_FALSE(form().mnuStart->isChecked());
-    EXPECT_FALSE(Playing);
+    EXPECT_FALSE(f.Run().Playing());
     EXPECT_EQ(form().mnuStart->shortcut(), QKeySequence(Qt::Key_F5));
     EXPECT_EQ(form().mnuFrontQuest->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
     EXPECT_EQ(form().mnuNextQuest->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
@@ -75,7 +75,7 @@ TEST_F(DrillTest, StartsStoppedWithThePromptAndTheFirstQuestion)
 TEST_F(DrillTest, StartPresentsTheFirstLineAndTheClockTicks)
 {
     form().mnuStartClick();
-    EXPECT_TRUE(Playing);
+    EXPECT_TRUE(f.Run().Playing());
     EXPECT_TRUE(form().mnuStart->isChecked());
     EXPECT_FALSE(form().mnuStop->isChecked());
     EXPECT_EQ(f.Status(), "基礎 0/3  0秒  0タイプ");
@@ -102,8 +102,8 @@ TEST_F(DrillTest, FollowsTheFirstSequenceThatBeginsWithTheTypedKeys)
     EXPECT_EQ(f.Text(form().LabelKey), "shi");
     EXPECT_EQ(f.Text(form().LabelNextChar), "I");
     Type(form(), "i");
-    EXPECT_EQ(TypeCount, 3);
-    EXPECT_EQ(MissCount, 0);
+    EXPECT_EQ(f.Run().TypeCount(), 3);
+    EXPECT_EQ(f.Run().MissCount(), 0);
     // The unit is done: typed part red, next unit blue, its keys under it.
     EXPECT_EQ(f.Text(form().LabelInputText), "し");
     EXPECT_TRUE(form().LabelInputText->isVisibleTo(&form()));
@@ -121,15 +121,15 @@ TEST_F(DrillTest, SequenceOrderDecidesBetweenPartialAndComplete)
     QuestLines = {S("んあ")};
     form().mnuStartClick();
     Type(form(), "n");
-    EXPECT_EQ(InputKeys, "n"); // nn comes first: one n waits for the second
+    EXPECT_EQ(f.Run().InputKeys(), "n"); // nn comes first: one n waits for the second
     Type(form(), "n");
-    EXPECT_EQ(UnitText, S("あ"));
+    EXPECT_EQ(f.Run().UnitText(), S("あ"));
 
     RomaKeyMap = {{S("ん"), "n", "nn"}, {S("あ"), "a"}};
     form().mnuStartClick();
     Type(form(), "n");
-    EXPECT_EQ(UnitText, S("あ")); // n comes first: one n completes the unit
-    EXPECT_EQ(TypeCount, 1);
+    EXPECT_EQ(f.Run().UnitText(), S("あ")); // n comes first: one n completes the unit
+    EXPECT_EQ(f.Run().TypeCount(), 1);
 }
 
 TEST_F(DrillTest, CaseDistinctionAppliesToSingleByteUnitsOnly)
@@ -138,20 +138,20 @@ TEST_F(DrillTest, CaseDistinctionAppliesToSingleByteUnitsOnly)
     CharDist = true;
     form().mnuStartClick();
     Type(form(), "a");
-    EXPECT_EQ(MissCount, 1);
+    EXPECT_EQ(f.Run().MissCount(), 1);
     EXPECT_EQ(f.FontColor(form().LabelNextChar), QColor(255, 0, 0));
     Type(form(), "A");
-    EXPECT_EQ(TypeCount, 1);
+    EXPECT_EQ(f.Run().TypeCount(), 1);
     EXPECT_EQ(f.FontColor(form().LabelNextChar), QColor(0, 0, 255));
     Type(form(), "KA"); // a kana unit is matched without regard to case (CapsLock on)
-    EXPECT_EQ(TypeCount, 3);
-    EXPECT_EQ(MissCount, 1);
+    EXPECT_EQ(f.Run().TypeCount(), 3);
+    EXPECT_EQ(f.Run().MissCount(), 1);
 
     CharDist = false;
     form().mnuStartClick();
     Type(form(), "a");
-    EXPECT_EQ(TypeCount, 1);
-    EXPECT_EQ(MissCount, 0);
+    EXPECT_EQ(f.Run().TypeCount(), 1);
+    EXPECT_EQ(f.Run().MissCount(), 0);
 }
 
 TEST_F(DrillTest, AMissBeepsCountsAndKeepsTheTypedKeys)
@@ -160,12 +160,12 @@ TEST_F(DrillTest, AMissBeepsCountsAndKeepsTheTypedKeys)
     Type(form(), "s");
     f.boxes.Clear();
     Type(form(), "\b");
-    EXPECT_EQ(MissCount, 1);
+    EXPECT_EQ(f.Run().MissCount(), 1);
     EXPECT_EQ(f.boxes.beeps, 1);
-    EXPECT_EQ(InputKeys, "s");
+    EXPECT_EQ(f.Run().InputKeys(), "s");
     EXPECT_EQ(f.Text(form().LabelKey), "si");
     EXPECT_EQ(f.Text(form().LabelNextChar), "I");
-    EXPECT_EQ(TypeCount, 1);
+    EXPECT_EQ(f.Run().TypeCount(), 1);
 }
 
 TEST_F(DrillTest, DisplayTextAndAmpersands)
@@ -174,7 +174,7 @@ TEST_F(DrillTest, DisplayTextAndAmpersands)
     Type(form(), "sika");
     EXPECT_EQ(f.Text(form().LabelText), "あい");
     EXPECT_EQ(f.Text(form().LabelQuestText), "愛＆雨");
-    EXPECT_EQ(RestText, S("あい"));
+    EXPECT_EQ(f.Run().RestText(), S("あい"));
     EXPECT_EQ(f.Status(), "基礎 1/3  0秒  4タイプ");
 }
 
@@ -186,8 +186,8 @@ TEST_F(DrillTest, UncoveredCharacterIsPassedWithTheSpaceBar)
     EXPECT_EQ(f.Text(form().LabelNextChar), "Spase");
     EXPECT_EQ(form().PanArray[49]->Color(), Colors::SkyBlue);
     Type(form(), " ");
-    EXPECT_EQ(RestText, S("あ"));
-    EXPECT_EQ(TypeCount, 1);
+    EXPECT_EQ(f.Run().RestText(), S("あ"));
+    EXPECT_EQ(f.Run().TypeCount(), 1);
 }
 
 TEST_F(DrillTest, SpaceUnitShowsItsName)
@@ -201,46 +201,50 @@ TEST_F(DrillTest, SpaceUnitShowsItsName)
 
 TEST_F(DrillTest, TheLastKeystrokeCountsBeforeTheResult)
 {
-    QuestLines = {S("う")};
+    // 249 keystrokes, 3 misses and 65 seconds before the last key.
+    QuestLines = {std::string(249, 'x') + S("う")};
     form().mnuStartClick();
-    ElapsedSec = 65;
-    MissCount = 3;
-    TypeCount = 249;
+    for (int i = 0; i < 65; ++i)
+        form().Timer1Timer();
+    Type(form(), "qqq");
+    for (int i = 0; i < 249; ++i)
+        Type(form(), "x");
+    ASSERT_EQ(f.Run().TypeCount(), 249);
     Type(form(), "u");
-    EXPECT_FALSE(Playing);
-    EXPECT_EQ(TypeCount, 250);
+    EXPECT_FALSE(f.Run().Playing());
+    EXPECT_EQ(f.Run().TypeCount(), 250);
     EXPECT_EQ(f.Text(form().LabelNextChar), "ミス:3回 (230.7打/分) 1分5秒");
     EXPECT_EQ(f.Text(form().LabelText), "「F5」でゲームを開始します。");
     EXPECT_FALSE(form().LabelChar->isVisibleTo(&form()));
     EXPECT_EQ(f.Text(form().LabelKey), "");
     EXPECT_FALSE(form().Timer1->isActive());
-    EXPECT_TRUE(RecordValid);
+    EXPECT_TRUE(f.Run().RecordValid());
 }
 
 TEST_F(DrillTest, LineCommandsMoveOnlyWhereALineExists)
 {
     form().mnuNextQuestClick(); // stopped: nothing
-    EXPECT_FALSE(Playing);
-    EXPECT_EQ(LineIndex, 0);
+    EXPECT_FALSE(f.Run().Playing());
+    EXPECT_EQ(f.Run().LineIndex(), 0);
 
     form().mnuStartClick();
     form().mnuFrontQuestClick(); // first line: nothing
-    EXPECT_EQ(LineIndex, 1);
-    EXPECT_TRUE(RecordValid);
+    EXPECT_EQ(f.Run().LineIndex(), 1);
+    EXPECT_TRUE(f.Run().RecordValid());
     Type(form(), "s");
     form().mnuNextQuestClick();
-    EXPECT_EQ(LineIndex, 2);
-    EXPECT_EQ(RestText, S("あい"));
-    EXPECT_EQ(InputKeys, "");
-    EXPECT_FALSE(RecordValid);
-    EXPECT_EQ(TypeCount, 1); // the counters run on
+    EXPECT_EQ(f.Run().LineIndex(), 2);
+    EXPECT_EQ(f.Run().RestText(), S("あい"));
+    EXPECT_EQ(f.Run().InputKeys(), "");
+    EXPECT_FALSE(f.Run().RecordValid());
+    EXPECT_EQ(f.Run().TypeCount(), 1); // the counters run on
     form().mnuNextQuestClick();
     form().mnuNextQuestClick(); // last line: nothing
-    EXPECT_EQ(LineIndex, 3);
-    EXPECT_EQ(RestText, S("う"));
+    EXPECT_EQ(f.Run().LineIndex(), 3);
+    EXPECT_EQ(f.Run().RestText(), S("う"));
     form().mnuFrontQuestClick();
-    EXPECT_EQ(LineIndex, 2);
-    EXPECT_EQ(RestText, S("あい"));
+    EXPECT_EQ(f.Run().LineIndex(), 2);
+    EXPECT_EQ(f.Run().RestText(), S("あい"));
 }
 
 TEST_F(DrillTest, StartAgainBeginsAfreshAndEscStopsWithoutRecord)
@@ -249,31 +253,33 @@ TEST_F(DrillTest, StartAgainBeginsAfreshAndEscStopsWithoutRecord)
     Type(form(), "six");
     form().Timer1Timer();
     form().mnuStartClick();
-    EXPECT_EQ(LineIndex, 1);
-    EXPECT_EQ(TypeCount, 0);
-    EXPECT_EQ(MissCount, 0);
-    EXPECT_EQ(ElapsedSec, 0);
-    EXPECT_EQ(RestText, S("しか"));
+    EXPECT_EQ(f.Run().LineIndex(), 1);
+    EXPECT_EQ(f.Run().TypeCount(), 0);
+    EXPECT_EQ(f.Run().MissCount(), 0);
+    EXPECT_EQ(f.Run().ElapsedSec(), 0);
+    EXPECT_EQ(f.Run().RestText(), S("しか"));
 
     Type(form(), "si");
     form().FormKeyDown(27, false);
-    EXPECT_FALSE(Playing);
-    EXPECT_FALSE(RecordValid);
+    EXPECT_FALSE(f.Run().Playing());
+    EXPECT_FALSE(f.Run().RecordValid());
     EXPECT_EQ(f.Text(form().LabelNextChar), "ミス:0回 (120打/分) 0分0秒");
     Type(form(), "ka"); // stopped: nothing counts
-    EXPECT_EQ(TypeCount, 2);
+    EXPECT_EQ(f.Run().TypeCount(), 2);
 }
 
 TEST_F(DrillTest, ClockStopsAt3600Seconds)
 {
     form().mnuStartClick();
-    ElapsedSec = 3599;
+    for (int i = 0; i < 3599; ++i)
+        form().Timer1Timer();
+    EXPECT_EQ(f.Status(), "基礎 1/3  3599秒  0タイプ");
     form().Timer1Timer();
     EXPECT_EQ(f.Status(), "基礎 1/3  3600秒  0タイプ");
     form().Timer1Timer();
-    EXPECT_EQ(ElapsedSec, 3600);
+    EXPECT_EQ(f.Run().ElapsedSec(), 3600);
     EXPECT_FALSE(form().Timer1->isActive());
-    EXPECT_TRUE(Playing);
+    EXPECT_TRUE(f.Run().Playing());
     form().mnuStopClick();
     EXPECT_EQ(f.Text(form().LabelNextChar), "ミス:0回 (0打/分) 60分0秒");
 }
@@ -281,15 +287,15 @@ TEST_F(DrillTest, ClockStopsAt3600Seconds)
 TEST_F(DrillTest, ChoosingAQuestionStopsAndSwitches)
 {
     form().mnuStartClick();
-    Type(form(), "s");
-    MissCount = 2;
+    Type(form(), "sqq");
+    ASSERT_EQ(f.Run().MissCount(), 2);
     QAction* second = form().mnuQuestList->actions()[1];
     second->trigger();
-    EXPECT_FALSE(Playing);
+    EXPECT_FALSE(f.Run().Playing());
     EXPECT_EQ(QuestTitle, S("次"));
     EXPECT_EQ(QuestLines, std::vector<std::string>{"abc"});
-    EXPECT_EQ(TypeCount, 0);
-    EXPECT_EQ(MissCount, 2);
+    EXPECT_EQ(f.Run().TypeCount(), 0);
+    EXPECT_EQ(f.Run().MissCount(), 2);
     EXPECT_EQ(f.Status(), "次 1/1  0秒  0タイプ");
     EXPECT_FALSE(form().mnuQuestList->actions()[0]->isChecked());
     EXPECT_TRUE(second->isChecked());
@@ -308,17 +314,17 @@ TEST_F(DrillTest, RealKeyEventsReachTheDrill)
 {
     ASSERT_TRUE(f.Show());
     QTest::keyClick(&form(), Qt::Key_F5);
-    ASSERT_TRUE(Playing);
+    ASSERT_TRUE(f.Run().Playing());
     QTest::keyClicks(&form(), "shi");
-    EXPECT_EQ(TypeCount, 3);
+    EXPECT_EQ(f.Run().TypeCount(), 3);
     QTest::keyClick(&form(), Qt::Key_Backspace);
-    EXPECT_EQ(MissCount, 1);
+    EXPECT_EQ(f.Run().MissCount(), 1);
     QTest::keyClick(&form(), Qt::Key_N, Qt::ControlModifier);
-    EXPECT_EQ(LineIndex, 2);
-    EXPECT_FALSE(RecordValid);
+    EXPECT_EQ(f.Run().LineIndex(), 2);
+    EXPECT_FALSE(f.Run().RecordValid());
     QTest::keyClick(&form(), Qt::Key_Escape);
-    EXPECT_FALSE(Playing);
-    EXPECT_EQ(MissCount, 1);
+    EXPECT_FALSE(f.Run().Playing());
+    EXPECT_EQ(f.Run().MissCount(), 1);
 }
 
 TEST_F(DrillTest, IndicatorDoubleClickTogglesWithoutWriting)
@@ -351,30 +357,36 @@ TEST(DrillKana, MiIsTypedWithItsOwnKey)
     f.Form().FormKeyPress(0xD0);
     EXPECT_EQ(f.Text(f.Form().LabelKey), "ﾐ");
     f.Form().FormKeyPress(0xD0);
-    EXPECT_EQ(TypeCount, 2);
-    EXPECT_EQ(MissCount, 0);
+    EXPECT_EQ(f.Run().TypeCount(), 2);
+    EXPECT_EQ(f.Run().MissCount(), 0);
     // Next line: an uncovered kanji, then a lone ﾐ that no row covers; both go with the space bar.
     EXPECT_EQ(f.Text(f.Form().LabelKey), "ｽﾍﾟｰｽ(未対応文字)");
     f.Form().FormKeyPress(' ');
     EXPECT_EQ(f.Text(f.Form().LabelKey), "ｽﾍﾟｰｽ(未対応文字)");
     f.Form().FormKeyPress(0xD0);
-    EXPECT_EQ(MissCount, 1);
+    EXPECT_EQ(f.Run().MissCount(), 1);
     f.Form().FormKeyPress(' ');
-    EXPECT_FALSE(Playing);
-    EXPECT_EQ(TypeCount, 4);
+    EXPECT_FALSE(f.Run().Playing());
+    EXPECT_EQ(f.Run().TypeCount(), 4);
 }
 
 TEST(DrillKana, ShiftZeroIsWoInKanaInputOnly)
 {
-    FormFixture f({{S("を"), "wo"}}, {{S("を"), {S("をを")}}}, {{S("を"), S("ｦ")}});
+    FormFixture f({{S("を"), "wo"}}, {{S("を"), {S("ををを")}}}, {{S("を"), S("ｦ")}});
     KanaMode = true;
     f.Form().mnuStartClick();
     f.Form().FormKeyDown(0x30, true);
-    EXPECT_EQ(TypeCount, 1);
-    KanaMode = false; // the mode counts from the next unit on, and romaji has no rule of its own
+    EXPECT_EQ(f.Run().TypeCount(), 1);
+    // The mode counts from the next unit on: the unit on screen was cut in kana input.
+    f.Form().TempSetting(f.Form().PanKana);
+    ASSERT_FALSE(KanaMode);
     f.Form().FormKeyDown(0x30, true);
-    EXPECT_EQ(TypeCount, 1);
-    EXPECT_EQ(MissCount, 0);
+    EXPECT_EQ(f.Run().TypeCount(), 2);
+    // The next unit is cut in romaji input, which has no rule of its own for Shift+0.
+    ASSERT_EQ(f.Run().UnitKeys().front(), "wo");
+    f.Form().FormKeyDown(0x30, true);
+    EXPECT_EQ(f.Run().TypeCount(), 2);
+    EXPECT_EQ(f.Run().MissCount(), 0);
 }
 
 TEST(DrillStartUp, MissingFilesWarnAndTheWindowStillOpens)
@@ -393,7 +405,7 @@ TEST(DrillStartUp, MissingFilesWarnAndTheWindowStillOpens)
     EXPECT_EQ(form.LabelText->text().toStdString(), "「F5」でゲームを開始します。");
     // With no question a run ends at once with a zero result.
     form.mnuStartClick();
-    EXPECT_FALSE(Playing);
+    EXPECT_FALSE(form.Engine().Playing());
     EXPECT_EQ(form.LabelNextChar->text().toStdString(), "ミス:0回 (0打/分) 0分0秒");
 }
 
@@ -428,10 +440,10 @@ TEST_F(DrillTest, APressDraggedOffTheKeyIsNoClick)
     ASSERT_EQ(s->Color(), Colors::SkyBlue);
     QTest::mousePress(s, Qt::LeftButton);
     QTest::mouseRelease(s, Qt::LeftButton, {}, QPoint(s->width() + 5, s->height() / 2));
-    EXPECT_EQ(TypeCount, 0);
+    EXPECT_EQ(f.Run().TypeCount(), 0);
     QTest::mouseClick(s, Qt::LeftButton);
-    EXPECT_EQ(TypeCount, 1);
-    EXPECT_EQ(InputKeys, "s");
+    EXPECT_EQ(f.Run().TypeCount(), 1);
+    EXPECT_EQ(f.Run().InputKeys(), "s");
 }
 
 TEST_F(DrillTest, KeysWithoutACharacterGoOnToTheControls)

@@ -75,7 +75,7 @@ TEST(FaultsWindow, ARecordThatCannotBeWrittenIsReportedAndTheLogAndResultStay)
         f.Form().FormKeyPress('a');
         f.Form().FormKeyPress('a');
     }
-    EXPECT_FALSE(Playing);
+    EXPECT_FALSE(f.Run().Playing());
     EXPECT_EQ(f.folder.Read("Lorvan.csv"), log);
     ASSERT_EQ(f.boxes.boxes.size(), 1u);
     EXPECT_EQ(f.boxes.boxes[0].kind, Dialogs::BoxKind::Error);

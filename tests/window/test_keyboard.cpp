@@ -7,6 +7,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -99,8 +100,8 @@ TEST_F(KeyboardTest, PresentingEachKindOfKey)
         Type(step.typedBefore);
         ExpectKeyColors(form(), step.highlighted);
     }
-    EXPECT_EQ(MissCount, 0);
-    EXPECT_EQ(TypeCount, 4);
+    EXPECT_EQ(f.Run().MissCount(), 0);
+    EXPECT_EQ(f.Run().TypeCount(), 4);
 }
 
 TEST_F(KeyboardTest, MissesTurnTheirKeysFuchsiaUntilTheNextKeyIsPresented)
@@ -108,11 +109,11 @@ TEST_F(KeyboardTest, MissesTurnTheirKeysFuchsiaUntilTheNextKeyIsPresented)
     form().mnuStartClick();
     f.boxes.Clear();
     Type("xq");
-    EXPECT_EQ(MissCount, 2);
+    EXPECT_EQ(f.Run().MissCount(), 2);
     EXPECT_EQ(f.boxes.beeps, 2);
     ExpectKeyColors(form(), {{26, Colors::SkyBlue}, {39, Colors::Fuchsia}, {14, Colors::Fuchsia}});
     form().FormKeyPress(static_cast<unsigned char>(S("ｱ")[0])); // a miss without a key
-    EXPECT_EQ(MissCount, 3);
+    EXPECT_EQ(f.Run().MissCount(), 3);
     ExpectKeyColors(form(), {{26, Colors::SkyBlue}, {39, Colors::Fuchsia}, {14, Colors::Fuchsia}});
     Type("a");
     ExpectKeyColors(form(), {{29, Colors::LightYellow}, {30, Colors::SkyBlue}});
@@ -123,12 +124,12 @@ TEST_F(KeyboardTest, AClickOnTheSkyBlueKeyIsAKeystroke)
     form().mnuStartClick();
     f.boxes.Clear();
     Click(form(), 26);
-    EXPECT_EQ(TypeCount, 1);
-    EXPECT_EQ(MissCount, 0);
+    EXPECT_EQ(f.Run().TypeCount(), 1);
+    EXPECT_EQ(f.Run().MissCount(), 0);
     EXPECT_EQ(f.boxes.beeps, 0);
     ExpectKeyColors(form(), {{29, Colors::LightYellow}, {30, Colors::SkyBlue}});
     Click(form(), 30);
-    EXPECT_EQ(TypeCount, 2);
+    EXPECT_EQ(f.Run().TypeCount(), 2);
     EXPECT_EQ(form().PanArray[6]->Color(), Colors::SkyBlue);
 }
 
@@ -140,8 +141,8 @@ TEST_F(KeyboardTest, AClickOnAnyOtherKeyBeepsAndCountsNothing)
         Click(form(), k);
     }
     EXPECT_EQ(f.boxes.beeps, 4);
-    EXPECT_EQ(TypeCount, 0);
-    EXPECT_EQ(MissCount, 0);
+    EXPECT_EQ(f.Run().TypeCount(), 0);
+    EXPECT_EQ(f.Run().MissCount(), 0);
     ExpectKeyColors(form(), {{26, Colors::SkyBlue}});
 }
 
@@ -150,37 +151,70 @@ TEST_F(KeyboardTest, AKeyTurnedFuchsiaByAMissRefusesClicksUntilPresentedAgain)
     CharDist = true;
     form().mnuStartClick();
     form().mnuNextQuestClick(); // the line "Aし": A is a one-byte unit, told apart from a
-    ASSERT_EQ(UnitText, "A");
+    ASSERT_EQ(f.Run().UnitText(), "A");
     f.boxes.Clear();
     Type("a");
-    EXPECT_EQ(MissCount, 1);
+    EXPECT_EQ(f.Run().MissCount(), 1);
     EXPECT_EQ(form().PanArray[26]->Color(), Colors::Fuchsia);
     Click(form(), 26);
     EXPECT_EQ(f.boxes.beeps, 2);
-    EXPECT_EQ(TypeCount, 0);
-    EXPECT_EQ(MissCount, 1);
+    EXPECT_EQ(f.Run().TypeCount(), 0);
+    EXPECT_EQ(f.Run().MissCount(), 1);
     QTest::keyClick(&form(), 'A', Qt::ShiftModifier);
-    EXPECT_EQ(TypeCount, 1);
+    EXPECT_EQ(f.Run().TypeCount(), 1);
     ExpectKeyColors(form(), {{27, Colors::SkyBlue}}); // S of "si", whose home key is itself
     Click(form(), 27);
-    EXPECT_EQ(TypeCount, 2);
+    EXPECT_EQ(f.Run().TypeCount(), 2);
 }
 
-TEST_F(KeyboardTest, AClickWhileALaterSequenceIsFollowedSuppliesTheFirstSequencesKey)
+TEST_F(KeyboardTest, AClickWhileALaterSequenceIsFollowedTypesThatSequencesKey)
 {
     form().mnuStartClick();
     form().mnuNextQuestClick();
     Type("A");
     Type("sh"); // "shi" is followed now; "si" is shorter than three keys
-    EXPECT_EQ(InputKeys, "sh");
+    EXPECT_EQ(f.Run().InputKeys(), "sh");
     EXPECT_EQ(form().PanArray[21]->Color(), Colors::SkyBlue);
     f.boxes.Clear();
     Click(form(), 21);
-    // Nothing of "si" at the third place: the last typed key, h, is taken, and misses.
-    EXPECT_EQ(MissCount, 1);
-    EXPECT_EQ(f.boxes.beeps, 1);
-    EXPECT_EQ(form().PanArray[31]->Color(), Colors::Fuchsia);
-    EXPECT_EQ(InputKeys, "sh");
+    // The I that "shi" lit is typed and completes the unit.
+    EXPECT_EQ(f.Run().MissCount(), 0);
+    EXPECT_EQ(f.boxes.beeps, 0);
+    EXPECT_EQ(f.Run().TypeCount(), 4);
+    EXPECT_FALSE(f.Run().Playing());
+}
+
+// A click on the lit key types exactly the key that lit it, the next key of the sequence being
+// followed, whichever sequence of the unit that is (the rows as shipped).
+TEST(KeyboardClick, TheLitKeyIsAcceptedAfterEveryPartialInput)
+{
+    FormFixture f({{S("っか"), "kka", "cca", "xtuka", "xtuca", "ltuka"},
+                   {S("し"), "shi", "si", "ci"},
+                   {S("ち"), "chi", "ti"},
+                   {S("つ"), "tsu", "tu"},
+                   {S("ん"), "nn", "xn", "n'"},
+                   {S("あ"), "a"}},
+                  {{S("基礎"), {S("あ")}}});
+    ASSERT_TRUE(f.Show());
+    struct Case {
+        const char* unit;
+        const char* typed;
+        KeyNumber lit;
+    } cases[] = {{"ち", "t", 21},   {"し", "c", 21},    {"つ", "t", 27}, {"ん", "n", 43},
+                 {"っか", "k", 33}, {"っか", "xt", 20}, {"ち", "", 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.unit) + " after \"" + c.typed + "\"");
+        QuestLines = {S(c.unit) + S("あ")};
+        f.Form().mnuStartClick();
+        for (const char* k = c.typed; *k; ++k)
+            QTest::keyClick(&f.Form(), *k);
+        ASSERT_EQ(f.Form().PanArray[static_cast<size_t>(c.lit)]->Color(), Colors::SkyBlue);
+        f.boxes.Clear();
+        Click(f.Form(), c.lit);
+        EXPECT_EQ(f.boxes.beeps, 0);
+        EXPECT_EQ(f.Run().MissCount(), 0);
+        EXPECT_EQ(f.Run().TypeCount(), static_cast<std::int32_t>(std::strlen(c.typed)) + 1);
+    }
 }
 
 TEST_F(KeyboardTest, AClickWhileStoppedDoesNothing)
@@ -188,10 +222,10 @@ TEST_F(KeyboardTest, AClickWhileStoppedDoesNothing)
     f.boxes.Clear();
     Click(form(), 26);
     Click(form(), 27);
-    EXPECT_FALSE(Playing);
+    EXPECT_FALSE(f.Run().Playing());
     EXPECT_EQ(f.boxes.beeps, 0);
-    EXPECT_EQ(TypeCount, 0);
-    EXPECT_EQ(MissCount, 0);
+    EXPECT_EQ(f.Run().TypeCount(), 0);
+    EXPECT_EQ(f.Run().MissCount(), 0);
     ExpectKeyColors(form(), {});
 }
 
@@ -201,7 +235,7 @@ TEST_F(KeyboardTest, KeysShowTheHandCursorDuringARunOnly)
     ExpectCursors(form(), Qt::PointingHandCursor);
     Type("x");
     QTest::keyClick(&form(), Qt::Key_Escape);
-    EXPECT_FALSE(Playing);
+    EXPECT_FALSE(f.Run().Playing());
     ExpectCursors(form(), Qt::ArrowCursor);
     ExpectKeyColors(form(), {});
 }
@@ -211,7 +245,7 @@ TEST_F(KeyboardTest, TheEndOfTheQuestionClearsTheKeys)
     form().mnuStartClick();
     form().mnuNextQuestClick();
     Type("Asi");
-    EXPECT_FALSE(Playing);
+    EXPECT_FALSE(f.Run().Playing());
     ExpectKeyColors(form(), {});
     ExpectCursors(form(), Qt::ArrowCursor);
 }

@@ -729,14 +729,14 @@ TEST_F(OptionsTest, ConfirmDuringARunStopsItAndMakesTheFirstEntryCurrent)
     TForm1& form = f.Form();
     form.SetQuest(form.mnuQuestList->actions()[2]);
     form.mnuStartClick();
-    ASSERT_TRUE(Playing);
+    ASSERT_TRUE(form.Engine().Playing());
     ASSERT_EQ(QuestTitle, S("三"));
     ModalDriver driver([](TfrmSetting& d) {
         d.ckKanaMode->click();
         d.btnSetting->click();
     });
     form.DoSetting();
-    EXPECT_FALSE(Playing);
+    EXPECT_FALSE(form.Engine().Playing());
     EXPECT_FALSE(form.Timer1->isActive());
     EXPECT_EQ(QuestTitle, S("一"));
     EXPECT_EQ(QuestLines, (Strings{S("あ"), "1"}));
@@ -756,7 +756,7 @@ TEST_F(OptionsTest, CancelDuringARunLetsItGoOnAndRebuildsTheMenu)
         d.btnCancel->click();
     });
     form.DoSetting();
-    EXPECT_TRUE(Playing);
+    EXPECT_TRUE(form.Engine().Playing());
     EXPECT_TRUE(form.Timer1->isActive());
     EXPECT_FALSE(CharDist);
     EXPECT_EQ(form.mnuQuestList->actions().size(), 3);
@@ -780,10 +780,32 @@ TEST_F(OptionsTest, CancelAfterAFailedSettingsWriteShowsTheNewListWithoutStoppin
     });
     form.DoSetting();
     EXPECT_EQ(f.boxes.boxes.size(), 1u);
-    EXPECT_TRUE(Playing);
-    EXPECT_EQ(QuestTitle, S("三"));
+    EXPECT_TRUE(form.Engine().Playing());
+    // The menu shows the new list; the lines in hand, and so the title, are still question 一's.
+    EXPECT_EQ(QuestTitle, S("一"));
     EXPECT_EQ(Utf8(form.mnuQuestList->actions()[0]->text()), "三");
+    EXPECT_TRUE(form.mnuQuestList->actions()[1]->isChecked());
     EXPECT_EQ(FormFixture::FontColor(form.PanKana), QColor(255, 0, 0));
+}
+
+TEST_F(OptionsTest, AnInputModeChangedDuringARunAppliesFromTheNextUnit)
+{
+    QDir(Cp932::ToUnicode(f.folder.Path())).remove(QStringLiteral("Env/Lorvan.ini"));
+    QDir(Cp932::ToUnicode(f.folder.Path())).mkpath(QStringLiteral("Env/Lorvan.ini"));
+    TForm1& form = f.Form();
+    form.mnuStartClick();
+    ModalDriver driver([](TfrmSetting& d) {
+        d.ckKanaMode->click();
+        d.btnSetting->click(); // the settings cannot be written: the dialog stays open
+        d.btnCancel->click();
+    });
+    form.DoSetting();
+    ASSERT_TRUE(KanaMode);
+    ASSERT_TRUE(f.Run().Playing());
+    EXPECT_FALSE(f.Run().UnitKanaMode()); // the unit on screen keeps its mode
+    form.FormKeyPress('a');
+    EXPECT_EQ(f.Run().TypeCount(), 1);
+    EXPECT_TRUE(f.Run().UnitKanaMode()); // the next line is cut in kana input
 }
 
 TEST_F(OptionsTest, MenuItemOpensTheDialog)

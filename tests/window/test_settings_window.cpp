@@ -102,7 +102,7 @@ TEST_F(SettingsWindowTest, ReadOnlyMediaModeStartsWithoutRelocating)
     EXPECT_EQ(QuestList.front(), "Q1\t/old/Lorvan/Quest/q.txt");
 
     TypeThrough(*form, "ab");
-    EXPECT_FALSE(Playing);
+    EXPECT_FALSE(form->Engine().Playing());
     EXPECT_FALSE(folder.Exists("Lorvan.csv"));
     EXPECT_TRUE(boxes.boxes.empty());
 }
@@ -116,7 +116,7 @@ TEST_F(SettingsWindowTest, ARunTypedToTheEndAppendsToTheUsersLog)
     ASSERT_TRUE(RecordSave);
 
     TypeThrough(*form, "ab");
-    EXPECT_FALSE(Playing);
+    EXPECT_FALSE(form->Engine().Playing());
     std::vector<std::string> log = TextFile::SplitLines(folder.Read("Hanako.csv"));
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(U8(log[0]), "記録日時\t問題タイトル\tタイプミス数\tタイピング時間(秒)\t打数");
@@ -125,7 +125,7 @@ TEST_F(SettingsWindowTest, ARunTypedToTheEndAppendsToTheUsersLog)
     EXPECT_FALSE(fields[0].empty());
     EXPECT_EQ(fields[1], "Q1");
     EXPECT_EQ(fields[2], "0");
-    EXPECT_EQ(fields[3], std::to_string(ElapsedSec));
+    EXPECT_EQ(fields[3], std::to_string(form->Engine().ElapsedSec()));
     EXPECT_EQ(fields[4], "2");
 
     // A miss and a second run: one more line at the end.

@@ -34,8 +34,8 @@ void MidRun(TForm1& form, int width, int height, const QString& path)
     QTest::qWait(200);
     form.mnuStartClick();
     // A few right keys of the first line, one wrong key, so every colour shows.
-    for (int i = 0; i < 4 && Utils::Playing; ++i)
-        form.FormKeyPress(static_cast<unsigned char>(Utils::UnitKeys.front()[Utils::InputKeys.size()]));
+    for (int i = 0; i < 4 && form.Engine().Playing(); ++i)
+        form.FormKeyPress(static_cast<unsigned char>(form.Engine().NextKey()[0]));
     form.FormKeyPress('q');
     Save(form, path);
 }

@@ -3,6 +3,7 @@
 
 #include "Unit1.h"
 #include "platform/AppIcon.h"
+#include "platform/ButtonKeys.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
 #include "platform/GuardedApplication.h"
@@ -19,8 +20,10 @@ namespace {
 QLabel* MakeLabel(const char* name, QWidget* parent, int x, int y, const QString& text,
                   bool bold = false)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText); // the version text comes from the program file
+    label->setText(text);
     if (bold) {
         QFont font = label->font();
         font.setBold(true);
@@ -46,6 +49,7 @@ TAboutBox::TAboutBox(QWidget* parent, const std::string& programFile)
     CreateElements();
     // A failure is reported, and the box opens with the version it was designed with.
     RunGuarded([this] { FormCreate(); });
+    ButtonKeys::EnterPressesFocusedButton(this);
 }
 
 void TAboutBox::CreateElements()
