@@ -118,7 +118,7 @@ TEST(ReadOnlyProgramFolderUser, PractisesSavesAndEditsInTheirOwnFolder)
         // A recorded run.
         form->mnuStart->trigger();
         QTest::keyClicks(form.get(), QStringLiteral("ab"));
-        EXPECT_FALSE(Playing);
+        EXPECT_FALSE(form->Engine().Playing());
         const Strings log = TextFile::SplitLines(ReadFile(perUser + "Lorvan.csv"));
         ASSERT_EQ(log.size(), 2u) << Boxes(boxes);
         EXPECT_EQ(U8(log[0]), "記録日時\t問題タイトル\tタイプミス数\tタイピング時間(秒)\t打数");
