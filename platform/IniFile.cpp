@@ -286,10 +286,11 @@ void IniFile::WriteString(std::string_view section, std::string_view key,
     if (!IniStorable(value))
         throw cannotWrite;
     try {
-        // A file that exists but cannot be read is not overwritten: its other lines would be lost.
-        std::string bytes =
-            TextFile::FileExists(path_) ? TextFile::ReadBytes(path_) : std::string();
-        TextFile::WriteBytes(path_, IniSetValue(std::move(bytes), section, key, value));
+        // Under the folder's lock, so that two copies saving at once both keep their key. A file
+        // that exists but cannot be read is not overwritten: its other lines would be lost.
+        TextFile::UpdateBytes(path_, [&](std::string bytes) {
+            return IniSetValue(std::move(bytes), section, key, value);
+        });
     } catch (const LorvanError&) {
         throw cannotWrite;
     }

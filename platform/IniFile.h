@@ -44,8 +44,9 @@ public:
     // An integer that is not 0 is true.
     bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
 
-    // Rewrites the whole file atomically, creating it when missing (its folder must exist).
-    // Throws LorvanError "<path> に書き込めません" when the file cannot be read back or written.
+    // Rewrites the whole file atomically under the folder's lock (TextFile::UpdateBytes),
+    // creating it when missing (its folder must exist). Throws LorvanError "<path> に書き込めません"
+    // when the file cannot be read back or written, or is a link or not a regular file.
     void WriteString(std::string_view section, std::string_view key, std::string_view value) const;
     void WriteInteger(std::string_view section, std::string_view key, std::int32_t value) const;
     void WriteBool(std::string_view section, std::string_view key, bool value) const;

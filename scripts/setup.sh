@@ -7,9 +7,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libx11-dev
   libgtest-dev libbenchmark-dev
   fonts-ipafont-gothic
-  xvfb xauth x11-utils desktop-file-utils
+  xvfb xauth x11-utils desktop-file-utils xdotool
   qt6-translations-l10n
-  dpkg-dev file xdotool appstream
+  dpkg-dev file appstream
   xdg-utils
   python3
   clang libclang-rt-14-dev

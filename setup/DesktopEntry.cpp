@@ -61,8 +61,11 @@ QString QuoteArgument(const QString& argument)
 std::string ProgramEntry(const QString& name, const QString& program, const QString& workFolder,
                          const QString& icon)
 {
-    return Entry(name, QuoteArgument(program), workFolder,
-                 QStringLiteral("Icon=") + EscapeString(icon) + '\n');
+    // GLib's launchers look the program up before they expand "%%", so a program path with a "%"
+    // is never found there; started through env the path is an argument and expands as it should.
+    const QString exec = program.contains('%') ? QStringLiteral("env ") + QuoteArgument(program)
+                                               : QuoteArgument(program);
+    return Entry(name, exec, workFolder, QStringLiteral("Icon=") + EscapeString(icon) + '\n');
 }
 
 std::string FolderEntry(const QString& name, const QString& folder, const QString& workFolder)

@@ -10,7 +10,8 @@ QString EscapeString(const QString& value);
 // One argument of an Exec key: quoted, with ", `, $ and \ escaped inside the quotes and % doubled.
 QString QuoteArgument(const QString& argument);
 
-// An entry that starts `program` in `workFolder`, shown with the image file `icon`.
+// An entry that starts `program` in `workFolder`, from any folder name, shown with the image file
+// `icon`.
 std::string ProgramEntry(const QString& name, const QString& program, const QString& workFolder,
                          const QString& icon);
 // An entry that opens `folder` in the file manager, run in `workFolder`.

@@ -45,9 +45,10 @@ QPushButton* MakeButton(const char* name, QWidget* parent, const QRect& geometry
     return button;
 }
 
+// A folder whose name CP932 cannot hold is still found through the file layer.
 std::string CompanionFolderOf(const QString& folder)
 {
-    return Cp932::FromUnicode(QDir(folder).absolutePath() + '/');
+    return TextFile::AdoptFolder(QDir(folder).absolutePath() + '/');
 }
 
 // Everything up to and including the last separator.
@@ -140,11 +141,11 @@ void TForm1::SaveShortcut(const QString& fileName, const std::string& contents)
 {
     const QString desktop = DesktopFolder::Path();
     const QString path = desktop + '/' + fileName;
-    // The file layer takes CP932 paths: a folder name that CP932 cannot hold is not written to.
-    const std::string cp932Path = Cp932::FromUnicode(path);
-    if (U(cp932Path) != path || !QDir().mkpath(desktop))
+    if (!QDir().mkpath(desktop))
         CannotCreate(path);
-    TextFile::WriteBytes(cp932Path, contents);
+    // A link at the shortcut's name is refused by the write, naming the file.
+    TextFile::WriteBytes(TextFile::AdoptFolder(desktop + '/') + Cp932::FromUnicode(fileName),
+                         contents);
     QFile file(path);
     if (!file.setPermissions(file.permissions() | QFile::ExeOwner | QFile::ExeUser |
                              QFile::ExeGroup | QFile::ExeOther))
@@ -153,18 +154,19 @@ void TForm1::SaveShortcut(const QString& fileName, const std::string& contents)
 
 void TForm1::SLinkAppSet()
 {
-    const QString target = U(ProgramFile());
+    const QString target = TextFile::NativePath(ProgramFile());
     // The program's icon ships beside it, in a portable folder as in an installed one.
     SaveShortcut(QStringLiteral("Lorvan.desktop"),
                  DesktopEntry::ProgramEntry(QStringLiteral("Lorvan"), target, FolderPart(target),
-                                            U(companionFolder_ + "lorvan.png")));
+                                            TextFile::NativePath(companionFolder_ + "lorvan.png")));
 }
 
 void TForm1::SLinkQuestDirSet()
 {
     SaveShortcut(QStringLiteral("問題フォルダ.desktop"),
-                 DesktopEntry::FolderEntry(QStringLiteral("問題フォルダ"), U(QuestFolder()),
-                                           U(companionFolder_)));
+                 DesktopEntry::FolderEntry(QStringLiteral("問題フォルダ"),
+                                           TextFile::NativePath(QuestFolder()),
+                                           TextFile::NativePath(companionFolder_)));
 }
 
 void TForm1::btnSetClick()

@@ -64,7 +64,8 @@ void SeedQuestList(const std::string& programFolder, const std::string& dataFold
 std::string PerUserFolder()
 {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return Cp932::FromUnicode(QDir(base).absoluteFilePath(QStringLiteral("Lorvan")) + '/');
+    // A home folder whose name CP932 cannot hold is still reached through its native name.
+    return TextFile::AdoptFolder(QDir(base).absoluteFilePath(QStringLiteral("Lorvan")) + '/');
 }
 
 bool IsWritable(const std::string& programFolder)

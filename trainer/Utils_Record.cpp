@@ -7,7 +7,6 @@
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
 
-#include <QFileInfo>
 #include <exception>
 
 namespace Utils {
@@ -43,11 +42,11 @@ void ShowRecordError(const std::string& errorText)
                        Cp932::Text(" )が不適切な可能性があります。") + "\r\n\r\n" + errorText);
 }
 
-// Throws when the log's path must not be written: a name that leaves the folder, or a link
-// that would carry the write elsewhere.
+// Throws when the log's path must not be written: a name that leaves the folder. (A link at the
+// log's name is refused by the write itself.)
 void CheckLogPath(const std::string& path)
 {
-    if (IsSafeUserName(UserName) && !QFileInfo(TextFile::NativePath(path)).isSymLink())
+    if (IsSafeUserName(UserName))
         return;
     throw LorvanError(FormatText(Cp932::Text("ファイル %s を作成できません"), path));
 }
@@ -120,10 +119,10 @@ void SaveTypingRecordAt(const QDateTime& when, const RunSummary& run)
     try {
         const std::string path = RecordLogPath();
         CheckLogPath(path);
-        std::vector<std::string> lines;
-        if (TextFile::FileExists(path))
-            lines = TextFile::ReadLines(path);
-        TextFile::WriteLines(path, UpdatedRecordLog(std::move(lines), record));
+        // Under the folder's lock: two copies finishing runs at the same moment both keep theirs.
+        TextFile::UpdateLines(path, [&](std::vector<std::string> lines) {
+            return UpdatedRecordLog(std::move(lines), record);
+        });
     } catch (const std::exception& e) {
         ShowRecordError(e.what());
     }

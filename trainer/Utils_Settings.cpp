@@ -65,9 +65,11 @@ void WriteSetting(const IniFile& ini, const SettingRow& row)
         ini.WriteInteger(row.section, row.key, *std::get<std::int32_t*>(row.variable));
 }
 
-// Stops at the first key that cannot be written; the error goes to the caller.
+// Stops at the first key that cannot be written; the error goes to the caller. The keys are
+// written one by one, all under one lock, so that another copy's save never falls between them.
 void SaveGroup(Group group)
 {
+    const TextFile::FolderLock lock(SettingsFilePath());
     const IniFile ini(SettingsFilePath());
     for (const auto& row : SettingsTable())
         if (row.group == group)
@@ -88,6 +90,15 @@ void RelocateQuestList(const std::string& newFolder)
 } // namespace
 
 std::string SettingsFilePath() { return DataFile("Env/Lorvan.ini"); }
+
+std::string UnstorableFolderText(const std::string& folder)
+{
+    return Cp932::Text("「Lorvan」のフォルダ名に、このプログラムが保存できない文字が含まれていま"
+                       "す。\r\n\r\n") +
+           folder +
+           Cp932::Text("\r\n\r\n（保存できない文字は「?」で示しています）\r\nこのフォルダの"
+                       "場所は設定に記録できません。問題ファイルの場所は書き換えません。");
+}
 
 std::string RelocatedEntry(const std::string& entry, const std::string& oldFolder,
                            const std::string& newFolder)
@@ -127,10 +138,19 @@ void CheckAppMove()
     const std::string newFolder = ProgramFolder;
     if (newFolder == AppPath)
         return;
+    if (TextFile::InUnstorableFolder(newFolder)) {
+        // Paths under this folder would be stored with "?" and never found again: nothing is
+        // relocated or recorded, and the user learns why instead of meeting "not found" later.
+        Dialogs::ShowWarning(UnstorableFolderText(newFolder));
+        return;
+    }
     try {
         RelocateQuestList(newFolder);
     } catch (const std::exception& e) {
         Dialogs::ShowError(Cp932::Text("アプリ移動対応処理のエラー：\r") + e.what());
+        // The new folder is recorded only together with a list that was rewritten for it, so
+        // the next start tries again instead of reading the old paths for good.
+        return;
     }
     AppPath = newFolder;
     SaveIniFile();

@@ -9,6 +9,7 @@
 #include "platform/Errors.h"
 #include "platform/GuardedApplication.h"
 #include "platform/QtJapanese.h"
+#include "platform/TextFile.h"
 
 #include <QDir>
 
@@ -21,7 +22,7 @@ int main(int argc, char** argv)
     // Lets a desktop shell match the windows to the menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.lorvan.Lorvan"));
     Utils::ProgramFolder =
-        Cp932::FromUnicode(QDir(QCoreApplication::applicationDirPath()).absolutePath() + '/');
+        TextFile::AdoptFolder(QDir(QCoreApplication::applicationDirPath()).absolutePath() + '/');
     try {
         Utils::DataFolder = Folders::Decide(Utils::ProgramFolder, Folders::PerUserFolder());
     } catch (const LorvanError& e) {

@@ -170,10 +170,12 @@ TEST_F(SetLorvanTest, SetPutsBothShortcutsOnTheDesktopAndEnds)
     const QString quest = companion + "Quest";
     const QString appLink = Desktop() + "/Lorvan.desktop";
     const QString questLink = Desktop() + QStringLiteral("/問題フォルダ.desktop");
-    // Exec quotes the path and escapes $ (\$, written \\$) and % (%%); Path escapes nothing here.
+    // Exec quotes the path and escapes $ (\$, written \\$) and % (%%); a path with a "%" is
+    // started through env (GLib's launchers look for the program before they expand "%%"). Path
+    // escapes nothing here.
     EXPECT_EQ(Utf8(QString::fromUtf8(Read(appLink))),
               "[Desktop Entry]\nType=Application\nName=Lorvan\n"
-              "Exec=\"" +
+              "Exec=env \"" +
                   Utf8(home.Path()) +
                   "/Lorvan \\\\$1 100%%/Lorvan\"\n"
                   "Path=" +

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -19,6 +20,9 @@
 #include <functional>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <tuple>
 
 using namespace Utils;
 using TextFile::WriteFault;
@@ -318,20 +322,42 @@ protected:
     const std::string list = "A\t/old/Quest/a.txt\r\nB\t/elsewhere/b.txt\r\n";
 };
 
-TEST_F(RelocationFaultTest, AListThatCannotBeWrittenStaysAsItWasAndTheMoveIsReported)
+// The new folder is recorded only after the list was rewritten for it: a relocation whose list
+// write fails is tried again at the next start, and then succeeds.
+TEST_F(RelocationFaultTest, AListThatCannotBeWrittenKeepsTheOldFolderUntilTheNextStart)
 {
+    const std::string settings = folder.Read("Env/Lorvan.ini");
     for (const WriteFault fault : {WriteFault{Kind::NoSpace, 0, 5}, WriteFault{Kind::AtCommit}}) {
         boxes.Clear();
-        FaultScope scope(fault);
-        CheckAppMove();
+        {
+            FaultScope scope(fault);
+            CheckAppMove();
+        }
         EXPECT_EQ(folder.Read("Env/QList.dat"), list);
-        ASSERT_EQ(boxes.boxes.size(), 2u);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].kind, Dialogs::BoxKind::Error);
         EXPECT_EQ(boxes.boxes[0].text,
                   "アプリ移動対応処理のエラー：\r" + CannotCreate(folder.File("Env/QList.dat")));
-        EXPECT_EQ(boxes.boxes[1].kind, Dialogs::BoxKind::Warning);
-        EXPECT_EQ(AppPath, folder.Path());
-        AppPath = "/old/";
+        EXPECT_EQ(boxes.beeps, 0);
+        EXPECT_EQ(AppPath, "/old/");
+        EXPECT_EQ(folder.Read("Env/Lorvan.ini"), settings);
+
+        // The next start, with the disk writable again, relocates as a first move would.
+        LoadIniFile();
+        LoadQuestList();
+        boxes.Clear();
+        CheckAppMove();
+        EXPECT_EQ(folder.Read("Env/QList.dat"),
+                  "A\t" + folder.Path() + "Quest/a.txt\r\nB\t/elsewhere/b.txt\r\n");
+        EXPECT_EQ(IniGetValue(folder.Read("Env/Lorvan.ini"), "App", "Path"), folder.Path());
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].kind, Dialogs::BoxKind::Warning);
+        EXPECT_EQ(boxes.beeps, 1);
+        // Back to the moved state for the next fault.
+        folder.Write("Env/QList.dat", list);
+        folder.Write("Env/Lorvan.ini", settings);
+        LoadIniFile();
+        LoadQuestList();
     }
 }
 
@@ -340,7 +366,7 @@ TEST_F(RelocationFaultTest, AListReplacedByAFolderIsReportedAndLeftAlone)
     QFile::remove(Q(folder.File("Env/QList.dat")));
     QDir().mkpath(Q(folder.File("Env/QList.dat")));
     CheckAppMove();
-    ASSERT_EQ(boxes.boxes.size(), 2u);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text,
               "アプリ移動対応処理のエラー：\r" + CannotCreate(folder.File("Env/QList.dat")));
     EXPECT_TRUE(QFileInfo(Q(folder.File("Env/QList.dat"))).isDir());
@@ -410,4 +436,206 @@ TEST_F(RecordFaultTest, ALogReplacedByAFolderIsReportedAndLeftAlone)
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, BoxText());
     EXPECT_TRUE(QFileInfo(Q(RecordLogPath())).isDir());
+}
+
+// ---- Links and special files at the name of every file the program writes ----------------------
+
+namespace {
+
+enum class Blocker { LinkToFile, LinkToDevice, LinkToFifo, LinkToFolder, Fifo, Device };
+
+// A write of the program, with the text it reports (an error or a box) when the write is refused.
+struct WrittenFile {
+    const char* name;
+    const char* relative; // the file, in the program folder
+    std::function<std::string(BoxRecorder&)> write;
+    std::function<std::string(const std::string& path)> refused;
+};
+
+std::string FirstBox(BoxRecorder& boxes)
+{
+    return boxes.boxes.empty() ? std::string("(no box)") : boxes.boxes[0].text;
+}
+
+const std::vector<WrittenFile>& WrittenFiles()
+{
+    static const std::vector<WrittenFile> files{
+        {"SettingsByOptions", "Env/Lorvan.ini", [](BoxRecorder&) { return ErrorOf(SaveIniFile); },
+         [](const std::string& path) { return U8(path) + " に書き込めません"; }},
+        {"SettingsByWindowSize", "Env/Lorvan.ini",
+         [](BoxRecorder&) { return ErrorOf(SaveWindSize); },
+         [](const std::string& path) { return U8(path) + " に書き込めません"; }},
+        {"QuestListByRelocation", "Env/QList.dat",
+         [](BoxRecorder& boxes) {
+             AppPath = "/old/";
+             QuestList = {"A\t/old/Quest/a.txt"};
+             CheckAppMove();
+             return FirstBox(boxes);
+         },
+         [](const std::string& path) {
+             return "アプリ移動対応処理のエラー：\r" + CannotCreate(path);
+         }},
+        {"RecordLog", "Lorvan.csv",
+         [](BoxRecorder& boxes) {
+             SaveTypingRecordAt(Morning, RunSummary{});
+             return FirstBox(boxes);
+         },
+         [](const std::string& path) {
+             return "タイピング記録中のエラー。\r\n\r\nユーザー名( Lorvan )が不適切な可能性があり"
+                    "ます。\r\n\r\n" +
+                    CannotCreate(path);
+         }},
+    };
+    return files;
+}
+
+struct stat LStat(const std::string& path)
+{
+    struct stat st {};
+    lstat(QFile::encodeName(Q(path)).constData(), &st);
+    return st;
+}
+
+} // namespace
+
+std::string
+WrittenFileBlockedName(const ::testing::TestParamInfo<std::tuple<size_t, Blocker>>& info)
+{
+    static const char* const blockers[] = {"LinkToFile",   "LinkToDevice", "LinkToFifo",
+                                           "LinkToFolder", "Fifo",         "Device"};
+    return std::string(WrittenFiles()[std::get<0>(info.param)].name) +
+           blockers[static_cast<int>(std::get<1>(info.param))];
+}
+
+class WrittenFileBlocked : public ::testing::TestWithParam<std::tuple<size_t, Blocker>> {};
+
+TEST_P(WrittenFileBlocked, IsRefusedWithItsBoxAndNothingChangesOnDisk)
+{
+    const WrittenFile& file = WrittenFiles()[std::get<0>(GetParam())];
+    TempProgramFolder folder;
+    QTemporaryDir outside;
+    BoxRecorder boxes;
+    const std::string path = folder.File(file.relative);
+    const QString victim = outside.path() + "/victim";
+    const QString node = outside.path() + "/node";
+    const QByteArray victimText = "[App]\r\nPath=/precious/\r\n";
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(victimText);
+    }
+    const QByteArray nodeBytes = QFile::encodeName(node);
+    const QByteArray at = QFile::encodeName(Q(path));
+    bool made = false;
+    switch (std::get<1>(GetParam())) {
+    case Blocker::LinkToFile:
+        made = QFile::link(victim, Q(path));
+        break;
+    case Blocker::LinkToDevice:
+        made = mknod(nodeBytes.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0 &&
+               QFile::link(node, Q(path));
+        break;
+    case Blocker::LinkToFifo:
+        made = mkfifo(nodeBytes.constData(), 0600) == 0 && QFile::link(node, Q(path));
+        break;
+    case Blocker::LinkToFolder:
+        made = QDir().mkpath(node) && QFile::link(node, Q(path));
+        break;
+    case Blocker::Fifo:
+        made = mkfifo(at.constData(), 0600) == 0;
+        break;
+    case Blocker::Device:
+        made = mknod(at.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+        break;
+    }
+    if (!made)
+        GTEST_SKIP() << "no right to make this kind of file here";
+    const struct stat before = LStat(path);
+    const QStringList entriesBefore = Entries(folder.Path()) + Entries(folder.File("Env"));
+
+    EXPECT_EQ(file.write(boxes), file.refused(path));
+
+    const struct stat after = LStat(path);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_rdev, before.st_rdev);
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), victimText);
+    EXPECT_FALSE(S_ISREG(LStat(node.toStdString()).st_mode)) << "a special file was replaced";
+    EXPECT_EQ(Entries(node.toStdString()), QStringList{});
+    EXPECT_EQ(Entries(folder.Path()) + Entries(folder.File("Env")), entriesBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, WrittenFileBlocked,
+    ::testing::Combine(::testing::Range(size_t(0), WrittenFiles().size()),
+                       ::testing::Values(Blocker::LinkToFile, Blocker::LinkToDevice,
+                                         Blocker::LinkToFifo, Blocker::LinkToFolder, Blocker::Fifo,
+                                         Blocker::Device)),
+    WrittenFileBlockedName);
+
+// ---- Data files too large to read
+// ----------------------------------------------------------------
+
+struct HugeCase {
+    const char* name;
+    const char* relative;
+    std::function<void(const std::string& path)> load;
+    const char* prefix; // of the read-error box
+};
+
+class HugeDataFile : public ::testing::TestWithParam<HugeCase> {};
+
+TEST_P(HugeDataFile, IsRefusedWithTheReadErrorBoxNamingItsSize)
+{
+    TempProgramFolder folder;
+    BoxRecorder boxes;
+    const std::string path = folder.File(GetParam().relative);
+    {
+        QFile sparse(Q(path));
+        ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(sparse.resize(qint64(100) << 30)); // 100 GB, sparse
+    }
+    QuestLines = {"kept"};
+    RomaKeyMap = {{"k", "k"}};
+    QuestList = {"K\tk.txt"};
+    GetParam().load(path);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].kind, Dialogs::BoxKind::Error);
+    EXPECT_EQ(boxes.boxes[0].text, std::string(GetParam().prefix) + "ファイル " + U8(path) +
+                                       " は大きすぎて読めません (107374182400 バイト、読める大き"
+                                       "さは 67108864 バイトまで)");
+    EXPECT_EQ(QuestLines, Lines{"kept"});
+    EXPECT_EQ(RomaKeyMap, (KeyMapTable{{"k", "k"}}));
+    EXPECT_EQ(QuestList, Lines{"K\tk.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HugeDataFile,
+                         ::testing::Values(HugeCase{"QuestionFile", "Quest/huge.txt",
+                                                    [](const std::string& path) {
+                                                        LoadQuestFile(path);
+                                                    },
+                                                    "問題ファイル 読み込み中のエラー：\r\n"},
+                                           HugeCase{"KeyMap", "Env/rKeyMap.dat",
+                                                    [](const std::string&) { LoadRomaKeyMap(); },
+                                                    "KeyMap読み込み中のエラー：\r"},
+                                           HugeCase{"QuestionList", "Env/QList.dat",
+                                                    [](const std::string&) { LoadQuestList(); },
+                                                    "設定ファイル 読み込み中のエラー：\r\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HugeDataFile, AFiftyMegabytePracticeTextStillLoads)
+{
+    TempProgramFolder folder;
+    BoxRecorder boxes;
+    const std::string line = S("あいうえおかきくけこ") + "\r\n"; // 22 bytes
+    std::string text;
+    text.reserve(50'000'000);
+    while (text.size() + line.size() <= 50'000'000)
+        text += line;
+    folder.Write("Quest/big.txt", text);
+    LoadQuestFile(folder.File("Quest/big.txt"));
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(QuestLines.size(), text.size() / line.size());
 }

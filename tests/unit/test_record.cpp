@@ -1,4 +1,5 @@
 // The practice record log: its time text, header repair, length limit and failures.
+#include "Processes.h"
 #include "TestSupport.h"
 
 #include "Records.h"
@@ -12,6 +13,8 @@
 #include <QFileInfo>
 #include <QTimeZone>
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 using namespace Utils;
 using Lines = std::vector<std::string>;
@@ -333,4 +336,33 @@ TEST_F(SaveTypingRecordTest, TheCurrentTimeIsRecorded)
     for (QDateTime t = start.addMSecs(-start.time().msec()); t <= end; t = t.addSecs(1))
         matched = matched || log[1] == Record(t);
     EXPECT_TRUE(matched) << U8(log[1]);
+}
+
+// Two copies finishing runs at the same moments: every run keeps its record.
+TEST_F(SaveTypingRecordTest, TwoCopiesRecordingAtOnceLoseNoRecord)
+{
+    constexpr int runs = 50; // two copies: 100 records, the most the log keeps
+    ASSERT_TRUE(RunInProcesses(2, [&](int copy) {
+        run.questTitle = copy == 0 ? "A" : "B";
+        for (int i = 1; i <= runs; ++i) {
+            run.typeCount = i;
+            SaveTypingRecordAt(Morning, run);
+            if (!boxes.boxes.empty())
+                throw std::runtime_error(boxes.boxes[0].text);
+        }
+    }));
+    const Lines log = Log();
+    ASSERT_EQ(log.size(), 1u + 2 * runs);
+    EXPECT_EQ(log[0], RecordLogHeader());
+    for (const char* title : {"A", "B"}) {
+        Lines own;
+        for (const auto& line : log)
+            if (line.find(std::string("\t") + title + "\t") != std::string::npos)
+                own.push_back(line.substr(line.rfind('\t') + 1));
+        Lines expected;
+        for (int i = 1; i <= runs; ++i)
+            expected.push_back(std::to_string(i));
+        EXPECT_EQ(own, expected) << title;
+    }
+    EXPECT_EQ(Entries(), (QStringList{"Env", "Lorvan.csv", "Quest"})) << "no stray file";
 }

@@ -1,14 +1,20 @@
 // Settings file, user name and relocation of the stored question paths.
+#include "Processes.h"
 #include "TestSupport.h"
 
 #include "Settings.h"
 #include "Utils.h"
 #include "platform/Errors.h"
+#include "platform/IniFile.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 using namespace Utils;
 
@@ -366,25 +372,29 @@ TEST_F(CheckAppMoveTest, AnEmptyListWritesAnEmptyFile)
     EXPECT_EQ(boxes.beeps, 1);
 }
 
-TEST_F(CheckAppMoveTest, AListThatCannotBeWrittenIsReportedAndTheFolderStillRecorded)
+// The new folder is recorded only together with a list rewritten for it, so that the next start
+// tries the relocation again instead of reading the old paths for good.
+TEST_F(CheckAppMoveTest, AListThatCannotBeWrittenIsReportedAndTheFolderNotRecorded)
 {
-    folder.Write("Env/Lorvan.ini", "[App]\r\nPath=/old/place/\r\n");
+    const std::string ini = "[App]\r\nPath=/old/place/\r\n";
+    folder.Write("Env/Lorvan.ini", ini);
     ResetProgramState();
     LoadIniFile();
     QuestList = {"A\t/old/place/a.txt"};
     ASSERT_TRUE(QDir().mkpath(Q(folder.File("Env/QList.dat"))));
     CheckAppMove();
 
-    ASSERT_EQ(boxes.boxes.size(), 2u);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, Dialogs::BoxKind::Error);
     EXPECT_EQ(boxes.boxes[0].text, "アプリ移動対応処理のエラー：\rファイル " +
                                        U8(folder.File("Env/QList.dat")) + " を作成できません");
-    EXPECT_EQ(boxes.boxes[1].text, warning);
-    EXPECT_EQ(boxes.beeps, 1);
+    EXPECT_EQ(boxes.beeps, 0);
+    // This run goes on with the relocated entries; the disk keeps the old folder.
     EXPECT_EQ(QuestList, std::vector<std::string>{"A\t" + folder.Path() + "a.txt"});
-    EXPECT_EQ(AppPath, folder.Path());
+    EXPECT_EQ(AppPath, oldFolder);
+    EXPECT_EQ(folder.Read("Env/Lorvan.ini"), ini);
     LoadIniFile();
-    EXPECT_EQ(AppPath, folder.Path());
+    EXPECT_EQ(AppPath, oldFolder);
 }
 
 TEST_F(CheckAppMoveTest, SettingsThatCannotBeWrittenStopBeforeTheWarning)
@@ -414,8 +424,114 @@ TEST_F(CheckAppMoveTest, AFailedListWriteLeavesTheOldListWhole)
     LoadQuestList();
     AppPath = oldFolder;
     FailingWrites failing;
-    EXPECT_THROW(CheckAppMove(), LorvanError); // the settings cannot be written either
+    CheckAppMove(); // the settings are not written after a failed list
     EXPECT_EQ(folder.Read("Env/QList.dat"), list);
+    EXPECT_FALSE(folder.Exists("Env/Lorvan.ini"));
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, Dialogs::BoxKind::Error);
+}
+
+// ---- A program folder whose name CP932 cannot hold
+// ------------------------------------------------
+
+TEST(UnstorableFolder, ItsFilesAreReadAndOneWarningNamesTheFolder)
+{
+    QTemporaryDir base;
+    const QString native = base.path() + QStringLiteral("/café/");
+    ASSERT_TRUE(QDir().mkpath(native + "Env"));
+    const auto put = [&](const QString& relative, const std::string& bytes) {
+        QFile file(native + relative);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes.data(), qint64(bytes.size()));
+    };
+    const std::string ini = "[App]\r\nPath=/old/place/\r\n";
+    const std::string list = "A\t/old/place/Quest/a.txt\r\n";
+    put("Env/Lorvan.ini", ini);
+    put("Env/QList.dat", list);
+    put("Env/rKeyMap.dat", "a\ta\r\n");
+
+    ResetProgramState();
+    BoxRecorder boxes;
+    ProgramFolder = TextFile::AdoptFolder(native);
+    EXPECT_TRUE(TextFile::InUnstorableFolder(ProgramFolder));
+    LoadIniFile();
+    LoadRomaKeyMap();
+    LoadQuestList();
+    EXPECT_EQ(AppPath, "/old/place/");
+    EXPECT_EQ(RomaKeyMap, (KeyMapTable{{"a", "a"}}));
+    EXPECT_EQ(QuestList, std::vector<std::string>{"A\t/old/place/Quest/a.txt"});
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
+
+    CheckAppMove();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].kind, Dialogs::BoxKind::Warning);
+    EXPECT_EQ(
+        boxes.boxes[0].text,
+        "「Lorvan」のフォルダ名に、このプログラムが保存できない文字が含まれています。\r\n\r\n" +
+            base.path().toStdString() +
+            "/caf?/\r\n\r\n（保存できない文字は「?」で示しています）\r\nこのフォルダの場所"
+            "は設定に記録できません。問題ファイルの場所は書き換えません。");
+    EXPECT_EQ(boxes.beeps, 0);
+    EXPECT_EQ(AppPath, "/old/place/");
+    EXPECT_EQ(QuestList, std::vector<std::string>{"A\t/old/place/Quest/a.txt"});
+    const auto read = [&](const QString& relative) {
+        QFile file(native + relative);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    };
+    EXPECT_EQ(read("Env/Lorvan.ini"), ini);
+    EXPECT_EQ(read("Env/QList.dat"), list);
+
+    // The program's other writes reach the real folder.
+    SaveWindSize();
+    EXPECT_NE(read("Env/Lorvan.ini").find("Hight=430"), std::string::npos);
+    ResetProgramState();
+    ProgramFolder.clear();
+}
+
+// ---- Two copies saving at once
+// ----------------------------------------------------------------------
+
+TEST_F(SaveSettingsTest, TwoCopiesSavingAtOnceKeepEachOthersKeys)
+{
+    constexpr int rounds = 40;
+    // One copy saves its options, the other its window size; neither may lose the other's keys.
+    ASSERT_TRUE(RunInProcesses(2, [&](int copy) {
+        const IniFile ini(SettingsFilePath());
+        for (int i = 1; i <= rounds; ++i) {
+            if (copy == 0) {
+                AppPath = "/round" + std::to_string(i) + "/";
+                SaveIniFile();
+                if (ini.ReadString("App", "Path", "") != AppPath)
+                    throw std::runtime_error("options lost");
+            } else {
+                WindHeight = 1000 + i;
+                SaveWindSize();
+                if (ini.ReadInteger("Wind", "Hight", 0) != WindHeight)
+                    throw std::runtime_error("window size lost");
+            }
+        }
+    }));
+    LoadIniFile();
+    EXPECT_EQ(AppPath, "/round" + std::to_string(rounds) + "/");
+    EXPECT_EQ(WindHeight, 1000 + rounds);
+}
+
+TEST_F(SaveSettingsTest, TwoCopiesSavingTheirOptionsLeaveOneCopysValues)
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        ASSERT_TRUE(RunInProcesses(2, [&](int copy) {
+            CharDist = KanaMode = ImeView = RecordSave = CdrMode = copy == 1;
+            AppPath = "/copy" + std::to_string(copy) + "/";
+            for (int i = 0; i < 5; ++i)
+                SaveIniFile();
+        }));
+        const std::string text = Ini();
+        const std::string all = IniGetValue(text, "App", "Path").value_or("?") +
+                                IniGetValue(text, "Env", "CharDist").value_or("?") +
+                                IniGetValue(text, "Env", "Kana").value_or("?") +
+                                IniGetValue(text, "Env", "Ime").value_or("?") +
+                                IniGetValue(text, "Env", "Record").value_or("?") +
+                                IniGetValue(text, "Env", "CDR").value_or("?");
+        EXPECT_TRUE(all == "/copy0/00000" || all == "/copy1/11111") << all;
+    }
 }

@@ -98,11 +98,12 @@ TEST(FaultsWindow, AListThatCannotBeRelocatedAtStartUpIsReportedAndStays)
     std::vector<Dialogs::BoxKind> kinds;
     for (const auto& box : boxes.boxes)
         kinds.push_back(box.kind);
-    // The missing kana map warns, then the failed list write, then the moved-program warning.
+    // The missing kana map warns, then the failed list write. The new folder is not recorded
+    // (the next start relocates again), so no moved-program warning follows.
     ASSERT_EQ(kinds,
-              (std::vector<Dialogs::BoxKind>{Dialogs::BoxKind::Warning, Dialogs::BoxKind::Error,
-                                             Dialogs::BoxKind::Warning}));
+              (std::vector<Dialogs::BoxKind>{Dialogs::BoxKind::Warning, Dialogs::BoxKind::Error}));
     EXPECT_EQ(boxes.boxes[1].text.rfind("アプリ移動対応処理のエラー：\r", 0), 0u);
+    EXPECT_EQ(folder.Read("Env/Lorvan.ini"), "[App]\r\nPath=/old/\r\n");
     // The question is read from the relocated path held in memory.
     EXPECT_EQ(QuestLines, std::vector<std::string>{"a"});
     EXPECT_EQ(form.LabelText->text().toStdString(), "「F5」でゲームを開始します。");
