@@ -1,6 +1,7 @@
 // Time of one keystroke on the real main window (matching and label updates), and of start-up.
 #include "FormFixture.h"
 
+#include "Stats.h"
 #include "Utils.h"
 #include "platform/GuardedApplication.h"
 
@@ -77,11 +78,17 @@ void Percentiles(benchmark::State& state, std::vector<double>& micros)
     state.counters["max_us"] = micros.back();
 }
 
-void RunKeystrokes(benchmark::State& state, bool paint)
+// With `stats` the statistics listen to every keystroke and records are on, so each completed
+// run also writes the record log and the statistics file; without, the statistics are taken off
+// the drill.
+void RunKeystrokes(benchmark::State& state, bool paint, bool stats = false)
 {
     FormFixture f(RomaMap(), {{S("長文"), LongQuestion()}});
     if (paint && !f.Show())
         state.SkipWithError("the window never became active");
+    RecordSave = stats;
+    if (!stats)
+        f.Form().Engine().RemoveListener(&f.Form().StatsRecorder());
     std::mt19937 rng(11);
     std::vector<double> micros;
     f.Form().mnuStartClick();
@@ -102,6 +109,32 @@ void RunKeystrokes(benchmark::State& state, bool paint)
 
 void BM_Keystroke(benchmark::State& state) { RunKeystrokes(state, false); }
 void BM_KeystrokeWithPaint(benchmark::State& state) { RunKeystrokes(state, true); }
+void BM_KeystrokeWithStats(benchmark::State& state) { RunKeystrokes(state, false, true); }
+void BM_KeystrokeWithStatsAndPaint(benchmark::State& state) { RunKeystrokes(state, true, true); }
+
+// The statistics' own share of a keystroke: one judged key handed to the recorder.
+void BM_StatsKeyJudged(benchmark::State& state)
+{
+    Stats::Recorder recorder;
+    recorder.RunStarted(S("長文"), false);
+    std::vector<JudgedKey> keys;
+    std::mt19937 rng(5);
+    for (const auto& row : RomaMap())
+        for (const char k : row[1]) {
+            JudgedKey key;
+            key.expected = std::string(1, k);
+            key.hit = rng() % 10 != 0;
+            key.pressed = key.hit ? key.expected : "q";
+            key.unit = row[0];
+            key.msSincePrevious = 150 + rng() % 200;
+            keys.push_back(key);
+        }
+    size_t i = 0;
+    for (auto _ : state) {
+        recorder.KeyJudged(keys[i]);
+        i = (i + 1) % keys.size();
+    }
+}
 
 void BM_StartUpToShownWindow(benchmark::State& state)
 {
@@ -133,6 +166,9 @@ void BM_StartUpToShownWindow(benchmark::State& state)
 
 BENCHMARK(BM_Keystroke)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeystrokeWithPaint)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeWithStats)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeWithStatsAndPaint)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StatsKeyJudged)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_StartUpToShownWindow)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

@@ -80,6 +80,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     CreateElements();
     CreateMenus();
     CreateKeyPanels();
+    CreateRecordsElements();
     qApp->installEventFilter(this);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
         if (s == Qt::ApplicationActive)
@@ -212,12 +213,17 @@ void TForm1::CreateMenus()
                             QKeySequence(Qt::CTRL | Qt::Key_B), &TForm1::mnuFrontQuestClick);
     mnuNextQuest = addItem(quest, "mnuNextQuest", QStringLiteral("次の問題(&N)"),
                            QKeySequence(Qt::CTRL | Qt::Key_N), &TForm1::mnuNextQuestClick);
+    quest->addSeparator();
+    mnuWeakDrill = addItem(quest, "mnuWeakDrill", QStringLiteral("苦手練習(&W)"), {},
+                           &TForm1::mnuWeakDrillClick);
 
     QMenu* tools = menuBar()->addMenu(QStringLiteral("ツール(&T)"));
     mnuWindSize = addItem(tools, "mnuWindSize", QStringLiteral("ウィンドウサイズ保存(&W)"), {},
                           &TForm1::mnuWindSizeClick);
     mnuSetting = addItem(tools, "mnuSetting", QStringLiteral("オプション(&O)"), {},
                          &TForm1::mnuSettingClick);
+    mnuRecords = addItem(tools, "mnuRecords", QStringLiteral("記録を見る(&R)"), {},
+                         &TForm1::mnuRecordsClick);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
     mnuHelp = addItem(help, "mnuHelp", QStringLiteral("ヘルプ目次(&D)"), Qt::Key_F1,

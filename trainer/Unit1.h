@@ -3,6 +3,7 @@
 #pragma once
 #include "Drill.h"
 #include "Layout.h"
+#include "Stats.h"
 #include "Utils.h"
 #include "platform/Fonts.h"
 
@@ -69,6 +70,9 @@ public:
     QAction* mnuSetting = nullptr;
     QAction* mnuHelp = nullptr;
     QAction* mnuVer = nullptr;
+    QAction* mnuRecords = nullptr;   // ツール: the records window
+    QAction* mnuWeakDrill = nullptr; // 問題: the weak-spot drill
+    QLabel* LabelRunNote = nullptr;  // beside the status text: the run against earlier runs
     std::array<TPanel*, 50> PanArray{}; // 1..49
 
     // ---- Start-up and window (trainer/Unit1.cpp) ----
@@ -129,6 +133,13 @@ public:
     void DoSetting();
     void mnuVerClick();
 
+    // ---- Records and statistics (trainer/Unit1_Records.cpp) ----
+    void mnuRecordsClick();
+    void mnuWeakDrillClick();
+    // After a completed run was recorded: accuracy, change and best, beside the status text.
+    void ShowRunNote(const Stats::RunOutcome& outcome);
+    Stats::Recorder& StatsRecorder() { return *recorder_; }
+
     // Text of a label in the display form, the label sized to its text.
     static void SetLabelText(QLabel* label, const std::string& cp932);
     static void SetFontColor(QWidget* widget, const QColor& color);
@@ -145,12 +156,15 @@ private:
     void CreateElements();
     void CreateMenus();
     void CreateKeyPanels();
+    void CreateRecordsElements();
     bool HandleKeyPress(class QKeyEvent* event); // true when the key was the drill's
     void ActivateHandler();
     void SetTimerInterval(int ms);
 
     void FinishRun();
 
+    // Declared before the drill, so that it outlives the drill that reports to it.
+    std::unique_ptr<Stats::Recorder> recorder_;
     Drill drill_{Utils::RomaKeyMap, Utils::KanaKeyMap};
     std::unique_ptr<SingleInstance> instance_;
     bool positionByOs_ = false;

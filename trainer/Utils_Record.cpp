@@ -60,15 +60,18 @@ const std::string& RecordLogHeader()
     return header;
 }
 
+QString RecordTimeFormat(const QLocale& locale, bool withTime)
+{
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    if (withTime)
+        format += QLatin1Char(' ') + WithoutTimeZone(locale.timeFormat(QLocale::LongFormat));
+    return format;
+}
+
 std::string RecordTimeText(const QDateTime& when, const QLocale& locale)
 {
-    QString text = locale.toString(when.date(), locale.dateFormat(QLocale::ShortFormat));
-    if (!IsMidnight(when.time())) {
-        text += QLatin1Char(' ');
-        text +=
-            locale.toString(when.time(), WithoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
-    }
-    return Cp932::FromUnicode(text);
+    return Cp932::FromUnicode(
+        locale.toString(when, RecordTimeFormat(locale, !IsMidnight(when.time()))));
 }
 
 std::string RecordLine(const std::string& timeText, const RunSummary& run)

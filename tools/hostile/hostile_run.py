@@ -189,7 +189,9 @@ def lay_out(build, folder, case):
     if case.role == "ini":
         os.remove(ini_path)
         case.make(ini_path)
-    return root, entries.index(good) if case.role != "list-file" else None
+    # With the list or the settings replaced, no known question (or no record option) is left,
+    # so whether a run is possible is not measured.
+    return root, entries.index(good) if case.role not in ("list-file", "ini") else None
 
 
 def dismiss_boxes(pid, main, display, seen, quiet_s=1.5, limit_s=20):
@@ -197,7 +199,7 @@ def dismiss_boxes(pid, main, display, seen, quiet_s=1.5, limit_s=20):
     start = time.time()
     last = time.time()
     while time.time() - start < limit_s:
-        boxes = [w for w in windows_of(pid, display) if w != main]
+        boxes = [w for w in windows_of(pid, display) if w != main and transient(w, display)]
         if boxes:
             for w in boxes:
                 seen.append(window_name(w, display))
@@ -233,7 +235,7 @@ def run_case(args, case, display):
         for w in wins:
             if main is None and window_name(w, display) == "Lorvan" and not transient(w, display):
                 main = w  # boxes are transient for the main window; a plain box has its title too
-        others = [w for w in wins if w != main]
+        others = [w for w in wins if w != main and transient(w, display)]
         if others:
             dismiss_boxes(proc.pid, main, display, boxes, quiet_s=0.2, limit_s=5)
         elif main:
@@ -281,8 +283,8 @@ def run_case(args, case, display):
     err = proc.stderr.read().decode(errors="replace").strip().splitlines()
     return {
         "case": case.name, "role": case.role, "window": bool(main), "boxes": boxes,
-        "run": run_ok, "hwm_mib": None if hwm is None else round(hwm / 1024, 1),
-        "ended": ended, "stderr": err[-1] if err else "",
+        "run": run_ok if good_index is not None else None, "hwm_mib": None if hwm is None else round(hwm / 1024, 1),
+        "ended": ended, "stderr": " | ".join(err[-4:]) if err else "",
     }
 
 
@@ -310,9 +312,9 @@ def main():
         for case in cases:
             r = run_case(args, case, args.display)
             print(f"{r['case']:28} {r['role']:10} {'yes' if r['window'] else 'NO ':3} "
-                  f"{'yes' if r['run'] else 'no ':3} {str(r['hwm_mib']):>6} {r['ended']:12} "
+                  f"{'n/a' if r['run'] is None else 'yes' if r['run'] else 'no ':3} {str(r['hwm_mib']):>6} {r['ended']:12} "
                   f"{', '.join(r['boxes']) or '-'}"
-                  + (f"  [{r['stderr'][:80]}]" if r['ended'] != 'closed' else ""), flush=True)
+                  + (f"  [{r['stderr'][:300]}]" if r['ended'] != 'closed' else ""), flush=True)
             shutil.rmtree(os.path.join(args.work, case.name), ignore_errors=True)
     finally:
         xvfb.terminate()

@@ -1,7 +1,10 @@
 // Renders the windows of Lorvan to PNG files for the README: run it under an X server (Xvfb).
 // Usage: screenshot <program folder> <output folder>
 #include "About/About.h"
+#include "Records.h"
+#include "RecordsWindow.h"
 #include "Setting.h"
+#include "Stats.h"
 #include "Unit1.h"
 #include "Utils.h"
 #include "setup/Unit1.h"
@@ -9,10 +12,14 @@
 #include "platform/Cp932.h"
 #include "platform/Dialogs.h"
 #include "platform/GuardedApplication.h"
+#include "platform/TextFile.h"
 
 #include <QDir>
 #include <QPixmap>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <random>
 
 namespace {
 
@@ -40,6 +47,90 @@ void MidRun(TForm1& form, int width, int height, const QString& path)
     Save(form, path);
 }
 
+// A learner's month: 40 runs of three questions, faster and surer over time, K and the units
+// with it missed most. Written to a folder of its own, never to the program folder.
+void WriteSampleRecords()
+{
+    using Utils::RecordTimeText;
+    std::mt19937 rng(4);
+    const std::string titles[] = {Cp932::Text("ホームポジション（ローマ字）"),
+                                  Cp932::Text("よく使うことば"), Cp932::Text("短い文")};
+    std::vector<std::string> log{Utils::RecordLogHeader()};
+    Stats::Table stats;
+    const QDateTime start(QDate(2026, 11, 16), QTime(19, 30, 0));
+    for (int r = 0; r < 40; ++r) {
+        const int type = 180 + r * 4 + static_cast<int>(rng() % 40);
+        const int miss = std::max(1, 24 - r / 2 + static_cast<int>(rng() % 6));
+        const int sec = 60;
+        const std::string& title = titles[r % 3];
+        log.push_back(
+            RecordTimeText(start.addSecs(r * 64800), QLocale(QLocale::Japanese, QLocale::Japan)) +
+            "\t" + title + "\t" + std::to_string(miss) + "\t" + std::to_string(sec) + "\t" +
+            std::to_string(type));
+        Stats::RunTotals run;
+        run.when = start.addSecs(r * 64800).toString(Qt::ISODate).toStdString();
+        run.questTitle = title;
+        run.typeCount = type;
+        run.missCount = miss;
+        run.elapsedSec = sec;
+        stats.AddRun(run);
+    }
+    const auto count = [](std::int64_t strokes, std::int64_t misses) {
+        Stats::Count c;
+        c.strokes = strokes;
+        c.misses = misses;
+        return c;
+    };
+    const char* keys = "asdfghjkl;qwertyuiopzxcvbnm,.-1234567890";
+    for (const char* k = keys; *k; ++k)
+        stats.SetKey(Stats::Romaji, static_cast<unsigned char>(*k),
+                     count(400 + rng() % 400, rng() % 12));
+    stats.SetKey(Stats::Romaji, 'k', count(620, 71));
+    stats.SetKey(Stats::Romaji, 'y', count(240, 38));
+    stats.SetKey(Stats::Romaji, 'p', count(90, 14));
+    stats.SetKey(Stats::Romaji, '-', count(60, 11));
+    stats.SetKey(Stats::Romaji, 'c', count(80, 9));
+    for (const char* u : {"きょ", "きゃ", "く", "け", "ぴ"})
+        stats.SetUnit(Stats::Romaji, Cp932::Text(u), count(60 + rng() % 60, 8 + rng() % 10));
+    for (const char* u : {"あ", "い", "う", "し", "た", "な"})
+        stats.SetUnit(Stats::Romaji, Cp932::Text(u), count(300, rng() % 5));
+    stats.SetKey(Stats::Kana, 0xBC, count(120, 18)); // ｼ
+    stats.SetKey(Stats::Kana, 0xC1, count(80, 3));   // ﾁ
+    stats.SetUnit(Stats::Kana, Cp932::Text("し"), count(120, 18));
+    TextFile::WriteLines(Utils::RecordLogPath(), log);
+    TextFile::WriteLines(Stats::StatsPath(), stats.Serialize());
+}
+
+void RecordsShots(QWidget* parent, const QString& out)
+{
+    QTemporaryDir dir;
+    const std::string programFolder = Utils::ProgramFolder;
+    Utils::ProgramFolder = Cp932::FromUnicode(dir.path() + '/');
+    const std::string title = Utils::QuestTitle;
+    Utils::QuestTitle.clear();
+    Utils::RecordSave = true;
+    WriteSampleRecords();
+    {
+        TfrmRecords records(parent);
+        records.resize(720, 560);
+        records.show();
+        Save(records, out + "/records-table.png");
+        records.PageControl->setCurrentIndex(1);
+        Save(records, out + "/records-chart.png");
+        records.PageControl->setCurrentIndex(2);
+        Save(records, out + "/records-keys.png");
+    }
+    Utils::RecordSave = false;
+    {
+        TfrmRecords off(parent);
+        off.resize(720, 560);
+        off.show();
+        Save(off, out + "/records-off.png");
+    }
+    Utils::ProgramFolder = programFolder;
+    Utils::QuestTitle = title;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -49,7 +140,8 @@ int main(int argc, char** argv)
         return 2;
     SilentBoxes boxes;
     Dialogs::InstallSink(&boxes);
-    Utils::ProgramFolder = Cp932::FromUnicode(QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + '/');
+    Utils::ProgramFolder =
+        Cp932::FromUnicode(QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + '/');
     Utils::DataFolder = Utils::ProgramFolder;
     const QString out = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(out);
@@ -67,6 +159,7 @@ int main(int argc, char** argv)
     TAboutBox about(&form, Utils::ProgramFile("Lorvan"));
     about.show();
     Save(about, out + "/about.png");
+    RecordsShots(&form, out);
     SetLorvan::TForm1 setup(Utils::ProgramFolder);
     setup.show();
     Save(setup, out + "/setlorvan.png");

@@ -1,0 +1,407 @@
+// The records window on the real main window: the record log as a table, the filter, the chart,
+// the keyboard heat map and its lists, the switch that turns records on; the weak-spot drill and
+// the new menu items.
+#include "FormFixture.h"
+
+#include "Records.h"
+#include "RecordsCharts.h"
+#include "RecordsWindow.h"
+#include "Stats.h"
+#include "Utils.h"
+#include "platform/TextFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Utils;
+
+namespace {
+
+std::string Utf8(const QString& text) { return text.toStdString(); }
+
+const QDateTime Morning(QDate(2026, 12, 16), QTime(5, 25, 3));
+
+// Four runs in two locales' time formats, one time that no format reads, one damaged line.
+std::vector<std::string> FixtureLog()
+{
+    return {
+        RecordLogHeader(),
+        RecordTimeText(Morning.addDays(-3), QLocale(QLocale::Japanese, QLocale::Japan)) + "\t" +
+            S("基礎") + "\t10\t60\t150", // 150.0, 93.8%
+        RecordTimeText(Morning.addDays(-2), QLocale::c()) + "\t" + S("単語") +
+            "\t0\t60\t90", // 90.0
+        S("壊れた行"),
+        S("ある日\t基礎\t2\t60\t198"), // 198.0, 99.0%
+        RecordTimeText(Morning, QLocale(QLocale::Japanese, QLocale::Japan)) + "\t" + S("基礎") +
+            "\t5\t65\t250", // 230.7, 98.0%
+    };
+}
+
+// Romaji: K is missed most, then I; kana: ｼ.
+Stats::Table FixtureStats()
+{
+    Stats::Table t;
+    Stats::Count c;
+    c.strokes = 40;
+    c.misses = 12;
+    t.SetKey(Stats::Romaji, 'k', c);
+    t.SetUnit(Stats::Romaji, S("き"), c);
+    c.misses = 4;
+    t.SetKey(Stats::Romaji, 'i', c);
+    t.SetUnit(Stats::Romaji, S("し"), c);
+    c.misses = 0;
+    t.SetKey(Stats::Romaji, 'a', c);
+    c.misses = 20;
+    t.SetKey(Stats::Kana, 0xBC, c);
+    t.SetUnit(Stats::Kana, S("し"), c);
+    return t;
+}
+
+std::string Bytes(const std::vector<std::string>& lines)
+{
+    std::string bytes;
+    for (const auto& l : lines)
+        bytes += l + "\r\n";
+    return bytes;
+}
+
+class RecordsWindowTest : public ::testing::Test {
+protected:
+    RecordsWindowTest()
+        : f({{S("あ"), "a"}, {S("し"), "si", "shi"}, {S("か"), "ka"}},
+            {{S("基礎"), {S("あし")}}, {S("単語"), {S("しか")}}})
+    {
+        f.boxes.Clear();
+    }
+    TfrmRecords& Open()
+    {
+        window = std::make_unique<TfrmRecords>(&f.Form());
+        return *window;
+    }
+    std::vector<std::string> Column(int column) const
+    {
+        std::vector<std::string> cells;
+        for (int r = 0; r < window->GridRecords->rowCount(); ++r) {
+            const QTableWidgetItem* item = window->GridRecords->item(r, column);
+            cells.push_back(item ? Utf8(item->text()) : "");
+        }
+        return cells;
+    }
+    std::vector<std::string> Items(const QListWidget* list) const
+    {
+        std::vector<std::string> items;
+        for (int i = 0; i < list->count(); ++i)
+            items.push_back(Utf8(list->item(i)->text()));
+        return items;
+    }
+
+    FormFixture f;
+    std::unique_ptr<TfrmRecords> window;
+};
+
+} // namespace
+
+TEST_F(RecordsWindowTest, ShowsTheLogNewestFirstWithSpeedAndAccuracy)
+{
+    RecordSave = true;
+    f.folder.Write("Lorvan.csv", Bytes(FixtureLog()));
+    QuestTitle.clear();
+    TfrmRecords& w = Open();
+    using V = std::vector<std::string>;
+    EXPECT_EQ(Column(TfrmRecords::ColTime), (V{"2026/12/16 05:25:03", "ある日", "壊れた行",
+                                               "2026/12/14 05:25:03", "2026/12/13 05:25:03"}));
+    EXPECT_EQ(Column(TfrmRecords::ColTitle), (V{"基礎", "基礎", "", "単語", "基礎"}));
+    EXPECT_EQ(Column(TfrmRecords::ColSpeed), (V{"230.7", "198", "", "90", "150"}));
+    EXPECT_EQ(Column(TfrmRecords::ColAccuracy), (V{"98.0%", "99.0%", "", "100.0%", "93.8%"}));
+    EXPECT_EQ(Column(TfrmRecords::ColSeconds), (V{"1分5秒", "1分0秒", "", "1分0秒", "1分0秒"}));
+    // A time no format reads and a line that is no record are shown as they are, and say so.
+    EXPECT_EQ(Utf8(w.GridRecords->item(1, 0)->toolTip()), "この日時は読み取れません");
+    EXPECT_EQ(w.GridRecords->columnSpan(2, 0), TfrmRecords::ColCount);
+    EXPECT_FALSE(w.PanelRecordOff->isVisibleTo(&w));
+    EXPECT_TRUE(f.boxes.boxes.empty());
+}
+
+TEST_F(RecordsWindowTest, TheFilterKeepsOneQuestionForTableAndChart)
+{
+    RecordSave = true;
+    f.folder.Write("Lorvan.csv", Bytes(FixtureLog()));
+    QuestTitle.clear();
+    TfrmRecords& w = Open();
+    EXPECT_EQ(w.ChartSpeed->Runs().size(), 4u);
+    // The questions practised last come first after "all".
+    ASSERT_EQ(w.cbQuest->count(), 3);
+    EXPECT_EQ(Utf8(w.cbQuest->itemText(0)), "すべての問題");
+    EXPECT_EQ(Utf8(w.cbQuest->itemText(1)), "基礎");
+    w.cbQuest->setFocus();
+    QTest::keyClick(w.cbQuest, Qt::Key_Down);
+    EXPECT_EQ(w.SelectedTitle(), S("基礎"));
+    EXPECT_EQ(Column(TfrmRecords::ColSpeed), (std::vector<std::string>{"230.7", "198", "150"}));
+    ASSERT_EQ(w.ChartSpeed->Runs().size(), 3u);
+    EXPECT_EQ(w.ChartSpeed->BestIndex(), 2); // oldest first: 150, 198, 230.7
+    EXPECT_DOUBLE_EQ(w.ChartSpeed->Runs()[2].speed, 230.7);
+    EXPECT_EQ(Utf8(w.LabelSummary->text()), "3回の練習　最高 230.7打/分");
+    QTest::keyClick(w.cbQuest, Qt::Key_Down);
+    EXPECT_EQ(Column(TfrmRecords::ColSpeed), (std::vector<std::string>{"90"}));
+    EXPECT_EQ(w.ChartSpeed->BestIndex(), 0);
+}
+
+TEST_F(RecordsWindowTest, OpensOnTheQuestionInHand)
+{
+    RecordSave = true;
+    f.folder.Write("Lorvan.csv", Bytes(FixtureLog()));
+    QuestTitle = S("単語");
+    EXPECT_EQ(Open().SelectedTitle(), S("単語"));
+}
+
+TEST_F(RecordsWindowTest, TheHeatMapAndListsShowTheWeakestKeysOfEachInputMode)
+{
+    RecordSave = true;
+    f.folder.Write("Lorvan.stats.txt", Bytes(FixtureStats().Serialize()));
+    TfrmRecords& w = Open();
+    EXPECT_TRUE(w.rbRomaji->isChecked());
+    EXPECT_EQ(Items(w.ListWeakKeys), (std::vector<std::string>{"K　ミス率 30.0%（40回中12回）",
+                                                               "I　ミス率 10.0%（40回中4回）"}));
+    EXPECT_EQ(Items(w.ListWeakUnits), (std::vector<std::string>{"き　ミス率 30.0%（40回中12回）",
+                                                                "し　ミス率 10.0%（40回中4回）"}));
+    // K (key 33) is the reddest, A (26) white, a key never meant in the button colour.
+    EXPECT_EQ(w.HeatMap->KeyColor(33), TKeyHeatMap::RateColor(0.3));
+    EXPECT_EQ(w.HeatMap->KeyColor(26), TKeyHeatMap::RateColor(0.0));
+    EXPECT_LT(w.HeatMap->KeyColor(33).green(), w.HeatMap->KeyColor(21).green());
+    EXPECT_FALSE(w.HeatMap->KeyAt(40).missRate.has_value());
+    EXPECT_TRUE(w.LabelStatsNote->isHidden());
+
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.PageControl->setCurrentIndex(2);
+    QTest::mouseClick(w.rbKana, Qt::LeftButton);
+    EXPECT_EQ(Items(w.ListWeakKeys),
+              (std::vector<std::string>{"ｼ (Dキー)　ミス率 50.0%（40回中20回）"}));
+    EXPECT_EQ(Items(w.ListWeakUnits), (std::vector<std::string>{"し　ミス率 50.0%（40回中20回）"}));
+    EXPECT_EQ(w.HeatMap->KeyColor(28), TKeyHeatMap::RateColor(0.5));
+    EXPECT_EQ(Utf8(w.HeatMap->KeyAt(28).kana), "ｼ");
+    EXPECT_FALSE(w.HeatMap->KeyAt(33).missRate.has_value());
+}
+
+TEST_F(RecordsWindowTest, ADamagedStatisticsFileIsNotedAndLeftAsItIs)
+{
+    RecordSave = true;
+    f.folder.Write("Lorvan.stats.txt", "not statistics\r\n");
+    TfrmRecords& w = Open();
+    EXPECT_FALSE(w.LabelStatsNote->isHidden());
+    EXPECT_EQ(Utf8(w.LabelStatsNote->text()), "統計ファイルを読めませんでした。次に記録を保存すると"
+                                              "き、そのファイルを残して統計を新しく始めます。");
+    EXPECT_EQ(w.ListWeakKeys->count(), 0);
+    EXPECT_EQ(f.folder.Read("Lorvan.stats.txt"), "not statistics\r\n");
+    EXPECT_TRUE(f.boxes.boxes.empty());
+}
+
+TEST_F(RecordsWindowTest, WithRecordsOffOneButtonTurnsThemOnAndSavesTheSetting)
+{
+    RecordSave = false;
+    TfrmRecords& w = Open();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_TRUE(w.PanelRecordOff->isVisible());
+    EXPECT_TRUE(w.btnRecordOn->isEnabled());
+    QTest::mouseClick(w.btnRecordOn, Qt::LeftButton);
+    EXPECT_TRUE(RecordSave);
+    EXPECT_FALSE(w.PanelRecordOff->isVisible());
+    // The same key the options dialog writes.
+    EXPECT_NE(f.folder.Read("Env/Lorvan.ini").find("Record=1"), std::string::npos);
+    RecordSave = false;
+    LoadIniFile();
+    EXPECT_TRUE(RecordSave);
+}
+
+TEST_F(RecordsWindowTest, AFailedSettingsWriteLeavesRecordsOff)
+{
+    RecordSave = false;
+    const std::string before = f.folder.Read("Env/Lorvan.ini");
+    TfrmRecords& w = Open();
+    {
+        FailingWrites failing;
+        w.btnRecordOn->click();
+    }
+    EXPECT_FALSE(RecordSave);
+    EXPECT_TRUE(w.PanelRecordOff->isVisibleTo(&w));
+    EXPECT_EQ(f.folder.Read("Env/Lorvan.ini"), before);
+    ASSERT_EQ(f.boxes.boxes.size(), 1u);
+    EXPECT_EQ(f.boxes.boxes[0].kind, Dialogs::BoxKind::Error);
+}
+
+TEST_F(RecordsWindowTest, OnReadOnlyMediaTheButtonIsDisabled)
+{
+    RecordSave = false;
+    CdrMode = true;
+    TfrmRecords& w = Open();
+    EXPECT_TRUE(w.PanelRecordOff->isVisibleTo(&w));
+    EXPECT_FALSE(w.btnRecordOn->isEnabled());
+}
+
+TEST_F(RecordsWindowTest, IsKeyboardUsableAndResizable)
+{
+    RecordSave = true;
+    f.folder.Write("Lorvan.csv", Bytes(FixtureLog()));
+    TfrmRecords& w = Open();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_EQ(QApplication::focusWidget(), w.GridRecords);
+    QTest::keyClick(&w, Qt::Key_2, Qt::AltModifier);
+    EXPECT_EQ(w.PageControl->currentWidget(), w.ChartSpeed);
+    QTest::keyClick(&w, Qt::Key_3, Qt::AltModifier);
+    EXPECT_EQ(w.PageControl->currentIndex(), 2);
+    QTest::keyClick(&w, Qt::Key_K, Qt::AltModifier);
+    // A mnemonic presses the button as a click that shows: it lands a moment later.
+    for (int i = 0; i < 100 && !w.rbKana->isChecked(); ++i)
+        QTest::qWait(20);
+    EXPECT_TRUE(w.rbKana->isChecked());
+    QTest::keyClick(&w, Qt::Key_Q, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), w.cbQuest);
+
+    const QSize small = w.GridRecords->size();
+    w.resize(w.width() + 300, w.height() + 200);
+    QTest::qWait(50);
+    EXPECT_GT(w.PageControl->width(), small.width() + 250);
+    EXPECT_GT(w.HeatMap->KeyRect(49).width(), 0);
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(RecordsWindowTest, TheMenuItemOpensTheWindowAndTheOldItemsStayAsTheyWere)
+{
+    const auto itemsOf = [this](const char* caption) {
+        std::vector<std::string> items;
+        for (QAction* menu : f.Form().menuBar()->actions())
+            if (Utf8(menu->text()) == caption)
+                for (QAction* a : menu->menu()->actions())
+                    items.push_back(Utf8(a->text()));
+        return items;
+    };
+    const std::vector<std::string> tools = itemsOf("ツール(&T)");
+    EXPECT_EQ(tools, (std::vector<std::string>{"ウィンドウサイズ保存(&W)", "オプション(&O)",
+                                               "記録を見る(&R)"}));
+    EXPECT_EQ(itemsOf("問題(&Q)"),
+              (std::vector<std::string>{"タイピング問題(&L)", "", "前の問題(&B)", "次の問題(&N)",
+                                        "", "苦手練習(&W)"}));
+    EXPECT_EQ(f.Form().mnuFrontQuest->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
+
+    bool opened = false;
+    QObject driver;
+    QTimer::singleShot(0, &driver, [&opened] {
+        auto* w = qobject_cast<TfrmRecords*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr) << "no modal records window";
+        opened = true;
+        w->btnClose->click();
+    });
+    QTimer::singleShot(10000, &driver, [] {
+        if (auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            ADD_FAILURE() << "the records window was left open";
+            open->reject();
+        }
+    });
+    f.Form().mnuRecords->trigger();
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(f.Form().findChildren<TfrmRecords*>().isEmpty());
+}
+
+// ---- The weak-spot drill ------------------------------------------------------------------------
+
+TEST_F(RecordsWindowTest, WithoutStatisticsTheWeakDrillOffersTheFirstLesson)
+{
+    QuestTitle = S("単語");
+    f.Form().mnuWeakDrill->trigger();
+    ASSERT_EQ(f.boxes.boxes.size(), 1u);
+    EXPECT_EQ(f.boxes.boxes[0].kind, Dialogs::BoxKind::Information);
+    EXPECT_EQ(f.boxes.boxes[0].text,
+              "苦手練習には、記録を保存して練習したときのキーごとの統計が要ります。\r\n\r\n"
+              "まだその統計がないので、最初の問題「基礎」を用意しました。F5で始めます。");
+    EXPECT_EQ(QuestTitle, S("基礎"));
+    EXPECT_EQ(QuestLines, (std::vector<std::string>{S("あし")}));
+}
+
+TEST_F(RecordsWindowTest, TheWeakDrillIsAQuestionOfItsOwnFromTheStatistics)
+{
+    f.folder.Write("Lorvan.stats.txt", Bytes(FixtureStats().Serialize()));
+    f.Form().mnuWeakDrill->trigger();
+    EXPECT_TRUE(f.boxes.boxes.empty());
+    EXPECT_EQ(U8(QuestTitle), "苦手練習（ローマ字入力）");
+    ASSERT_FALSE(QuestLines.empty());
+    // The weak units first; the words of the questions that hold them after.
+    EXPECT_EQ(U8(QuestLines[0]), "き　き　し　し");
+    EXPECT_EQ(f.Status().rfind("苦手練習（ローマ字入力） 0/", 0), 0u) << f.Status();
+    for (QAction* item : f.Form().mnuQuestList->actions())
+        EXPECT_FALSE(item->isChecked());
+}
+
+// ---- From the keys to the window ----------------------------------------------------------------
+
+TEST_F(RecordsWindowTest, ThreeTypedRunsShowInTheWindowWithTheKeysThatWentWrong)
+{
+    RecordSave = true;
+    ASSERT_TRUE(f.Show());
+    // しか three times; か is begun with J instead of K once, twice, then not at all.
+    f.Form().mnuQuestList->actions()[1]->trigger();
+    ASSERT_EQ(QuestTitle, S("単語"));
+    for (const char* keys : {"sijka", "sijjka", "sika"}) {
+        QTest::keyClick(&f.Form(), Qt::Key_F5);
+        QTest::keyClicks(&f.Form(), keys);
+        ASSERT_FALSE(f.Run().Playing()) << keys;
+        // The statistics are written once the last keystroke has been handled.
+        EXPECT_EQ(f.folder.Exists("Lorvan.stats.txt"), std::string(keys) != "sijka");
+        QApplication::processEvents();
+        EXPECT_TRUE(f.folder.Exists("Lorvan.stats.txt"));
+    }
+    EXPECT_TRUE(f.boxes.boxes.empty());
+    EXPECT_EQ(f.boxes.beeps, 3);
+    // The run against the one before: the result line stays as it was.
+    EXPECT_EQ(Utf8(f.Form().LabelRunNote->text()).rfind("正確さ 100.0%  前回比 ", 0), 0u)
+        << Utf8(f.Form().LabelRunNote->text());
+    EXPECT_EQ(FormFixture::Text(f.Form().LabelNextChar).rfind("ミス:0回 (", 0), 0u);
+    EXPECT_EQ(f.folder.Read("Lorvan.csv").find("Lorvan"), std::string::npos);
+
+    QuestTitle.clear();
+    TfrmRecords& w = Open();
+    EXPECT_EQ(Column(TfrmRecords::ColAccuracy),
+              (std::vector<std::string>{"100.0%", "66.7%", "80.0%"}));
+    EXPECT_EQ(Column(TfrmRecords::ColMiss), (std::vector<std::string>{"0", "2", "1"}));
+    EXPECT_EQ(w.ChartSpeed->Runs().size(), 3u);
+    ASSERT_GE(w.ListWeakKeys->count(), 1);
+    EXPECT_EQ(Utf8(w.ListWeakKeys->item(0)->text()), "K　ミス率 50.0%（6回中3回）");
+    ASSERT_GE(w.ListWeakUnits->count(), 1);
+    EXPECT_EQ(Utf8(w.ListWeakUnits->item(0)->text()), "か　ミス率 33.3%（9回中3回）");
+    EXPECT_GT(w.HeatMap->KeyAt(33).missRate.value_or(0), 0.49); // K
+    window.reset();
+
+    // The weak-spot drill practises か, and is typed and recorded like a question.
+    f.Form().mnuWeakDrill->trigger();
+    EXPECT_EQ(U8(QuestTitle), "苦手練習（ローマ字入力）");
+    ASSERT_FALSE(QuestLines.empty());
+    EXPECT_EQ(QuestLines[0].compare(0, S("か").size(), S("か")), 0) << U8(QuestLines[0]);
+    QTest::keyClick(&f.Form(), Qt::Key_F5);
+    for (int guard = 0; guard < 500 && f.Run().Playing(); ++guard)
+        QTest::keyClick(&f.Form(), static_cast<char>(f.Run().NextKey()[0]));
+    EXPECT_FALSE(f.Run().Playing());
+    QApplication::processEvents();
+    Stats::Table after;
+    ASSERT_EQ(Stats::Load(Stats::StatsPath(), after), Stats::LoadResult::Loaded);
+    EXPECT_EQ(after.Runs().back().questTitle, S("苦手練習（ローマ字入力）"));
+    const auto log = TextFile::SplitLines(f.folder.Read("Lorvan.csv"));
+    ASSERT_EQ(log.size(), 5u);
+    EXPECT_NE(log.back().find(S("\t苦手練習（ローマ字入力）\t0\t")), std::string::npos);
+}

@@ -1,0 +1,92 @@
+// The records window, the weak-spot drill and the note beside the status text after a run.
+#include "Unit1.h"
+
+#include "RecordsWindow.h"
+#include "WeakDrill.h"
+
+#include "platform/Cp932.h"
+#include "platform/Dialogs.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTimer>
+#include <exception>
+#include <memory>
+#include <random>
+
+using namespace Utils;
+
+void TForm1::CreateRecordsElements()
+{
+    // A permanent widget sits right of the status text and leaves the text itself alone.
+    LabelRunNote = new QLabel(this);
+    LabelRunNote->setObjectName(QStringLiteral("LabelRunNote"));
+    LabelRunNote->setTextFormat(Qt::PlainText);
+    // It stays shown, empty between runs: showing and hiding a status-bar widget rebuilds the
+    // bar's layout every time.
+    statusBar()->addPermanentWidget(LabelRunNote);
+
+    recorder_ = std::make_unique<Stats::Recorder>();
+    recorder_->onStarted = [this] { LabelRunNote->clear(); };
+    recorder_->onSaved = [this](const Stats::RunOutcome& outcome) { ShowRunNote(outcome); };
+    // The drill reports the end of a run before the window shows the result line and writes the
+    // record: the statistics follow once the keystroke's handling is over.
+    recorder_->defer = [this](std::function<void()> write) {
+        QTimer::singleShot(0, this, std::move(write));
+    };
+    drill_.AddListener(recorder_.get());
+}
+
+void TForm1::ShowRunNote(const Stats::RunOutcome& outcome)
+{
+    const std::string text = Stats::OutcomeText(outcome);
+    LabelRunNote->setText(Cp932::ToUnicode(text));
+}
+
+void TForm1::mnuRecordsClick()
+{
+    const auto window = std::make_unique<TfrmRecords>(this);
+    window->exec();
+}
+
+void TForm1::mnuWeakDrillClick()
+{
+    Stats::Table table;
+    try {
+        Stats::Load(Stats::StatsPath(), table);
+    } catch (const std::exception&) {
+        // Unreadable statistics are no statistics here; saving the next run reports them.
+    }
+    const Stats::Mode mode = Stats::ModeOf(KanaMode);
+    std::mt19937 rng(std::random_device{}());
+    const auto drill =
+        WeakDrill::BuildDrill(table, mode, mode == Stats::Kana ? KanaKeyMap : RomaKeyMap,
+                              WeakDrill::WordsOfQuestList(), rng);
+    const QList<QAction*> questions = mnuQuestList->actions();
+    if (!drill) {
+        if (questions.isEmpty() || questions.front()->data().isNull()) {
+            Dialogs::ShowInformation(Cp932::Text(
+                "苦手練習には、記録を保存して練習したときのキーごとの統計が要ります。\r\n\r\n"
+                "まだその統計がありません。"));
+            return;
+        }
+        Dialogs::ShowInformation(
+            Cp932::Text(
+                "苦手練習には、記録を保存して練習したときのキーごとの統計が要ります。\r\n\r\n"
+                "まだその統計がないので、最初の問題「") +
+            questions.front()->data().toByteArray().toStdString() +
+            Cp932::Text("」を用意しました。F5で始めます。"));
+        SetQuest(questions.front());
+        return;
+    }
+    // Typed and recorded like a question of the list: the title says what it is.
+    GameStop();
+    QuestLines = drill->lines;
+    QuestTitle = drill->title;
+    drill_.ClearClockAndTypeCount();
+    SetStatusBar();
+    for (QAction* item : questions)
+        item->setChecked(false);
+}
