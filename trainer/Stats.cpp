@@ -619,6 +619,9 @@ void Recorder::Save(const RunTotals& run, const Table& keys)
     try {
         if (QFileInfo(TextFile::NativePath(path)).isSymLink())
             throw LorvanError(FormatText(Cp932::Text("ファイル %s を作成できません"), path));
+        // Read, set aside and written back under the folder's lock, as the record log is: two
+        // copies finishing runs at the same moment both keep theirs.
+        const TextFile::FolderLock lock(path);
         Table table;
         if (Load(path, table) == LoadResult::Damaged) {
             const std::string aside = SetAside(path);
