@@ -50,6 +50,7 @@ public:
     {
         Utils::ResetProgramState();
         Utils::ProgramFolder = path_;
+        Utils::DataFolder = path_;
         sink.kinds.clear();
     }
     const std::string& Path() const { return path_; }

@@ -103,7 +103,7 @@ QString ToUnicode(std::string_view bytes)
                    static_cast<qsizetype>(utf16.size() / 2));
 }
 
-std::string FromUnicode(const QString& text)
+std::string FromUnicode(const QString& text, std::string_view replacement)
 {
     const QString cp932Forms = WithCp932Forms(text);
     std::string out;
@@ -114,7 +114,7 @@ std::string FromUnicode(const QString& text)
         const char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(in[0]) |
                                                     (static_cast<unsigned char>(in[1]) << 8));
         const size_t skip = (unit >= 0xD800 && unit <= 0xDBFF && left >= 4) ? 4 : 2;
-        out.push_back('?');
+        out.append(replacement);
         in += skip;
         left -= skip;
     }

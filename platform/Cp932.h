@@ -8,8 +8,8 @@ namespace Cp932 {
 
 // Decodes CP932 bytes; a byte that starts no valid character shows as U+FFFD.
 QString ToUnicode(std::string_view bytes);
-// Encodes text as CP932; a character that CP932 cannot hold becomes "?".
-std::string FromUnicode(const QString& text);
+// Encodes text as CP932; a character that CP932 cannot hold becomes `replacement`.
+std::string FromUnicode(const QString& text, std::string_view replacement = "?");
 
 inline bool IsLeadByte(unsigned char b)
 {

@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libbenchmark-dev
   fonts-ipafont-gothic
   xvfb xauth x11-utils desktop-file-utils xdotool
+  qt6-translations-l10n
+  dpkg-dev file appstream
   xdg-utils
   python3
   clang libclang-rt-14-dev

@@ -3,6 +3,7 @@
 
 Copies data/Env (key maps), data/Quest and the help page, then writes Env/QList.dat with every
 question path made absolute for the target folder, and Env/Lorvan.ini recording that folder.
+Usage: ship_data.py DATA TARGET [RECORDED-FOLDER]
 data/Env/QList.dat names question files relative to the program folder.
 """
 import pathlib
@@ -11,7 +12,8 @@ import sys
 
 src = pathlib.Path(sys.argv[1])
 dst = pathlib.Path(sys.argv[2])
-folder = str(dst.resolve()) + "/"
+# An installation lays the folder out under a staging root (DESTDIR) but records where it will be.
+folder = (sys.argv[3].rstrip("/") if len(sys.argv) > 3 else str(dst.resolve())) + "/"
 
 (dst / "Env").mkdir(parents=True, exist_ok=True)
 if (dst / "Quest").exists():

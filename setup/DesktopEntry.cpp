@@ -58,13 +58,14 @@ QString QuoteArgument(const QString& argument)
     return out + '"';
 }
 
-std::string ProgramEntry(const QString& name, const QString& program, const QString& workFolder)
+std::string ProgramEntry(const QString& name, const QString& program, const QString& workFolder,
+                         const QString& icon)
 {
     // GLib's launchers look the program up before they expand "%%", so a program path with a "%"
     // is never found there; started through env the path is an argument and expands as it should.
     const QString exec = program.contains('%') ? QStringLiteral("env ") + QuoteArgument(program)
                                                : QuoteArgument(program);
-    return Entry(name, exec, workFolder, {});
+    return Entry(name, exec, workFolder, QStringLiteral("Icon=") + EscapeString(icon) + '\n');
 }
 
 std::string FolderEntry(const QString& name, const QString& folder, const QString& workFolder)

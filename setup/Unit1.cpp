@@ -155,8 +155,10 @@ void TForm1::SaveShortcut(const QString& fileName, const std::string& contents)
 void TForm1::SLinkAppSet()
 {
     const QString target = TextFile::NativePath(ProgramFile());
+    // The program's icon ships beside it, in a portable folder as in an installed one.
     SaveShortcut(QStringLiteral("Lorvan.desktop"),
-                 DesktopEntry::ProgramEntry(QStringLiteral("Lorvan"), target, FolderPart(target)));
+                 DesktopEntry::ProgramEntry(QStringLiteral("Lorvan"), target, FolderPart(target),
+                                            TextFile::NativePath(companionFolder_ + "lorvan.png")));
 }
 
 void TForm1::SLinkQuestDirSet()

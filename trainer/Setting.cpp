@@ -387,7 +387,7 @@ void TfrmSetting::ckCDRModeClick()
 
 void TfrmSetting::btnSettingClick()
 {
-    if (DriveType::IsOpticalMedium(ProgramFolder)) {
+    if (DriveType::IsOpticalMedium(DataFolder)) {
         Dialogs::ShowWarning(Cp932::Text("\nCD-ROMでは設定を変更できません。"));
         return;
     }
@@ -396,7 +396,7 @@ void TfrmSetting::btnSettingClick()
         return;
     }
     // A failed write ends the sequence here, before anything else has changed.
-    TextFile::WriteLines(ProgramFile("Env/QList.dat"), QuestEditList);
+    TextFile::WriteLines(DataFile("Env/QList.dat"), QuestEditList);
     CharDist = ckCharDist->isChecked();
     KanaMode = ckKanaMode->isChecked();
     ImeView = ckImeView->isChecked();

@@ -20,6 +20,9 @@ inline const std::string UnsupportedMark = "\xD0"; // the key sequence of an unc
 // The program folder with its trailing separator. main() sets it from the executable's folder;
 // tests point it at a folder of their own.
 inline std::string ProgramFolder;
+// Where the program writes its settings file, question list and record logs, with its trailing
+// separator: the program folder, or a per-user folder when that cannot be written (Folders.h).
+inline std::string DataFolder;
 // The command-line arguments after the program name, in CP932.
 inline std::vector<std::string> CommandArgs;
 
@@ -58,6 +61,8 @@ std::string UpperAscii(std::string text); // a..z -> A..Z only
 std::string DisplayForm(const std::string& text);
 // The program folder followed by a relative name such as "Env/Lorvan.ini".
 std::string ProgramFile(const std::string& relative);
+// The data folder followed by a relative name such as "Env/QList.dat".
+std::string DataFile(const std::string& relative);
 
 // ---- Key maps and typing units ---------------------------------------------------------------
 KeyMapTable ParseKeyMap(const std::vector<std::string>& lines);

@@ -55,6 +55,8 @@ std::string DisplayForm(const std::string& text)
 
 std::string ProgramFile(const std::string& relative) { return ProgramFolder + relative; }
 
+std::string DataFile(const std::string& relative) { return DataFolder + relative; }
+
 std::int64_t SpeedTenths(std::int32_t typeCount, std::int32_t elapsedSec)
 {
     if (elapsedSec > 0) {

@@ -4,11 +4,21 @@
 #include "platform/Cp932.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/TextEncoding.h"
 #include "platform/TextFile.h"
 
 #include <algorithm>
 
 namespace Utils {
+
+namespace {
+// A question file or list saved as UTF-8 or UTF-16 is read as the CP932 text it holds; the file
+// itself is left as it is.
+std::vector<std::string> ReadTextLines(const std::string& path)
+{
+    return TextFile::SplitLines(TextEncoding::ToCp932(TextFile::ReadBytes(path)));
+}
+} // namespace
 
 std::string EntryTitle(const std::string& entry)
 {
@@ -34,13 +44,13 @@ std::vector<std::string> FilterQuestLines(std::vector<std::string> lines)
 
 void LoadQuestList()
 {
-    const std::string path = ProgramFile("Env/QList.dat");
+    const std::string path = DataFile("Env/QList.dat");
     if (!TextFile::FileExists(path)) {
         Dialogs::ShowWarning(Cp932::Text("設定ファイル(") + path + Cp932::Text(")がありません"));
         return;
     }
     try {
-        QuestList = TextFile::ReadLines(path);
+        QuestList = ReadTextLines(path);
     } catch (const LorvanError& e) {
         Dialogs::ShowError(Cp932::Text("設定ファイル 読み込み中のエラー：\r\n") + e.what());
     }
@@ -58,7 +68,7 @@ void LoadQuestFile(const std::string& storedPath)
         return;
     }
     try {
-        QuestLines = FilterQuestLines(TextFile::ReadLines(path));
+        QuestLines = FilterQuestLines(ReadTextLines(path));
     } catch (const LorvanError& e) {
         Dialogs::ShowError(Cp932::Text("問題ファイル 読み込み中のエラー：\r\n") + e.what());
     }

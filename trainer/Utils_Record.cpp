@@ -112,7 +112,7 @@ bool IsSafeUserName(const std::string& name)
     return true;
 }
 
-std::string RecordLogPath() { return ProgramFile(UserName + ".csv"); }
+std::string RecordLogPath() { return DataFile(UserName + ".csv"); }
 
 void SaveTypingRecordAt(const QDateTime& when, const RunSummary& run)
 {

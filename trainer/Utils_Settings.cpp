@@ -84,12 +84,12 @@ void RelocateQuestList(const std::string& newFolder)
         entry = RelocatedEntry(entry, AppPath, newFolder);
         lines.push_back(entry);
     }
-    TextFile::WriteLines(ProgramFile("Env/QList.dat"), lines);
+    TextFile::WriteLines(DataFile("Env/QList.dat"), lines);
 }
 
 } // namespace
 
-std::string SettingsFilePath() { return ProgramFile("Env/Lorvan.ini"); }
+std::string SettingsFilePath() { return DataFile("Env/Lorvan.ini"); }
 
 std::string UnstorableFolderText(const std::string& folder)
 {

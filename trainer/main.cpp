@@ -1,10 +1,14 @@
 // Lorvan, a touch-typing trainer for Japanese text.
+#include "Folders.h"
 #include "Unit1.h"
 #include "Utils.h"
 
+#include "platform/AppIcon.h"
 #include "platform/Cp932.h"
 #include "platform/Dialogs.h"
+#include "platform/Errors.h"
 #include "platform/GuardedApplication.h"
+#include "platform/QtJapanese.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
@@ -13,8 +17,19 @@ int main(int argc, char** argv)
 {
     GuardedApplication app(argc, argv);
     Dialogs::SetApplicationTitle("Lorvan");
+    QtJapanese::Install(app);
+    QApplication::setWindowIcon(AppIcon::Icon());
+    // Lets a desktop shell match the windows to the menu entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.lorvan.Lorvan"));
     Utils::ProgramFolder =
         TextFile::AdoptFolder(QDir(QCoreApplication::applicationDirPath()).absolutePath() + '/');
+    try {
+        Utils::DataFolder = Folders::Decide(Utils::ProgramFolder, Folders::PerUserFolder());
+    } catch (const LorvanError& e) {
+        // The window still opens; each later write reports its own failure.
+        Utils::DataFolder = Folders::PerUserFolder();
+        Dialogs::ShowError(e.what());
+    }
     const QStringList args = QCoreApplication::arguments();
     for (qsizetype i = 1; i < args.size(); ++i)
         Utils::CommandArgs.push_back(Cp932::FromUnicode(args[i]));

@@ -2,6 +2,7 @@
 // reading of stored paths in read-only-media mode. The input serves as both files.
 #include "FuzzSupport.h"
 
+#include "platform/TextEncoding.h"
 #include "platform/TextFile.h"
 
 using namespace Utils;
@@ -45,10 +46,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!ThroughFiles(bytes))
         return 0;
 
+    // Through a file, text saved as UTF-8 or UTF-16 is read as the CP932 it holds.
+    const std::vector<std::string> read =
+        TextFile::SplitLines(TextEncoding::ToCp932(std::string(bytes)));
+    if (TextEncoding::Detect(bytes) == TextEncoding::Encoding::Cp932)
+        FUZZ_CHECK(read == lines);
+    kept.clear();
+    for (const auto& line : read)
+        if (KeptByFilter(line))
+            kept.push_back(line);
+
     folder.Write("Env/QList.dat", bytes);
     LoadQuestList();
     FUZZ_CHECK(folder.sink.kinds.empty());
-    FUZZ_CHECK(QuestList == lines);
+    FUZZ_CHECK(QuestList == read);
 
     // The same file read as a question file keeps the lines that pass the three filters.
     LoadQuestFile(folder.File("Env/QList.dat"));
@@ -58,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Read-only media: a path stored under the recorded folder is read from the program folder.
     // The recorded folder begins with the input's first line, so it may hold any bytes.
     CdrMode = true;
-    AppPath = (lines.empty() ? std::string() : lines.front().substr(0, 64)) + "/";
+    AppPath = (read.empty() ? std::string() : read.front().substr(0, 64)) + "/";
     QuestLines.clear();
     LoadQuestFile(AppPath + "Env/QList.dat");
     FUZZ_CHECK(folder.sink.kinds.empty());

@@ -117,7 +117,7 @@ TEST(DesktopEntryText, EscapesStringValuesAfterQuoting)
               R"(a\\b\nc\td\re)");
     // The quoting escape comes first, the string escape doubles its backslash.
     EXPECT_EQ(DesktopEntry::ProgramEntry(QStringLiteral("Lorvan"), QStringLiteral("/x$/Lorvan"),
-                                         QStringLiteral("/x$/")),
+                                         QStringLiteral("/x$/"), QStringLiteral("/x$/a\\b.png")),
               "[Desktop Entry]\nType=Application\nName=Lorvan\nExec=\"/x\\\\$/Lorvan\"\n"
-              "Path=/x$/\n");
+              "Path=/x$/\nIcon=/x$/a\\\\b.png\n");
 }

@@ -179,7 +179,7 @@ TEST_F(SetLorvanTest, SetPutsBothShortcutsOnTheDesktopAndEnds)
                   Utf8(home.Path()) +
                   "/Lorvan \\\\$1 100%%/Lorvan\"\n"
                   "Path=" +
-                  Utf8(companion) + "\n");
+                  Utf8(companion) + "\nIcon=" + Utf8(companion) + "lorvan.png\n");
     EXPECT_EQ(Utf8(QString::fromUtf8(Read(questLink))),
               "[Desktop Entry]\nType=Application\nName=問題フォルダ\n"
               "Exec=xdg-open \"" +

@@ -50,12 +50,14 @@ TempProgramFolder::TempProgramFolder(bool shipped)
     Utils::ResetProgramState();
     Utils::CommandArgs.clear();
     Utils::ProgramFolder = Path();
+    Utils::DataFolder = Path();
 }
 
 TempProgramFolder::~TempProgramFolder()
 {
     Utils::ResetProgramState();
     Utils::ProgramFolder.clear();
+    Utils::DataFolder.clear();
 }
 
 std::string TempProgramFolder::Path() const

@@ -52,7 +52,7 @@ private:
 };
 
 // A program folder of its own in a temporary directory, with Env/ and Quest/; the program-wide
-// state is reset and Utils::ProgramFolder points here while it lives.
+// state is reset and Utils::ProgramFolder and Utils::DataFolder point here while it lives.
 class TempProgramFolder {
 public:
     // With shipped = true the key maps and questions of data/ are copied in.

@@ -453,6 +453,7 @@ TEST(UnstorableFolder, ItsFilesAreReadAndOneWarningNamesTheFolder)
     ResetProgramState();
     BoxRecorder boxes;
     ProgramFolder = TextFile::AdoptFolder(native);
+    DataFolder = ProgramFolder;
     EXPECT_TRUE(TextFile::InUnstorableFolder(ProgramFolder));
     LoadIniFile();
     LoadRomaKeyMap();

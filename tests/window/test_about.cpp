@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -139,7 +140,13 @@ TEST(AboutBox, ElementsInPlace)
     }
     EXPECT_EQ(Utf8(box.ProductName->text()), "Lorvan");
     EXPECT_EQ(box.ProgramIcon->geometry(), QRect(18, 6, 32, 32));
-    EXPECT_FALSE(box.ProgramIcon->pixmap().isNull());
+    // Lorvan's own icon, not the style's generic one.
+    const QImage shipped(
+        QStringLiteral(LORVAN_SOURCE_DIR "/dist/icons/hicolor/32x32/apps/lorvan.png"));
+    ASSERT_FALSE(shipped.isNull());
+    EXPECT_EQ(
+        box.ProgramIcon->pixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+        shipped.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     EXPECT_EQ(box.OKButton->geometry(), QRect(207, 136, 58, 21));
     EXPECT_EQ(Utf8(box.OKButton->text()), "OK");
     EXPECT_TRUE(box.OKButton->isDefault());

@@ -173,6 +173,7 @@ TEST_F(Start, AFolderNameOutsideTheCodePageStillOpensACompleteWindow)
     ASSERT_TRUE(QFile::link(Q(folder.Path()), cafe));
     ResetProgramState();
     ProgramFolder = Cp932::FromUnicode(cafe + '/');
+    DataFolder = ProgramFolder;
     boxes.Clear();
     auto form = std::make_unique<TForm1>();
     form->show();

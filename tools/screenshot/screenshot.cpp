@@ -142,6 +142,7 @@ int main(int argc, char** argv)
     Dialogs::InstallSink(&boxes);
     Utils::ProgramFolder =
         Cp932::FromUnicode(QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + '/');
+    Utils::DataFolder = Utils::ProgramFolder;
     const QString out = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(out);
 

@@ -2,6 +2,7 @@
 #include "About/About.h"
 
 #include "Unit1.h"
+#include "platform/AppIcon.h"
 #include "platform/ButtonKeys.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
 
 namespace {
 
@@ -32,15 +32,6 @@ QLabel* MakeLabel(const char* name, QWidget* parent, int x, int y, const QString
     label->move(x, y);
     label->resize(label->sizeHint());
     return label;
-}
-
-// The main window's icon, or the style's generic program icon where the window has none.
-QIcon ProgramIconImage(const QWidget* parent)
-{
-    QIcon icon = parent ? parent->windowIcon() : QApplication::windowIcon();
-    if (icon.isNull())
-        icon = QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
-    return icon;
 }
 
 } // namespace
@@ -66,7 +57,7 @@ void TAboutBox::CreateElements()
     ProgramIcon = new QLabel(this);
     ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
     ProgramIcon->setGeometry(18, 6, 32, 32);
-    ProgramIcon->setPixmap(ProgramIconImage(parentWidget()).pixmap(32, 32));
+    ProgramIcon->setPixmap(AppIcon::Icon().pixmap(32, 32));
 
     ProductName = MakeLabel("ProductName", this, 72, 16, QStringLiteral("Lorvan"), true);
     Version = MakeLabel("Version", this, 128, 16, QStringLiteral("Version 1.03"), true);

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Builds the Debian package from build/, installs it, checks the installed files, and lets an
+# ordinary user (nobody) start the installed `lorvan` under Xvfb: the first start seeds the user's
+# data folder, and a practice run typed through with xdotool is recorded there. Removes the
+# package again at the end. Needs root (to install) and a built build/ (scripts/build.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "package test: SKIPPED (installing a package needs root)"
+  exit 0
+fi
+
+work=$(mktemp -d)
+xvfb_pid=""
+lorvan_pid=""
+cleanup() {
+  [ -n "$lorvan_pid" ] && kill "$lorvan_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  if dpkg-query -W -f='${Status}' lorvan 2>/dev/null | grep -q 'install ok installed'; then
+    dpkg -r lorvan >/dev/null
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "package test: FAILED: $*" >&2; exit 1; }
+
+# ---- Build and inspect the package ----------------------------------------------------------
+(cd build && cpack -G DEB -B "$work/out" >/dev/null)
+deb=$(ls "$work"/out/lorvan_*.deb)
+echo "package test: built $(basename "$deb")"
+depends=$(dpkg-deb -f "$deb" Depends)
+for dep in libqt6widgets6 qt6-qpa-plugins fonts-ipafont-gothic qt6-translations-l10n; do
+  grep -q "$dep" <<<"$depends" || fail "Depends lacks $dep: $depends"
+done
+
+# ---- Install it -------------------------------------------------------------------------------
+if dpkg-query -W -f='${Status}' lorvan 2>/dev/null | grep -q 'install ok installed'; then
+  fail "a lorvan package is installed already; not touching it"
+fi
+DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$deb" >/dev/null
+for f in /usr/bin/lorvan /usr/lib/lorvan/Lorvan /usr/lib/lorvan/SetLorvan \
+         /usr/lib/lorvan/Env/QList.dat /usr/lib/lorvan/Env/Lorvan.ini /usr/lib/lorvan/Help.html \
+         /usr/lib/lorvan/lorvan.png /usr/share/applications/io.github.lorvan.Lorvan.desktop \
+         /usr/share/metainfo/io.github.lorvan.Lorvan.metainfo.xml \
+         /usr/share/icons/hicolor/scalable/apps/lorvan.svg \
+         /usr/share/icons/hicolor/48x48/apps/lorvan.png; do
+  [ -e "$f" ] || fail "$f is not installed"
+done
+grep -q "^Path=/usr/lib/lorvan/" /usr/lib/lorvan/Env/Lorvan.ini || fail "settings record another folder"
+grep -aq "	/usr/lib/lorvan/Quest/" /usr/lib/lorvan/Env/QList.dat || fail "list names another folder"
+desktop-file-validate /usr/share/applications/io.github.lorvan.Lorvan.desktop
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net /usr/share/metainfo/io.github.lorvan.Lorvan.metainfo.xml >/dev/null
+fi
+grep -aq "1.3.0.0" /usr/lib/lorvan/Lorvan || fail "the stripped program lost its version text"
+
+# ---- An ordinary user starts it -------------------------------------------------------------
+user=nobody
+home="$work/home"
+mkdir -p "$home/run"
+chmod 0755 "$work"
+chmod 0700 "$home/run"
+chown -R "$user:" "$home"
+# Replaces the calling (background) shell, so that $! is the program itself.
+as_user() {
+  exec setpriv --reuid="$(id -u $user)" --regid="$(id -g $user)" --clear-groups -- \
+    env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$home/run" DISPLAY="$DISPLAY" \
+    LANG=C.UTF-8 "$@"
+}
+data="$home/.local/share/Lorvan"
+
+display=":$(( 90 + RANDOM % 400 ))"
+Xvfb "$display" -screen 0 1024x768x24 -ac -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY="$display"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+start_lorvan() {
+  as_user lorvan >"$work/lorvan.log" 2>&1 &
+  lorvan_pid=$!
+  timeout 30 xdotool search --sync --onlyvisible --name '^Lorvan' >/dev/null ||
+    { cat "$work/lorvan.log"; fail "the installed lorvan shows no window"; }
+}
+stop_lorvan() { kill "$lorvan_pid"; wait "$lorvan_pid" 2>/dev/null || true; lorvan_pid=""; }
+
+# First start: the data folder is seeded from the shipped Env and names the shipped questions.
+start_lorvan
+stop_lorvan
+[ -f "$data/Env/Lorvan.ini" ] || fail "no per-user settings after the first start"
+grep -q "^Path=/usr/lib/lorvan/" "$data/Env/Lorvan.ini" || fail "per-user settings record another folder"
+cmp -s "$data/Env/QList.dat" /usr/lib/lorvan/Env/QList.dat || fail "per-user list differs from the shipped one"
+
+# The user turns records on and puts a short question of their own (saved as UTF-8) first.
+printf 'あい\r\n' >"$home/short.txt"
+if grep -q '^Record=' "$data/Env/Lorvan.ini"; then
+  sed -i 's/^Record=.*/Record=1\r/' "$data/Env/Lorvan.ini"
+else
+  printf '[Env]\r\nRecord=1\r\n' >>"$data/Env/Lorvan.ini"
+fi
+{ printf 'short\t%s\r\n' "$home/short.txt"; cat "$data/Env/QList.dat"; } >"$work/list"
+cp "$work/list" "$data/Env/QList.dat"
+chown -R "$user:" "$home"
+
+start_lorvan
+window=$(xdotool search --onlyvisible --name '^Lorvan' | head -1)
+# A loaded machine may drop the first keys while the window is still settling: up to three tries,
+# each stopped with Esc when no record appeared.
+for attempt in 1 2 3; do
+  xdotool windowfocus --sync "$window"
+  sleep 1
+  xdotool key F5
+  sleep 0.5
+  xdotool type --delay 50 ai
+  for _ in $(seq 50); do [ -f "$data/Lorvan.csv" ] && break; sleep 0.1; done
+  [ -f "$data/Lorvan.csv" ] && break
+  echo "package test: no record after try $attempt"
+  xdotool key Escape
+done
+stop_lorvan
+[ -f "$data/Lorvan.csv" ] || { cat "$work/lorvan.log"; fail "no record log in $data"; }
+[ "$(wc -l <"$data/Lorvan.csv")" -eq 2 ] || fail "the record log does not hold the header and one run"
+grep -aq "	short	" "$data/Lorvan.csv" || fail "the run recorded is not the short question"
+[ "$(stat -c %U "$data/Lorvan.csv")" = "$user" ] || fail "the record log is not the user's"
+find /usr/lib/lorvan -newer "$deb" -type f | grep . && fail "something under /usr/lib/lorvan changed"
+
+echo "package test: passed"
