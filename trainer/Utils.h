@@ -114,6 +114,11 @@ std::string EntryPath(const std::string& entry);
 std::vector<std::string> FilterQuestLines(std::vector<std::string> lines);
 void LoadQuestList();
 void LoadQuestFile(const std::string& path);
+// Where a stored question path is read from: on read-only media, under the folder the program runs
+// from now.
+std::string QuestFileReadPath(const std::string& storedPath);
+// The lines to type of a question file, whatever its encoding; throws when it cannot be read.
+std::vector<std::string> ReadQuestLines(const std::string& path);
 
 // ---- Record log ------------------------------------------------------------------------------
 // Appends the record of a completed run to the user's log.

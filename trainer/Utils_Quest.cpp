@@ -56,19 +56,29 @@ void LoadQuestList()
     }
 }
 
-void LoadQuestFile(const std::string& storedPath)
+std::string QuestFileReadPath(const std::string& storedPath)
 {
     // The stored folder is a whole leading folder of the path; elsewhere in a path the same
     // letters name another folder.
-    std::string path = storedPath;
-    if (CdrMode && !AppPath.empty() && path.compare(0, AppPath.size(), AppPath) == 0)
-        path = ProgramFolder + path.substr(AppPath.size());
+    if (CdrMode && !AppPath.empty() && storedPath.compare(0, AppPath.size(), AppPath) == 0)
+        return ProgramFolder + storedPath.substr(AppPath.size());
+    return storedPath;
+}
+
+std::vector<std::string> ReadQuestLines(const std::string& path)
+{
+    return FilterQuestLines(ReadTextLines(path));
+}
+
+void LoadQuestFile(const std::string& storedPath)
+{
+    const std::string path = QuestFileReadPath(storedPath);
     if (!TextFile::FileExists(path)) {
         Dialogs::ShowWarning(Cp932::Text("問題ファイル(") + path + Cp932::Text(")がありません"));
         return;
     }
     try {
-        QuestLines = FilterQuestLines(ReadTextLines(path));
+        QuestLines = ReadQuestLines(path);
     } catch (const LorvanError& e) {
         Dialogs::ShowError(Cp932::Text("問題ファイル 読み込み中のエラー：\r\n") + e.what());
     }

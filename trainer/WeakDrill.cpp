@@ -101,14 +101,11 @@ std::vector<std::string> WordsOfQuestList()
 {
     std::vector<std::string> lines;
     for (const std::string& entry : Utils::QuestList) {
-        std::string path = Utils::EntryPath(entry);
-        if (Utils::CdrMode && !Utils::AppPath.empty() &&
-            path.compare(0, Utils::AppPath.size(), Utils::AppPath) == 0)
-            path = Utils::ProgramFolder + path.substr(Utils::AppPath.size());
+        const std::string path = Utils::QuestFileReadPath(Utils::EntryPath(entry));
         try {
             if (!TextFile::FileExists(path))
                 continue;
-            for (auto& line : Utils::FilterQuestLines(TextFile::ReadLines(path)))
+            for (auto& line : Utils::ReadQuestLines(path))
                 lines.push_back(std::move(line));
         } catch (const std::exception&) {
             // A question file that cannot be read gives no words; the question itself reports it.

@@ -712,3 +712,17 @@ TEST_F(StatsRecorderTest, ADeferredWriteKeepsItsRunWhenTheNextRunHasStarted)
     EXPECT_TRUE(t.KeyCount(Stats::Romaji, 'q').Empty());
     EXPECT_EQ(t.Runs().size(), 1u);
 }
+
+TEST(WeakDrillWords, QuestionFilesAreReadAsTheTrainerReadsThem)
+{
+    TempProgramFolder folder;
+    // One file saved as UTF-8 with a byte-order mark, one in CP932, one missing.
+    folder.Write("Quest/u.txt", "\xEF\xBB\xBF"
+                                "\xE3\x81\x8D\xE3\x82\x93\xE3\x81\x8E\xE3\x82\x87 "
+                                "\xE3\x81\x95\xE3\x81\x8B\xE3\x81\xAA\r\n");
+    folder.Write("Quest/s.txt", S("// comment") + "\r\n" + S("ほし") + "\r\n");
+    QuestList = {"U\t" + folder.File("Quest/u.txt"), "S\t" + folder.File("Quest/s.txt"),
+                 "M\t" + folder.File("Quest/missing.txt")};
+    const std::vector<std::string> words = WeakDrill::WordsOfQuestList();
+    EXPECT_EQ(words, (std::vector<std::string>{S("きんぎょ"), S("さかな"), S("ほし")}));
+}
