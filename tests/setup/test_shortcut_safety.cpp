@@ -87,11 +87,13 @@ TEST_P(ShortcutLaunch, GioStartsLorvanInItsFolder)
     ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.boxes[0].text;
     ASSERT_EQ(boxes.boxes[0].kind, Kind::Information);
 
-    // A stand-in for Lorvan that tells which program was started, and in which folder.
+    // A stand-in for Lorvan that tells which program was started, and in which folder. The mark
+    // appears whole (renamed into place), as the launch returns before the program has run.
     const QString mark = home.Path() + "/started";
     ASSERT_TRUE(QFile::remove(companion + "Lorvan"));
     ASSERT_TRUE(PutFile(companion + "Lorvan",
-                        "#!/bin/sh\nprintf '%s\\n%s\\n' \"$0\" \"$PWD\" > \"$LORVAN_MARK\"\n",
+                        "#!/bin/sh\nprintf '%s\\n%s\\n' \"$0\" \"$PWD\" > \"$LORVAN_MARK.part\" && "
+                        "mv \"$LORVAN_MARK.part\" \"$LORVAN_MARK\"\n",
                         QFile::ExeOwner));
     QProcess launch;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -100,7 +102,7 @@ TEST_P(ShortcutLaunch, GioStartsLorvanInItsFolder)
     launch.start(gio, {QStringLiteral("launch"), home.Path() + "/Desktop/Lorvan.desktop"});
     ASSERT_TRUE(launch.waitForFinished(30000));
     EXPECT_EQ(launch.exitCode(), 0) << launch.readAllStandardError().toStdString();
-    for (int i = 0; i < 100 && !QFileInfo::exists(mark); ++i)
+    for (int i = 0; i < 400 && !QFileInfo::exists(mark); ++i)
         QThread::msleep(50);
     EXPECT_EQ(QString::fromUtf8(Read(mark)), companion + "Lorvan\n" + companion.chopped(1) + "\n");
 }
