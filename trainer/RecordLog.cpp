@@ -83,17 +83,10 @@ std::optional<QDateTime> ReadWith(const QString& text, const TimeFormat& f)
 
 std::optional<std::int32_t> ReadCount(const std::string& text)
 {
-    if (text.empty() || text.size() > 10)
+    const auto value = Utils::ParseDigits(text, 10);
+    if (!value || *value > INT32_MAX)
         return std::nullopt;
-    std::int64_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    if (value > INT32_MAX)
-        return std::nullopt;
-    return static_cast<std::int32_t>(value);
+    return static_cast<std::int32_t>(*value);
 }
 
 // The locales the program is most often run under, at the head of KnownFormats.

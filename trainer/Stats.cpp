@@ -95,15 +95,7 @@ std::optional<unsigned char> ParseKeyField(const std::string& text)
 
 std::optional<std::int64_t> ParseCount(const std::string& text)
 {
-    if (text.empty() || text.size() > 18)
-        return std::nullopt;
-    std::int64_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    return value;
+    return Utils::ParseDigits(text, 18);
 }
 
 std::vector<std::string> Fields(const std::string& line)

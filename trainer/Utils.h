@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,8 @@ void ResetProgramState();
 // ---- Text helpers ----------------------------------------------------------------------------
 std::string LowerAscii(std::string text); // A..Z -> a..z only
 std::string UpperAscii(std::string text); // a..z -> A..Z only
+// A count written in decimal digits only, 1 to maxDigits of them (at most 18, so it always fits).
+std::optional<std::int64_t> ParseDigits(const std::string& text, std::size_t maxDigits);
 // Every "&" becomes the full-width "＆" before a text of the run state reaches a label.
 std::string DisplayForm(const std::string& text);
 // The program folder followed by a relative name such as "Env/Lorvan.ini".

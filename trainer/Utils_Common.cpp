@@ -39,6 +39,19 @@ std::string UpperAscii(std::string text)
     return text;
 }
 
+std::optional<std::int64_t> ParseDigits(const std::string& text, std::size_t maxDigits)
+{
+    if (text.empty() || text.size() > maxDigits)
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
 std::string DisplayForm(const std::string& text)
 {
     // 0x26 is never a trail byte in CP932, so a byte-wise replacement is exact.

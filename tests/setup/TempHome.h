@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtGlobal>
+#include <gtest/gtest.h>
 
 class TempHome {
 public:
@@ -43,3 +44,11 @@ private:
     QByteArray savedConfig_;
     bool hadConfig_;
 };
+
+// The bytes of the Lorvan program that the build laid out, for a companion folder of a test.
+inline QByteArray BuiltLorvan()
+{
+    QFile built(QStringLiteral(LORVAN_PROGRAM_DIR "/Lorvan"));
+    EXPECT_TRUE(built.open(QIODevice::ReadOnly)) << "build the Lorvan target first";
+    return built.readAll();
+}

@@ -22,13 +22,6 @@ namespace {
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
 
-QByteArray BuiltLorvan()
-{
-    QFile built(QStringLiteral(LORVAN_PROGRAM_DIR "/Lorvan"));
-    EXPECT_TRUE(built.open(QIODevice::ReadOnly)) << "build the Lorvan target first";
-    return built.readAll();
-}
-
 // A companion folder in a temporary home, and the desktop that SetLorvan finds there.
 class SetLorvanTest : public ::testing::Test {
 protected:

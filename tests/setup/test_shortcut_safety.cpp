@@ -28,13 +28,6 @@ namespace {
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
 
-QByteArray BuiltLorvan()
-{
-    QFile built(QStringLiteral(LORVAN_PROGRAM_DIR "/Lorvan"));
-    EXPECT_TRUE(built.open(QIODevice::ReadOnly)) << "build the Lorvan target first";
-    return built.readAll();
-}
-
 bool PutFile(const QString& path, const QByteArray& bytes, QFile::Permissions extra = {})
 {
     QFile file(path);

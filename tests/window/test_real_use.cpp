@@ -204,9 +204,11 @@ TEST_F(Start, MarkupInLinesAndTitlesIsShownAsWritten)
     EXPECT_EQ(FormFixture::Text(form->LabelText), "x<i>y</i>z<br>＆");
     QTest::keyClicks(form.get(), QStringLiteral("x<i>"));
     EXPECT_EQ(FormFixture::Text(form->LabelInputText), "x<i>");
-    for (const QLabel* label : form->findChildren<QLabel*>())
-        if (!qobject_cast<const TPanel*>(label)) // the keys and indicators have fixed captions
+    for (const QLabel* label : form->findChildren<QLabel*>()) {
+        if (!qobject_cast<const TPanel*>(label)) { // the keys and indicators have fixed captions
             EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+        }
+    }
 }
 
 TEST(PlainBoxes, TheRealBoxShowsItsTextAsWritten)
