@@ -10,7 +10,7 @@ packages=(
   xvfb xauth x11-utils desktop-file-utils xdotool
   qt6-translations-l10n
   dpkg-dev file appstream
-  xdg-utils
+  xdg-utils libglib2.0-bin
   python3
   clang libclang-rt-14-dev
 )
