@@ -18,7 +18,6 @@ int main(int argc, char** argv)
     GuardedApplication app(argc, argv);
     Dialogs::SetApplicationTitle("Lorvan");
     QtJapanese::Install(app);
-    QApplication::setWindowIcon(AppIcon::Icon());
     // Lets a desktop shell match the windows to the menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.lorvan.Lorvan"));
     Utils::ProgramFolder =
@@ -35,6 +34,7 @@ int main(int argc, char** argv)
         Utils::CommandArgs.push_back(Cp932::FromUnicode(args[i]));
 
     TForm1 form;
+    AppIcon::SetAfterFirstPaint(form);
     form.show();
     return QApplication::exec();
 }

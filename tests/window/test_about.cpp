@@ -2,6 +2,7 @@
 #include "FormFixture.h"
 
 #include "About/About.h"
+#include "platform/AppIcon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -151,6 +152,28 @@ TEST(AboutBox, ElementsInPlace)
     EXPECT_EQ(Utf8(box.OKButton->text()), "OK");
     EXPECT_TRUE(box.OKButton->isDefault());
     EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// The window icon is handed on after the first picture, and it is the whole shipped set.
+TEST(AppIcon, TheWindowTakesTheShippedIconOnceItHasPainted)
+{
+    QApplication::setWindowIcon(QIcon());
+    QWidget window;
+    AppIcon::SetAfterFirstPaint(window);
+    EXPECT_TRUE(QApplication::windowIcon().isNull());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (int i = 0; i < 100 && QApplication::windowIcon().isNull(); ++i)
+        QTest::qWait(10);
+    const QIcon icon = window.windowIcon();
+    EXPECT_EQ(icon.availableSizes(),
+              (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}}));
+    const QImage shipped(
+        QStringLiteral(LORVAN_SOURCE_DIR "/dist/icons/hicolor/32x32/apps/lorvan.png"));
+    ASSERT_FALSE(shipped.isNull());
+    EXPECT_EQ(icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              shipped.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    QApplication::setWindowIcon(QIcon());
 }
 
 TEST(AboutBox, EnterClosesWithOk)
