@@ -110,8 +110,10 @@ std::string ReadOpenFile(int fd, const std::string& path)
     const auto size = static_cast<std::uint64_t>(std::max<off_t>(st.st_size, 0));
     if (size > TextFile::MaxReadBytes)
         TooLarge(path, size);
-    // Read straight into the result: a large file is not copied a second time.
-    std::string bytes(static_cast<size_t>(size), '\0');
+    // Read straight into the result: a large file is not copied a second time. The byte to spare
+    // takes the read that finds the end, so a file of the size it said is never moved to a larger
+    // buffer.
+    std::string bytes(static_cast<size_t>(size) + 1, '\0');
     size_t got = 0;
     for (;;) {
         if (got == bytes.size()) {
@@ -523,20 +525,7 @@ std::vector<std::string> SplitLines(std::string_view bytes)
                   (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'));
     std::vector<std::string> lines;
     lines.reserve(breaks + 1);
-    size_t start = 0;
-    size_t i = 0;
-    while (i < bytes.size()) {
-        const char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            lines.emplace_back(bytes.substr(start, i - start));
-            i += (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2 : 1;
-            start = i;
-        } else {
-            ++i;
-        }
-    }
-    if (start < bytes.size())
-        lines.emplace_back(bytes.substr(start));
+    ForEachLine(bytes, [&](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }
 

@@ -2,8 +2,10 @@
 // write a file: under the folder's lock, never through a link, replaced whole by a rename.
 #pragma once
 #include <QString>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -29,6 +31,38 @@ bool InUnstorableFolder(const std::string& cp932Path);
 // Cuts bytes into lines: a line ends at CR, LF or CR LF; a NUL ends the text; a break at the very
 // end adds no empty line.
 std::vector<std::string> SplitLines(std::string_view bytes);
+
+// The lines of SplitLines handed to `take` one by one as views into the bytes, for a reader that
+// keeps only part of each line and need not copy every line first.
+template <class Take>
+void ForEachLine(std::string_view bytes, Take&& take)
+{
+    if (bytes.empty())
+        return;
+    const char* at = bytes.data();
+    const char* end = at + bytes.size();
+    // Each kind of break is found by memchr, which reads many bytes at a time: a map of thousands
+    // of lines is read at every start.
+    const auto next = [&end](const char* from, char c) {
+        const void* found = std::memchr(from, c, static_cast<size_t>(end - from));
+        return found ? static_cast<const char*>(found) : end;
+    };
+    end = next(at, '\0');
+    const char* cr = next(at, '\r');
+    const char* lf = next(at, '\n');
+    while (at < end) {
+        if (cr < at)
+            cr = next(at, '\r');
+        if (lf < at)
+            lf = next(at, '\n');
+        const char* brk = std::min(cr, lf);
+        take(std::string_view(at, static_cast<size_t>(brk - at)));
+        if (brk == end)
+            return;
+        const bool crlf = *brk == '\r' && brk + 1 < end && brk[1] == '\n';
+        at = brk + (crlf ? 2 : 1);
+    }
+}
 
 // True when a regular file (not a folder, device or FIFO) exists at the path.
 bool FileExists(const std::string& cp932Path);

@@ -1,9 +1,10 @@
 // A key map: ordered rows, each a unit text and then its accepted key sequences (CP932).
 //
-// All texts of all rows lie one after another in a single byte string, and a row is a range of
-// fields in it: a map of thousands of rows takes a handful of allocations instead of one per text,
-// and loading it is one pass over the file's lines. Rows and fields are read as string views into
-// the table, valid while the table is not changed.
+// The rows' texts lie in one byte string, a row's fields one after another with one separator
+// byte between them (a tab, as in the file), and a row is a range of field ends into it. A map
+// read from a file keeps the file's bytes as that string, so loading a map of thousands of rows
+// copies no text and makes a handful of allocations. Rows and fields are read as string views
+// into the table, valid while the table is not changed.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -29,11 +30,15 @@ public:
             using reference = std::string_view;
 
             iterator() = default;
-            iterator(const KeyMapTable* table, std::size_t field) : table_(table), field_(field) {}
-            std::string_view operator*() const { return table_->Field(field_); }
+            iterator(const KeyMapTable* table, std::size_t first, std::uint32_t start,
+                     std::size_t field)
+                : table_(table), first_(first), start_(start), field_(field)
+            {
+            }
+            std::string_view operator*() const { return table_->FieldOf(first_, start_, field_); }
             std::string_view operator[](difference_type n) const { return *(*this + n); }
             iterator& operator++() { return ++field_, *this; }
-            iterator operator++(int) { return iterator(table_, field_++); }
+            iterator operator++(int) { return iterator(table_, first_, start_, field_++); }
             iterator& operator--() { return --field_, *this; }
             iterator& operator+=(difference_type n) { return field_ += n, *this; }
             iterator& operator-=(difference_type n) { return field_ -= n, *this; }
@@ -56,17 +61,22 @@ public:
 
         private:
             const KeyMapTable* table_ = nullptr;
+            std::size_t first_ = 0;   // the row's first field
+            std::uint32_t start_ = 0; // where that field begins
             std::size_t field_ = 0;
         };
 
-        Row(const KeyMapTable* table, std::size_t first, std::size_t end)
-            : table_(table), first_(first), end_(end)
+        Row(const KeyMapTable* table, std::size_t first, std::size_t end, std::uint32_t start)
+            : table_(table), first_(first), end_(end), start_(start)
         {
         }
         std::size_t size() const { return end_ - first_; }
-        std::string_view operator[](std::size_t i) const { return table_->Field(first_ + i); }
-        iterator begin() const { return {table_, first_}; }
-        iterator end() const { return {table_, end_}; }
+        std::string_view operator[](std::size_t i) const
+        {
+            return table_->FieldOf(first_, start_, first_ + i);
+        }
+        iterator begin() const { return {table_, first_, start_, first_}; }
+        iterator end() const { return {table_, first_, start_, end_}; }
 
         // The same fields as a row written out as strings.
         friend bool operator==(const Row& row, const std::vector<std::string>& fields)
@@ -89,8 +99,9 @@ public:
 
     private:
         const KeyMapTable* table_;
-        std::size_t first_;
-        std::size_t end_;
+        std::size_t first_;  // its first field
+        std::size_t end_;    // past its last field
+        std::uint32_t start_; // where its first field begins in the text
     };
 
     class const_iterator {
@@ -120,40 +131,44 @@ public:
 
     KeyMapTable() = default;
     KeyMapTable(std::initializer_list<std::vector<std::string>> rows);
+    // A table without rows that keeps `text` (a file's bytes, say): AddRowOf takes its lines.
+    explicit KeyMapTable(std::string text);
 
     // Appends a row of the given fields.
     void push_back(const std::vector<std::string>& fields);
     // Appends a row from a line of the file: its fields separated by tabs.
     void AddLine(std::string_view line);
+    // Appends a row from a line that lies within Text(), without copying it.
+    void AddRowOf(std::string_view line);
+    // The text the rows are kept in.
+    std::string_view Text() const { return bytes_; }
 
     std::size_t size() const { return rowEnds_.size(); }
     bool empty() const { return rowEnds_.empty(); }
     void clear();
     Row operator[](std::size_t row) const
     {
-        return {this, row == 0 ? 0 : rowEnds_[row - 1], rowEnds_[row]};
+        return {this, row == 0 ? 0 : rowEnds_[row - 1], rowEnds_[row], rowStarts_[row]};
     }
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, size()}; }
 
-    // Equal rows with equal fields.
-    friend bool operator==(const KeyMapTable& a, const KeyMapTable& b)
-    {
-        return a.bytes_ == b.bytes_ && a.fieldEnds_ == b.fieldEnds_ && a.rowEnds_ == b.rowEnds_;
-    }
+    // Equal rows with equal fields, whatever else the texts hold (remarks of the file, say).
+    friend bool operator==(const KeyMapTable& a, const KeyMapTable& b);
     friend bool operator!=(const KeyMapTable& a, const KeyMapTable& b) { return !(a == b); }
 
 private:
-    std::string_view Field(std::size_t field) const
+    // A field of the row whose fields begin with `first` at byte `start`: the row's first field
+    // begins there, every later one a separator byte after the end of the field before it.
+    std::string_view FieldOf(std::size_t first, std::uint32_t start, std::size_t field) const
     {
-        const std::uint32_t begin = field == 0 ? 0 : fieldEnds_[field - 1];
+        const std::uint32_t begin = field == first ? start : fieldEnds_[field - 1] + 1;
         return std::string_view(bytes_).substr(begin, fieldEnds_[field] - begin);
     }
-    void AddField(std::string_view text);
-    void EndRow();
 
-    std::string bytes_;                    // every field's text, one after another
+    std::string bytes_;                    // the rows' texts, and whatever lies between them
     std::vector<std::uint32_t> fieldEnds_; // where each field ends in bytes_
+    std::vector<std::uint32_t> rowStarts_; // where each row's first field begins in bytes_
     std::vector<std::uint32_t> rowEnds_;   // where each row's fields end in fieldEnds_
 };
 

@@ -69,6 +69,8 @@ std::string DataFile(const std::string& relative);
 
 // ---- Key maps and typing units ---------------------------------------------------------------
 KeyMapTable ParseKeyMap(const std::vector<std::string>& lines);
+// The same table read straight from the file's bytes (lines as TextFile::SplitLines cuts them).
+KeyMapTable ParseKeyMapBytes(std::string bytes);
 void LoadRomaKeyMap();
 void LoadKanaKeyMap();
 // A typing unit cut off the front of a text: its text and its accepted key sequences.

@@ -18,7 +18,7 @@ void LoadKeyMap(const std::string& relative, KeyMapTable& table)
         return;
     }
     try {
-        table = ParseKeyMap(TextFile::ReadLines(path));
+        table = ParseKeyMapBytes(TextFile::ReadBytes(path));
     } catch (const LorvanError& e) {
         Dialogs::ShowError(Cp932::Text("KeyMap読み込み中のエラー：") + "\r" + e.what());
     }
@@ -26,14 +26,33 @@ void LoadKeyMap(const std::string& relative, KeyMapTable& table)
 
 } // namespace
 
+namespace {
+
+// A remark, or a line without a tab (no key sequence): not a row.
+bool IsKeyMapRow(std::string_view line)
+{
+    return line.compare(0, 2, "//") != 0 && line.find('\t') != std::string_view::npos;
+}
+
+} // namespace
+
 KeyMapTable ParseKeyMap(const std::vector<std::string>& lines)
 {
     KeyMapTable table;
-    for (const auto& line : lines) {
-        if (line.compare(0, 2, "//") == 0 || line.find('\t') == std::string::npos)
-            continue;
-        table.AddLine(line);
-    }
+    for (const auto& line : lines)
+        if (IsKeyMapRow(line))
+            table.AddLine(line);
+    return table;
+}
+
+KeyMapTable ParseKeyMapBytes(std::string bytes)
+{
+    // The table keeps the file's bytes and its rows point into them.
+    KeyMapTable table(std::move(bytes));
+    TextFile::ForEachLine(table.Text(), [&](std::string_view line) {
+        if (IsKeyMapRow(line))
+            table.AddRowOf(line);
+    });
     return table;
 }
 

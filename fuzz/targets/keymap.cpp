@@ -102,6 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         table = ParseKeyMap(lines);
         FUZZ_CHECK(SameRows(table, model));
+        FUZZ_CHECK(ParseKeyMapBytes(std::string(bytes)) == table);
     }
     for (const auto& row : table)
         FUZZ_CHECK(row.size() >= 2);

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "Utils.h"
+#include "platform/TextFile.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -39,6 +40,22 @@ TEST(KeyMapFile, RowsCommentsAndFields)
     EXPECT_EQ(table[1], (Lines{S("か"), "ka", ""}));
     EXPECT_EQ(table[2], (Lines{"", "never fits"}));
     EXPECT_EQ(table[3], (Lines{S("し"), "si", "shi", "ci"}));
+}
+
+TEST(KeyMapFile, TheFileGivesTheRowsOfItsLines)
+{
+    // Every kind of line break, a remark, a line without a tab, and text after a NUL, which
+    // ends what is read.
+    const std::string bytes = "//\tremark\r\n/a\tslash row\rno tab\n\n" + S("か") + "\tka\t\r\n" +
+                              "\tnever fits\n\r" + S("し") + "\tsi\tshi\tci" +
+                              std::string("\0x\ty\r\n", 7);
+    TempProgramFolder folder;
+    folder.Write("Env/rKeyMap.dat", bytes);
+    LoadRomaKeyMap();
+    EXPECT_EQ(RomaKeyMap, ParseKeyMap(TextFile::SplitLines(bytes)));
+    ASSERT_EQ(RomaKeyMap.size(), 4u);
+    EXPECT_EQ(RomaKeyMap[0], (Lines{"/a", "slash row"}));
+    EXPECT_EQ(RomaKeyMap[3], (Lines{S("し"), "si", "shi", "ci"}));
 }
 
 TEST(KeyMapFile, LoadingWarnsOnMissingFileAndKeepsTheTable)
