@@ -133,7 +133,7 @@ int WidestTitleWidth(const QuestMenuModel& model, const QFontMetrics& metrics)
     using Bound = std::pair<long long, int>; // bound, row
     std::priority_queue<Bound, std::vector<Bound>, std::greater<Bound>> largest;
     for (int row = 0; row < model.Rows(); ++row) {
-        const std::string title = model.Title(row);
+        const std::string_view title = model.TitleView(row);
         long long singles = 0;
         long long doubles = 0;
         for (size_t i = 0; i < title.size(); ++i) {
@@ -147,7 +147,7 @@ int WidestTitleWidth(const QuestMenuModel& model, const QFontMetrics& metrics)
         const Bound bound{singles * narrow + doubles * wide, row};
         if (largest.size() < Candidates)
             largest.push(bound);
-        else if (bound > largest.top()) {
+        else if (bound.first > largest.top().first) {
             largest.pop();
             largest.push(bound);
         }

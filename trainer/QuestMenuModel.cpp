@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <string_view>
 
 namespace {
 
@@ -51,11 +50,13 @@ void QuestMenuModel::MarksChanged()
         emit dataChanged(index(0), index(rows_ - 1), {Qt::CheckStateRole});
 }
 
-std::string QuestMenuModel::Title(int row) const
+std::string QuestMenuModel::Title(int row) const { return std::string(TitleView(row)); }
+
+std::string_view QuestMenuModel::TitleView(int row) const
 {
     if (row < 0 || static_cast<size_t>(row) >= list_.size())
         return {};
-    return std::string(TitleOf(list_[static_cast<size_t>(row)]));
+    return TitleOf(list_[static_cast<size_t>(row)]);
 }
 
 bool QuestMenuModel::IsChecked(int row) const
@@ -66,8 +67,7 @@ bool QuestMenuModel::IsChecked(int row) const
     case Marks::FirstRow:
         return row == 0;
     case Marks::RowsOfTitle:
-        return static_cast<size_t>(row) < list_.size() &&
-               TitleOf(list_[static_cast<size_t>(row)]) == checkedTitle_;
+        return TitleView(row) == checkedTitle_;
     case Marks::None:
         break;
     }

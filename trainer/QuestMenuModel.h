@@ -5,6 +5,7 @@
 #include <QAbstractListModel>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QuestMenuModel : public QAbstractListModel {
@@ -22,6 +23,8 @@ public:
     void Unmark();
 
     std::string Title(int row) const; // CP932, empty for a row the list no longer has
+    // The same without a copy, valid until the list changes.
+    std::string_view TitleView(int row) const;
     bool IsChecked(int row) const;
     int Rows() const { return rows_; }
 
