@@ -117,7 +117,9 @@ private:
 // The width of the widest title in `metrics`, without measuring each of a million titles: every
 // title is given a bound from its characters (the widest single-byte character for each of its
 // single-byte characters, the font's widest for each double-byte one), and titles are measured in
-// the order of their bounds until no bound left can beat the widest measured.
+// the order of their bounds until no bound left can beat the widest measured. At most a thousand
+// are measured: among more titles of the same bound the row may come out a little narrow for one
+// of them, which then ends at the row's edge.
 int WidestTitleWidth(const QuestMenuModel& model, const QFontMetrics& metrics)
 {
     int narrow = 0;
