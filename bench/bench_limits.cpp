@@ -250,6 +250,7 @@ void QuestListWindowAndMenu(benchmark::State& state, size_t entries)
     state.counters["menu_items"] = static_cast<double>(items);
 }
 
+void BM_QuestList10kEntries(benchmark::State& state) { QuestListWindowAndMenu(state, 10000); }
 void BM_QuestList100kEntries(benchmark::State& state) { QuestListWindowAndMenu(state, 100000); }
 void BM_QuestList1MEntries(benchmark::State& state) { QuestListWindowAndMenu(state, 1000000); }
 
@@ -323,6 +324,7 @@ BENCHMARK(BM_ItemMenu)
     ->Arg(5000)
     ->Arg(10000);
 BENCHMARK(BM_UpdateQuestMenu10kEntries)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_QuestList10kEntries)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_QuestList100kEntries)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_QuestList1MEntries)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LongLine)
