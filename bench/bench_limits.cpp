@@ -1,7 +1,9 @@
 // Load times at the limits the program must stay responsive at: a 50 MB question file, a key map
-// of 100,000 rows, a question list of 10,000 entries with its menu, and lines up to 1 MB long.
+// of 100,000 rows, question lists of 10,000 to 1,000,000 entries with their menu, and lines up to
+// 1 MB long.
 #include "FormFixture.h"
 
+#include "MenuStyle.h"
 #include "Utils.h"
 #include "platform/GuardedApplication.h"
 #include "platform/TextFile.h"
@@ -133,35 +135,101 @@ void BM_LoadQuestList10kEntries(benchmark::State& state)
     state.counters["entries"] = static_cast<double>(QuestList.size());
 }
 
-// The menu of 10,000 questions: rebuilt (as after the options dialog) and opened.
+// The popup of a menu opened and painted: from the call that opens it until the events that
+// show and paint it have run, which is what a user waits for after the click. Milliseconds.
+double OpenAndPaint(QMenu* menu)
+{
+    struct PaintSeen : QObject {
+        QWidget* window = nullptr;
+        bool painted = false;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                if (auto* widget = qobject_cast<QWidget*>(watched);
+                    widget && widget->window() == window)
+                    painted = true;
+            return false;
+        }
+    } seen;
+    seen.window = menu;
+    qApp->installEventFilter(&seen);
+    const auto t0 = std::chrono::steady_clock::now();
+    menu->popup(QPoint(0, 0));
+    // A paint pass draws the popup and its children at once; it ends before processEvents returns.
+    while (!seen.painted && std::chrono::steady_clock::now() - t0 < std::chrono::minutes(10))
+        QApplication::processEvents();
+    const double ms = Millis(std::chrono::steady_clock::now() - t0);
+    qApp->removeEventFilter(&seen);
+    if (!seen.painted)
+        return -1;
+    return ms;
+}
+
+void CloseMenu(QMenu* menu)
+{
+    menu->hide();
+    QApplication::processEvents();
+}
+
+// A plain menu of `entries` checkable items in the program's menu style: how long it takes to
+// build and to open, which tells up to which length a list can be a menu of items.
+void BM_ItemMenu(benchmark::State& state)
+{
+    const auto entries = static_cast<int>(state.range(0));
+    CheckMarkOnlyStyle style;
+    double built = 0;
+    double opened = 0;
+    for (auto _ : state) {
+        QMenu menu;
+        menu.setStyle(&style);
+        built = Timed([&] {
+            for (int n = 0; n < entries; ++n) {
+                QAction* item = menu.addAction(QStringLiteral("問題%1").arg(n));
+                item->setCheckable(true);
+                item->setChecked(n == 0);
+            }
+        });
+        opened = OpenAndPaint(&menu);
+        CloseMenu(&menu);
+    }
+    state.counters["build_ms"] = built;
+    state.counters["menu_open_ms"] = opened;
+}
+
+// The menu of 10,000 questions: rebuilt (as after the options dialog), then opened until its
+// popup is painted.
 void BM_UpdateQuestMenu10kEntries(benchmark::State& state)
 {
     FormFixture f({{S("あ"), "a"}}, {{S("一"), {S("あ")}}});
     f.folder.Write("Env/QList.dat", QuestListBytes(f.folder, 10000));
     LoadQuestList();
+    double rebuilt = 0;
+    double opened = 0;
     for (auto _ : state) {
-        f.Form().UpdateQuestMenu();
-        f.Form().mnuQuestList->popup(QPoint(0, 0));
-        QApplication::processEvents();
+        rebuilt = Timed([&] { f.Form().UpdateQuestMenu(); });
+        opened = OpenAndPaint(f.Form().mnuQuestList);
         state.PauseTiming();
-        f.Form().mnuQuestList->hide();
-        QApplication::processEvents();
+        CloseMenu(f.Form().mnuQuestList);
         state.ResumeTiming();
     }
+    state.counters["rebuild_ms"] = rebuilt;
+    state.counters["menu_open_ms"] = opened;
     state.counters["items"] = static_cast<double>(f.Form().mnuQuestList->actions().size());
 }
 
-// A list of 100,000 questions: the window shown, then the question menu opened.
-void BM_QuestList100kEntries(benchmark::State& state)
+// A long question list: the window created and shown, then the question menu opened until its
+// popup is painted, the first time and again.
+void QuestListWindowAndMenu(benchmark::State& state, size_t entries)
 {
     TempProgramFolder folder;
     BoxRecorder boxes;
     folder.Write("Env/Lorvan.ini", "[App]\r\nPath=" + folder.Path() + "\r\n");
     folder.Write("Env/rKeyMap.dat", "a\ta\r\n");
     folder.Write("Quest/q.txt", "a\r\n");
-    folder.Write("Env/QList.dat", QuestListBytes(folder, 100000));
+    folder.Write("Env/QList.dat", QuestListBytes(folder, entries));
     double shown = 0;
     double opened = 0;
+    double reopened = 0;
     qsizetype items = 0;
     for (auto _ : state) {
         std::unique_ptr<TForm1> form;
@@ -170,18 +238,21 @@ void BM_QuestList100kEntries(benchmark::State& state)
             form->show();
             QApplication::processEvents();
         });
-        opened = Timed([&] {
-            form->mnuQuestList->popup(QPoint(0, 0));
-            QApplication::processEvents();
-        });
+        opened = OpenAndPaint(form->mnuQuestList);
         items = form->mnuQuestList->actions().size();
-        form->mnuQuestList->hide();
-        QApplication::processEvents();
+        CloseMenu(form->mnuQuestList);
+        reopened = OpenAndPaint(form->mnuQuestList);
+        CloseMenu(form->mnuQuestList);
     }
     state.counters["window_ms"] = shown;
     state.counters["menu_open_ms"] = opened;
-    state.counters["items"] = static_cast<double>(items);
+    state.counters["menu_reopen_ms"] = reopened;
+    state.counters["menu_items"] = static_cast<double>(items);
 }
+
+void BM_QuestList10kEntries(benchmark::State& state) { QuestListWindowAndMenu(state, 10000); }
+void BM_QuestList100kEntries(benchmark::State& state) { QuestListWindowAndMenu(state, 100000); }
+void BM_QuestList1MEntries(benchmark::State& state) { QuestListWindowAndMenu(state, 1000000); }
 
 // A long line presented by GameSet (the label set to the whole line), then the keystrokes at its
 // start and near its end, where the typed part that the labels show is longest.
@@ -243,8 +314,19 @@ BENCHMARK(BM_ParseKeyMap100kRows)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LoadRomaKeyMap100kRows)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SearchKeyMap100kRowsNoRowFits)->Unit(benchmark::kMicrosecond)->Iterations(200);
 BENCHMARK(BM_LoadQuestList10kEntries)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ItemMenu)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Arg(100)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Arg(10000);
 BENCHMARK(BM_UpdateQuestMenu10kEntries)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_QuestList10kEntries)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_QuestList100kEntries)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_QuestList1MEntries)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LongLine)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)

@@ -4,6 +4,8 @@
 #include "HelpPage.h"
 #include "MenuStyle.h"
 #include "Panel.h"
+#include "QuestListPopup.h"
+#include "QuestMenuModel.h"
 #include "platform/Cp932.h"
 #include "platform/Dialogs.h"
 #include "platform/GuardedApplication.h"
@@ -251,7 +253,7 @@ void TForm1::CreateMenus()
     mnuQuestList->setObjectName(QStringLiteral("mnuQuestList"));
     mnuQuestList->setStyle(checkStyle);
     mnuQuestList->addAction(QString());
-    connect(mnuQuestList, &QMenu::aboutToShow, this, &TForm1::BuildQuestMenu);
+    questRows_ = new QuestMenuModel(QuestList, this);
     quest->addSeparator();
     mnuFrontQuest = addItem(quest, "mnuFrontQuest", QStringLiteral("前の問題(&B)"),
                             QKeySequence(Qt::CTRL | Qt::Key_B), &TForm1::mnuFrontQuestClick);
@@ -658,62 +660,53 @@ void TForm1::GamePlay(Drill::Outcome outcome)
 void TForm1::UpdateQuestMenu()
 {
     mnuQuestList->clear();
-    questMenuBuilt_ = false;
-    checkedQuest_.clear();
-    checkedFirstOnly_ = true;
+    questRows_->Rebuild();
     if (!QuestList.empty()) {
-        checkedQuest_ = EntryTitle(QuestList.front());
-        QuestTitle = checkedQuest_;
+        QuestTitle = questRows_->Title(0);
         SetStatusBar();
     }
-    // A short list gets its items at once; a long one when the menu opens, so that a list of a
-    // hundred thousand questions neither holds up the window nor fills the memory with items.
-    if (QuestList.size() <= QuestItemsBuiltAtOnce)
-        BuildQuestMenu();
-    else
-        mnuQuestList->addAction(QString()); // stands in for the items until the menu opens
-}
-
-void TForm1::BuildQuestMenu()
-{
-    if (questMenuBuilt_)
+    if (QuestList.size() > QuestMenuItemsMax) {
+        // Rows drawn as they come into sight: a hundred thousand questions open as fast as ten.
+        auto* list = new QuestListPopup(mnuQuestList, questRows_);
+        connect(list, &QuestListPopup::Chosen, this, &TForm1::ChooseQuest);
         return;
-    questMenuBuilt_ = true;
-    mnuQuestList->clear();
-    for (size_t i = 0; i < QuestList.size(); ++i) {
-        const std::string title = EntryTitle(QuestList[i]);
+    }
+    for (int row = 0; row < questRows_->Rows(); ++row) {
+        const std::string title = questRows_->Title(row);
         QAction* item = mnuQuestList->addAction(MenuText(title));
         item->setData(QByteArray::fromStdString(title));
         item->setCheckable(true);
+        item->setChecked(questRows_->IsChecked(row));
         connect(item, &QAction::triggered, this, [this, item] { SetQuest(item); });
-        if (checkedFirstOnly_ ? i == 0 : title == checkedQuest_)
-            item->setChecked(true);
     }
 }
 
 void TForm1::SetQuest(QAction* item)
 {
-    const std::string caption = item->data().toByteArray().toStdString();
-    const auto entry = std::find_if(QuestList.begin(), QuestList.end(),
-                                    [&](const std::string& e) { return EntryTitle(e) == caption; });
-    if (entry == QuestList.end()) {
+    if (!ChooseQuest(item->data().toByteArray().toStdString()))
         item->setChecked(!item->isChecked()); // undo the toggle of the click
-        return;
-    }
-    LoadQuestFile(EntryPath(*entry));
+}
+
+bool TForm1::ChooseQuest(const std::string& caption)
+{
+    const auto entry = QuestMenuModel::FirstEntryTitled(QuestList, caption);
+    if (!entry)
+        return false;
+    LoadQuestFile(EntryPath(QuestList[*entry]));
     GameStop();
     drill_.ClearClockAndTypeCount();
     MarkCurrentQuest(caption);
+    return true;
 }
 
 void TForm1::MarkCurrentQuest(const std::string& title)
 {
     QuestTitle = title;
     SetStatusBar();
-    checkedQuest_ = title;
-    checkedFirstOnly_ = false;
+    questRows_->MarkTitle(title);
     for (QAction* item : mnuQuestList->actions())
-        item->setChecked(item->data().toByteArray().toStdString() == title);
+        if (item->isCheckable())
+            item->setChecked(item->data().toByteArray().toStdString() == title);
 }
 
 // ---------------------------------------------------------------------------------------------

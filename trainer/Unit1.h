@@ -22,6 +22,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QTimer;
+class QuestMenuModel;
 class SingleInstance;
 class TPanel;
 
@@ -113,10 +114,15 @@ public:
     // ---- Question menu ----
     void UpdateQuestMenu();
     void SetQuest(QAction* item);
+    // Chooses the question of this caption, as a click on its menu item does; false when no
+    // entry of the list carries it.
+    bool ChooseQuest(const std::string& caption);
     // Makes the question of this title current in the status text and the menu's check mark.
     void MarkCurrentQuest(const std::string& title);
-    void BuildQuestMenu(); // the items of a long list, when the menu opens
-    static constexpr size_t QuestItemsBuiltAtOnce = 1000;
+    // The longest list shown as one menu item per question; a longer one is shown as a scrolling
+    // list in the submenu. A menu of this many items opens within about a frame; one of 2,000
+    // takes half as long again and one of 10,000 a tenth of a second (bench_limits).
+    static constexpr size_t QuestMenuItemsMax = 1000;
 
     // ---- On-screen keyboard ----
     void SetPanelArray();
@@ -178,9 +184,7 @@ private:
     Drill drill_{Utils::RomaKeyMap, Utils::KanaKeyMap};
     std::unique_ptr<SingleInstance> instance_;
     KeyLock::Tracker lockState_;
-    bool questMenuBuilt_ = false;
-    std::string checkedQuest_;     // the title whose items carry the check mark
-    bool checkedFirstOnly_ = true; // as the list was loaded: the first item alone
+    QuestMenuModel* questRows_ = nullptr; // the question menu's titles and check marks
     bool positionByOs_ = false;
     bool shownOnce_ = false;
     bool imeEnabledOnFocus_ = false;

@@ -1,6 +1,7 @@
 // The records window, the weak-spot drill and the note beside the status text after a run.
 #include "Unit1.h"
 
+#include "QuestMenuModel.h"
 #include "RecordsWindow.h"
 #include "WeakDrill.h"
 
@@ -64,21 +65,20 @@ void TForm1::mnuWeakDrillClick()
     const auto drill =
         WeakDrill::BuildDrill(table, mode, mode == Stats::Kana ? KanaKeyMap : RomaKeyMap,
                               WeakDrill::WordsOfQuestList(), rng);
-    const QList<QAction*> questions = mnuQuestList->actions();
     if (!drill) {
-        if (questions.isEmpty() || questions.front()->data().isNull()) {
+        if (questRows_->Rows() == 0) {
             Dialogs::ShowInformation(Cp932::Text(
                 "苦手練習には、記録を保存して練習したときのキーごとの統計が要ります。\r\n\r\n"
                 "まだその統計がありません。"));
             return;
         }
+        const std::string first = questRows_->Title(0);
         Dialogs::ShowInformation(
             Cp932::Text(
                 "苦手練習には、記録を保存して練習したときのキーごとの統計が要ります。\r\n\r\n"
                 "まだその統計がないので、最初の問題「") +
-            questions.front()->data().toByteArray().toStdString() +
-            Cp932::Text("」を用意しました。F5で始めます。"));
-        SetQuest(questions.front());
+            first + Cp932::Text("」を用意しました。F5で始めます。"));
+        ChooseQuest(first);
         return;
     }
     // Typed and recorded like a question of the list: the title says what it is.
@@ -87,6 +87,7 @@ void TForm1::mnuWeakDrillClick()
     QuestTitle = drill->title;
     drill_.ClearClockAndTypeCount();
     SetStatusBar();
-    for (QAction* item : questions)
+    questRows_->Unmark();
+    for (QAction* item : mnuQuestList->actions())
         item->setChecked(false);
 }
