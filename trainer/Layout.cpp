@@ -62,27 +62,51 @@ int KeyLineLeft(bool inputTextVisible, int inputTextLeft, int inputTextWidth)
     return inputTextVisible ? inputTextLeft + inputTextWidth : inputTextLeft;
 }
 
+namespace {
+
+// Where growing the font from 18 points stops: step s goes on to s + 1 points while the line at
+// s + 1 points leaves a gap wider than s - 15 to line 2, and never past 36 points. A line is
+// never lower at a larger size, so the steps go on up to one step and no further, and that step
+// is found from a guess instead of walking up from 18 points: each size measured costs a font
+// engine, and a tall window would otherwise measure every size up to 36.
+int GrownTextSize(int distance, int firstHeight, const LineHeight& lineHeight)
+{
+    const auto goesOn = [&](int s) {
+        return s < LastTextStep && s - 15 < distance - lineHeight(s + 1);
+    };
+    // A line about as high for its size as the line at 18 points: the step where s - 15 meets
+    // the gap left by a line of (s + 1) * firstHeight / 18 pixels.
+    const int across = FirstTextSize + firstHeight;
+    int s = std::clamp((FirstTextSize * (distance + 15) - firstHeight + across - 1) / across,
+                       FirstTextSize, LastTextStep);
+    if (goesOn(s)) {
+        do
+            ++s;
+        while (goesOn(s));
+    } else {
+        while (s > FirstTextSize && !goesOn(s - 1))
+            --s;
+    }
+    return s + 1;
+}
+
+} // namespace
+
 TextLines FitTextLines(const TextLinesInput& in, const LineHeight& lineHeight)
 {
     TextLines out;
     int top1 = in.top1;
     int top2 = in.top2;
     int size = FirstTextSize;
-    int h = lineHeight(size);
-    bool touched = h != in.height1;
-    int gap = top2 - (top1 + h);
-    if (gap > LineGap) {
-        for (;;) {
-            const int s = size;
-            size = s + 1;
-            const int grown = lineHeight(size);
-            touched = touched || grown != h;
-            h = grown;
-            gap = top2 - (top1 + h);
-            if (s == LastTextStep || !(s - 15 < gap))
-                break;
-        }
+    const int firstHeight = lineHeight(size);
+    int h = firstHeight;
+    if (top2 - (top1 + h) > LineGap) {
+        size = GrownTextSize(top2 - top1, firstHeight, lineHeight);
+        h = lineHeight(size);
     }
+    // Line 1 changed on the way when any size it went through had another height: as heights
+    // never fall with the size, when the first or the last did.
+    bool touched = firstHeight != in.height1 || h != firstHeight;
     if (top1 < LineOneMinTop) {
         top1 = LineOneMinTop;
         touched = true;

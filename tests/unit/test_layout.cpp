@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -199,12 +200,73 @@ INSTANTIATE_TEST_SUITE_P(
                       GapCase{57, 21, 57}, GapCase{70, 27, 70}, GapCase{90, 35, 90},
                       GapCase{1000, 36, 1000})); // 36 points at most, however wide the gap
 
-TEST_F(TextLinesTest, MeasuresAtMost19FontSizes)
+TEST_F(TextLinesTest, AWideGapReaches36PointsMeasuringAFewSizesOnly)
 {
-    Fit(Tops(24, 5000));
+    // Each size measured loads a font engine: a tall window does not measure every size up to 36.
+    const TextLines lines = Fit(Tops(24, 5000));
+    EXPECT_EQ(lines.fontSize, 36);
     EXPECT_EQ(measured.front(), 18);
     EXPECT_EQ(measured.back(), 36);
-    EXPECT_EQ(measured.size(), 19u);
+    EXPECT_LE(measured.size(), 4u);
+}
+
+int SteppedLineHeight(int pointSize); // below
+
+// The growth as a walk from 18 points, one size after the other, which the fit must match for
+// every font whose line is never lower at a larger size.
+TextLines WalkedTextLines(const TextLinesInput& in, const LineHeight& lineHeight)
+{
+    int size = 18;
+    int h = lineHeight(size);
+    bool touched = h != in.height1;
+    if (in.top2 - (in.top1 + h) > 5) {
+        for (int s = 18;; ++s) {
+            size = s + 1;
+            const int grown = lineHeight(size);
+            touched = touched || grown != h;
+            h = grown;
+            if (s == 35 || !(s - 15 < in.top2 - (in.top1 + h)))
+                break;
+        }
+    }
+    TextLines out;
+    out.fontSize = size;
+    out.height = h;
+    out.top1 = std::max(in.top1, 24);
+    out.top2 = std::max(in.top2, out.top1 + h + 5);
+    out.line1Touched = touched || in.top1 < 24;
+    return out;
+}
+
+TEST(TextLinesSearch, MatchesTheWalkFromEighteenPointsForEveryGapAndFont)
+{
+    const std::vector<std::pair<const char*, LineHeight>> fonts = {
+        {"96dpi", LineHeight96},
+        {"stepped", SteppedLineHeight},
+        {"flat to 24", [](int p) { return p <= 24 ? 30 : p + 6; }},
+        {"steep", [](int p) { return 2 * p; }},
+        {"120dpi", [](int p) { return (p * 120 + 71) / 72 + 1; }},
+        {"one height", [](int) { return 20; }},
+    };
+    for (const auto& [name, height] : fonts) {
+        for (const int top1 : {10, 24, 40}) {
+            for (int top2 = top1; top2 <= top1 + 140; ++top2) {
+                for (const int height1 : {0, 24, 28, 30}) {
+                    const TextLinesInput in = Tops(top1, top2, height1);
+                    const TextLines walked = WalkedTextLines(in, height);
+                    const TextLines found = FitTextLines(in, height);
+                    const std::string where = std::string(name) + " tops " +
+                                              std::to_string(top1) + "/" + std::to_string(top2) +
+                                              " height " + std::to_string(height1);
+                    ASSERT_EQ(found.fontSize, walked.fontSize) << where;
+                    ASSERT_EQ(found.height, walked.height) << where;
+                    ASSERT_EQ(found.top1, walked.top1) << where;
+                    ASSERT_EQ(found.top2, walked.top2) << where;
+                    ASSERT_EQ(found.line1Touched, walked.line1Touched) << where;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(TextLinesTest, Line1IsTouchedWhenAnyStepChangesItsHeight)
@@ -290,6 +352,7 @@ TEST_F(TextLinesTest, SettlingGrowsTheFontThatOneFitLeftShortAndMeasuresEachSize
     EXPECT_EQ(settled.height, 30);
     EXPECT_EQ(settled.top2, 59);
     EXPECT_EQ(settled.top4, 129);
+    std::sort(measured.begin(), measured.end());
     EXPECT_EQ(measured, (std::vector<int>{18, 19, 20, 21}));
 }
 
@@ -462,8 +525,9 @@ TEST(KeyFont, EveryKeySizeGetsTheFontOfTheSearchFrom5PointsWithFewerSizesMeasure
             });
             EXPECT_EQ(fitted, LinearKeyFont(v, height)) << name << ", V = " << v;
             // Fonts whose line is about 4/3 of the size: never more sizes measured than before.
-            if (std::string(name) == "96dpi")
+            if (std::string(name) == "96dpi") {
                 EXPECT_LE(measured, LinearKeyFont(v, height) - 5 + 1) << name << ", V = " << v;
+            }
         }
     }
     int measured = 0;
