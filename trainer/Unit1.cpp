@@ -696,6 +696,7 @@ bool TForm1::ChooseQuest(const std::string& caption)
     GameStop();
     drill_.ClearClockAndTypeCount();
     MarkCurrentQuest(caption);
+    LabelRunNote->clear(); // it compared a run of the question before
     return true;
 }
 

@@ -87,6 +87,7 @@ void TForm1::mnuWeakDrillClick()
     QuestTitle = drill->title;
     drill_.ClearClockAndTypeCount();
     SetStatusBar();
+    LabelRunNote->clear();
     questRows_->Unmark();
     for (QAction* item : mnuQuestList->actions())
         item->setChecked(false);

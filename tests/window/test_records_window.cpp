@@ -349,6 +349,32 @@ TEST_F(RecordsWindowTest, TheWeakDrillIsAQuestionOfItsOwnFromTheStatistics)
         EXPECT_FALSE(item->isChecked());
 }
 
+TEST_F(RecordsWindowTest, TheNoteOfARunGoesWhenAnotherQuestionIsChosen)
+{
+    RecordSave = true;
+    ASSERT_TRUE(f.Show());
+    const auto typeRun = [&] {
+        QTest::keyClick(&f.Form(), Qt::Key_F5);
+        for (int guard = 0; guard < 500 && f.Run().Playing(); ++guard)
+            QTest::keyClick(&f.Form(), static_cast<char>(f.Run().NextKey()[0]));
+        QApplication::processEvents();
+    };
+    f.Form().mnuQuestList->actions()[1]->trigger();
+    typeRun();
+    ASSERT_FALSE(f.Form().LabelRunNote->text().isEmpty());
+    // Another question from the menu: the note spoke of the run of the one before.
+    f.Form().mnuQuestList->actions()[0]->trigger();
+    EXPECT_EQ(QuestTitle, S("基礎"));
+    EXPECT_TRUE(f.Form().LabelRunNote->text().isEmpty());
+    // The same after the weak-spot drill is chosen (from statistics with misses to practise).
+    typeRun();
+    ASSERT_FALSE(f.Form().LabelRunNote->text().isEmpty());
+    f.folder.Write("Lorvan.stats.txt", Bytes(FixtureStats().Serialize()));
+    f.Form().mnuWeakDrill->trigger();
+    EXPECT_EQ(U8(QuestTitle), "苦手練習（ローマ字入力）");
+    EXPECT_TRUE(f.Form().LabelRunNote->text().isEmpty());
+}
+
 // ---- From the keys to the window ----------------------------------------------------------------
 
 TEST_F(RecordsWindowTest, ThreeTypedRunsShowInTheWindowWithTheKeysThatWentWrong)
