@@ -515,16 +515,11 @@ bool InUnstorableFolder(const std::string& cp932Path)
 
 std::vector<std::string> SplitLines(std::string_view bytes)
 {
-    const auto nul = bytes.find('\0');
-    if (nul != std::string_view::npos)
-        bytes = bytes.substr(0, nul);
     // Counted first: a file of a million lines would otherwise be moved about as the list grows.
-    size_t breaks = 0;
-    for (size_t i = 0; i < bytes.size(); ++i)
-        breaks += bytes[i] == '\n' ||
-                  (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'));
+    size_t count = 0;
+    ForEachLine(bytes, [&count](std::string_view) { ++count; });
     std::vector<std::string> lines;
-    lines.reserve(breaks + 1);
+    lines.reserve(count);
     ForEachLine(bytes, [&](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }

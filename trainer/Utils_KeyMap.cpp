@@ -10,6 +10,12 @@ namespace Utils {
 
 namespace {
 
+// A remark, or a line without a tab (no key sequence): not a row.
+bool IsKeyMapRow(std::string_view line)
+{
+    return line.compare(0, 2, "//") != 0 && line.find('\t') != std::string_view::npos;
+}
+
 void LoadKeyMap(const std::string& relative, KeyMapTable& table)
 {
     const std::string path = ProgramFile(relative);
@@ -22,16 +28,6 @@ void LoadKeyMap(const std::string& relative, KeyMapTable& table)
     } catch (const LorvanError& e) {
         Dialogs::ShowError(Cp932::Text("KeyMap読み込み中のエラー：") + "\r" + e.what());
     }
-}
-
-} // namespace
-
-namespace {
-
-// A remark, or a line without a tab (no key sequence): not a row.
-bool IsKeyMapRow(std::string_view line)
-{
-    return line.compare(0, 2, "//") != 0 && line.find('\t') != std::string_view::npos;
 }
 
 } // namespace
