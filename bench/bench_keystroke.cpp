@@ -4,7 +4,6 @@
 
 #include "Stats.h"
 #include "Utils.h"
-#include "platform/GuardedApplication.h"
 
 #include <QApplication>
 #include <QTest>
@@ -228,12 +227,3 @@ BENCHMARK(BM_KeystrokeWithStats)->Iterations(20000)->Unit(benchmark::kMicrosecon
 BENCHMARK(BM_KeystrokeWithStatsAndPaint)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StatsKeyJudged)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_StartUpToShownWindow)->Iterations(20)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    GuardedApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

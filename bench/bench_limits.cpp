@@ -5,7 +5,6 @@
 
 #include "MenuStyle.h"
 #include "Utils.h"
-#include "platform/GuardedApplication.h"
 #include "platform/TextFile.h"
 
 #include <QAction>
@@ -334,12 +333,3 @@ BENCHMARK(BM_LongLine)
     ->Arg(100 * 1024)
     ->Arg(MB);
 BENCHMARK(BM_StartUpAtTheLimits)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-int main(int argc, char** argv)
-{
-    GuardedApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -7,7 +7,6 @@
 #include "RecordsWindow.h"
 #include "Stats.h"
 #include "Utils.h"
-#include "platform/GuardedApplication.h"
 #include "platform/TextFile.h"
 
 #include <QApplication>
@@ -140,12 +139,3 @@ BENCHMARK(BM_RecordsWindowToFirstPaint)
     ->Arg(1)
     ->Iterations(30)
     ->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    GuardedApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
