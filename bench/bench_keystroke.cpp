@@ -2,8 +2,8 @@
 // lines of a megabyte, and of start-up.
 #include "FormFixture.h"
 
-#include "Stats.h"
-#include "Utils.h"
+#include "store/StatsFile.h"
+#include "store/Utils.h"
 
 #include <QApplication>
 #include <QTest>
@@ -170,7 +170,7 @@ void BM_KeystrokeWithStatsAndPaint(benchmark::State& state) { RunKeystrokes(stat
 void BM_StatsKeyJudged(benchmark::State& state)
 {
     Stats::Recorder recorder;
-    recorder.RunStarted(S("長文"), false);
+    recorder.RunStarted(S("長文"), InputMode::Romaji);
     std::vector<JudgedKey> keys;
     std::mt19937 rng(5);
     for (const auto& row : RomaMap())

@@ -1,10 +1,10 @@
 // One whole layout of the main window (text lines, then keyboard) at a few window sizes, and the
 // repaints of the keyboard that a layout causes.
 #include "TestSupport.h"
-#include "Unit1.h"
+#include "ui/Unit1.h"
 
-#include "Panel.h"
-#include "platform/GuardedApplication.h"
+#include "ui/Panel.h"
+#include "platform/gui/GuardedApplication.h"
 
 #include <QCoreApplication>
 #include <QEvent>

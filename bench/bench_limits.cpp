@@ -2,9 +2,10 @@
 // of 100,000 rows, question lists of 10,000 to 1,000,000 entries with their menu, and lines up to
 // 1 MB long.
 #include "FormFixture.h"
+#include "ui/ProblemBoxes.h"
 
-#include "MenuStyle.h"
-#include "Utils.h"
+#include "ui/MenuStyle.h"
+#include "store/Utils.h"
 #include "platform/TextFile.h"
 
 #include <QAction>
@@ -84,7 +85,7 @@ void BM_LoadQuestFile50MB(benchmark::State& state)
     folder.Write("Quest/big.txt", QuestionBytes(50 * MB));
     for (auto _ : state) {
         QuestLines.clear();
-        LoadQuestFile(folder.File("Quest/big.txt"));
+        ShowProblems(LoadQuestFile(folder.File("Quest/big.txt")));
     }
     state.counters["lines"] = static_cast<double>(QuestLines.size());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 50 * MB));
@@ -105,7 +106,7 @@ void BM_LoadRomaKeyMap100kRows(benchmark::State& state)
     folder.Write("Env/rKeyMap.dat", bytes);
     for (auto _ : state) {
         RomaKeyMap.clear();
-        LoadRomaKeyMap();
+        ShowProblems(LoadRomaKeyMap());
     }
     state.counters["rows"] = static_cast<double>(RomaKeyMap.size());
     state.counters["file_MB"] = static_cast<double>(bytes.size()) / MB;
@@ -129,7 +130,7 @@ void BM_LoadQuestList10kEntries(benchmark::State& state)
     folder.Write("Env/QList.dat", QuestListBytes(folder, 10000));
     for (auto _ : state) {
         QuestList.clear();
-        LoadQuestList();
+        ShowProblems(LoadQuestList());
     }
     state.counters["entries"] = static_cast<double>(QuestList.size());
 }
@@ -201,7 +202,7 @@ void BM_UpdateQuestMenu10kEntries(benchmark::State& state)
 {
     FormFixture f({{S("あ"), "a"}}, {{S("一"), {S("あ")}}});
     f.folder.Write("Env/QList.dat", QuestListBytes(f.folder, 10000));
-    LoadQuestList();
+    ShowProblems(LoadQuestList());
     double rebuilt = 0;
     double opened = 0;
     for (auto _ : state) {

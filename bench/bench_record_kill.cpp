@@ -4,9 +4,10 @@
 // beside it, right after each kill and after the next write.
 //
 //   bench_record_kill [kills=100] [folder]
-#include "Records.h"
+#include "store/Records.h"
+#include "ui/ProblemBoxes.h"
 #include "TestSupport.h"
-#include "Utils.h"
+#include "store/Utils.h"
 #include "platform/TextFile.h"
 
 #include <QApplication>
@@ -34,7 +35,7 @@ namespace {
     run.questTitle = "kill";
     for (int n = first;; ++n) {
         run.typeCount = n;
-        Utils::SaveTypingRecordAt(QDateTime::currentDateTime(), run);
+        ShowProblems(Utils::SaveTypingRecordAt(QDateTime::currentDateTime(), run));
         if (!boxes.boxes.empty())
             _exit(3);
         if (write(ackFd, &n, sizeof n) != sizeof n)
@@ -115,7 +116,7 @@ int main(int argc, char** argv)
         BoxRecorder boxes;
         RunSummary run;
         run.questTitle = "after";
-        Utils::SaveTypingRecordAt(QDateTime::currentDateTime(), run);
+        ShowProblems(Utils::SaveTypingRecordAt(QDateTime::currentDateTime(), run));
         straysAfterNextWrite = Strays(folder.Path()).size();
     }
     std::printf("kills=%d records_saved=%d records_lost=%d broken_logs=%d "

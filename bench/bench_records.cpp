@@ -2,11 +2,11 @@
 // log (100 records) and a statistics file at its size bound.
 #include "TestSupport.h"
 
-#include "RecordLog.h"
-#include "Records.h"
-#include "RecordsWindow.h"
-#include "Stats.h"
-#include "Utils.h"
+#include "store/RecordLog.h"
+#include "store/Records.h"
+#include "ui/RecordsWindow.h"
+#include "store/StatsFile.h"
+#include "store/Utils.h"
 #include "platform/TextFile.h"
 
 #include <QApplication>

@@ -14,21 +14,19 @@ struct State {
     }
 };
 
-// Modifier bits of the X core protocol.
-constexpr unsigned LockMask = 0x02;
-constexpr unsigned Mod2Mask = 0x10; // where X keyboard maps put NumLock
-// Key symbols of the lock keys.
-constexpr unsigned XK_CapsLock = 0xffe5;
-constexpr unsigned XK_NumLock = 0xff7f;
+// The modifier bit that carries NumLock when the window system has not said otherwise.
+unsigned DefaultNumLockMask();
 
 // The lock state as key events tell it. A key event carries the modifiers as they were before the
 // key; that is the lock state, except for a lock key itself, which toggles its lock at the press
 // (as the indicator lamps show it once the key is up).
 class Tracker {
 public:
-    explicit Tracker(unsigned numLockMask = Mod2Mask) : numMask_(numLockMask) {}
+    Tracker() : numMask_(DefaultNumLockMask()) {}
+    explicit Tracker(unsigned numLockMask) : numMask_(numLockMask) {}
 
-    // A key pressed or released with the modifiers delivered with it and its key symbol.
+    // A key pressed or released with the native modifiers delivered with it and its native key
+    // symbol, as the window system gives them.
     void OnKey(bool press, unsigned modifiers, unsigned keysym);
     // The state as the window system reported it when asked.
     void Set(const State& state) { state_ = state; }

@@ -2,13 +2,13 @@
 #include "Unit1.h"
 
 #include "DesktopEntry.h"
-#include "platform/ButtonKeys.h"
+#include "platform/gui/ButtonKeys.h"
 #include "platform/Cp932.h"
 #include "platform/DesktopFolder.h"
-#include "platform/Dialogs.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/Errors.h"
-#include "platform/Fonts.h"
-#include "platform/GuardedApplication.h"
+#include "platform/gui/Fonts.h"
+#include "platform/gui/GuardedApplication.h"
 #include "platform/TextFile.h"
 #include "platform/VersionInfo.h"
 

@@ -1,10 +1,10 @@
 // SetLorvan, which puts the shortcuts to Lorvan and its questions on the user's desktop.
 #include "Unit1.h"
 
-#include "platform/AppIcon.h"
-#include "platform/Dialogs.h"
-#include "platform/GuardedApplication.h"
-#include "platform/QtJapanese.h"
+#include "platform/gui/AppIcon.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/GuardedApplication.h"
+#include "platform/gui/QtJapanese.h"
 
 int main(int argc, char** argv)
 {

@@ -1,14 +1,14 @@
 // Lorvan, a touch-typing trainer for Japanese text.
-#include "Folders.h"
-#include "Unit1.h"
-#include "Utils.h"
+#include "store/Folders.h"
+#include "ui/Unit1.h"
+#include "store/Utils.h"
 
-#include "platform/AppIcon.h"
+#include "platform/gui/AppIcon.h"
 #include "platform/Cp932.h"
-#include "platform/Dialogs.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/Errors.h"
-#include "platform/GuardedApplication.h"
-#include "platform/QtJapanese.h"
+#include "platform/gui/GuardedApplication.h"
+#include "platform/gui/QtJapanese.h"
 #include "platform/TextFile.h"
 
 #include <QDir>

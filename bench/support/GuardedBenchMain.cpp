@@ -1,7 +1,7 @@
 // The main of the benchmarks that time windows: the program's own application object, so that an
 // exception in an event handler is reported as the program reports it, then every benchmark named
 // on the command line.
-#include "platform/GuardedApplication.h"
+#include "platform/gui/GuardedApplication.h"
 
 #include <benchmark/benchmark.h>
 

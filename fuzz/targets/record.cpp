@@ -3,7 +3,7 @@
 // that pass as safe name a file directly inside the program folder.
 #include "FuzzSupport.h"
 
-#include "Records.h"
+#include "store/Records.h"
 #include "platform/Cp932.h"
 #include "platform/TextFile.h"
 
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!ThroughFiles(bytes))
         return 0;
     folder.Write("Lorvan.csv", bytes);
-    SaveTypingRecordAt(when, run);
+    (void)SaveTypingRecordAt(when, run);
     FUZZ_CHECK(folder.sink.kinds.empty());
     FUZZ_CHECK(TextFile::ReadBytes(RecordLogPath()) == Joined(UpdatedRecordLog(lines, record)));
     return 0;

@@ -3,8 +3,8 @@
 // written and stays under its size bound; every line of a record log is kept, read or not.
 #include "FuzzSupport.h"
 
-#include "RecordLog.h"
-#include "Stats.h"
+#include "store/RecordLog.h"
+#include "store/StatsFile.h"
 #include "platform/TextFile.h"
 
 #include <QFileInfo>
@@ -43,7 +43,7 @@ void CheckRecorder(std::string_view bytes)
     Stats::Table before;
     const Stats::LoadResult state = Stats::Load(Stats::StatsPath(), before);
     Stats::Recorder recorder;
-    recorder.RunStarted("q", false);
+    recorder.RunStarted("q", InputMode::Romaji);
     JudgedKey key;
     key.expected = "k";
     key.pressed = "j";

@@ -1,8 +1,8 @@
 #include "ShippedData.h"
 
 #include "TestSupport.h"
-#include "Utils.h"
-#include "platform/KanaKeys.h"
+#include "store/Utils.h"
+#include "ui/KanaInput.h"
 #include "platform/TextFile.h"
 
 #include <algorithm>

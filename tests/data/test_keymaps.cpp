@@ -1,7 +1,7 @@
 // The shipped key maps type what a romaji input method or a JIS kana keyboard types.
 #include "ShippedData.h"
 #include "TestSupport.h"
-#include "Utils.h"
+#include "store/Utils.h"
 #include "platform/Cp932.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
 // The shipped question list and questions: every entry names a file, every line can be typed.
 #include "ShippedData.h"
 #include "TestSupport.h"
-#include "Utils.h"
+#include "store/Utils.h"
 #include "platform/TextFile.h"
 
 #include <algorithm>

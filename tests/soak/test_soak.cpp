@@ -6,10 +6,10 @@
 // LORVAN_SOAK_STEPS sets the number of actions (default 50000); LORVAN_SOAK_SEED the random seed.
 #include "TestSupport.h"
 
-#include "Panel.h"
-#include "Records.h"
-#include "Unit1.h"
-#include "Utils.h"
+#include "ui/Panel.h"
+#include "store/Records.h"
+#include "ui/Unit1.h"
+#include "store/Utils.h"
 #include "platform/TextFile.h"
 
 #include <QAction>
@@ -283,7 +283,7 @@ private:
     const char* ShiftZero()
     {
         // The keys follow the mode of the unit on screen.
-        Count(Run().Playing() && Run().UnitKanaMode(), "\xA6");
+        Count(Run().Playing() && IsKana(Run().UnitInputMode()), "\xA6");
         Watch([&] { form_->FormKeyDown(0x30, true); });
         return "Shift+0";
     }

@@ -1,6 +1,6 @@
 #include "FormFixture.h"
 
-#include "Utils.h"
+#include "store/Utils.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // A main window started on a program folder of its own, with the boxes recorded.
 #pragma once
 #include "TestSupport.h"
-#include "Unit1.h"
+#include "ui/Unit1.h"
 
 #include <QLabel>
 #include <memory>

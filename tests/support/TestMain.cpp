@@ -1,6 +1,6 @@
 // The main of every test program: a headless application object under the program's guard.
-#include "platform/GuardedApplication.h"
-#include "platform/SingleInstance.h"
+#include "platform/gui/GuardedApplication.h"
+#include "platform/linux/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

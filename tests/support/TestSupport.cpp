@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "Utils.h"
+#include "store/Utils.h"
 #include "platform/Cp932.h"
 #include "platform/TextFile.h"
 

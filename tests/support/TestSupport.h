@@ -1,6 +1,6 @@
 // Test support: the box recorder, temporary program folders and CP932 literals.
 #pragma once
-#include "platform/Dialogs.h"
+#include "platform/gui/Dialogs.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // The drill without a window: matching, the run's steps, the clock, and what listeners hear.
 #include "TestSupport.h"
 
-#include "Drill.h"
+#include "core/Drill.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -72,9 +72,9 @@ struct Recorder : DrillListener {
     std::vector<std::string> events;
     std::vector<JudgedKey> keys;
     std::vector<RunSummary> runs;
-    void RunStarted(const std::string& title, bool kana) override
+    void RunStarted(const std::string& title, InputMode mode) override
     {
-        events.push_back("start " + U8(title) + (kana ? " kana" : " roma"));
+        events.push_back("start " + U8(title) + (IsKana(mode) ? " kana" : " roma"));
     }
     void KeyJudged(const JudgedKey& key) override
     {
@@ -210,7 +210,7 @@ TEST_P(DrillKanaTest, TheKanaOrElseTheKeysOwnCharacter)
 {
     const KanaCase& c = GetParam();
     Drill drill(RomaMap(), KanaMap());
-    drill.SetKanaMode(true);
+    drill.SetInputMode(InputModeOf(true));
     drill.Start("Q", {c.line});
     drill.GameSet();
     std::string outcomes;
@@ -235,14 +235,14 @@ TEST(DrillKana, ASwitchAppliesFromTheNextUnitToTheMapAndTheKeys)
 {
     for (const bool startInKana : {false, true}) {
         Drill drill(RomaMap(), KanaMap());
-        drill.SetKanaMode(startInKana);
+        drill.SetInputMode(InputModeOf(startInKana));
         drill.Start("Q", {S("かか")});
         drill.GameSet();
-        drill.SetKanaMode(!startInKana);
-        EXPECT_EQ(drill.UnitKanaMode(), startInKana);
+        drill.SetInputMode(InputModeOf(!startInKana));
+        EXPECT_EQ(IsKana(drill.UnitInputMode()), startInKana);
         EXPECT_EQ(drill.UnitKeys().front(), startInKana ? S("ｶ") : "ka");
         EXPECT_EQ(TypeKeys(drill, startInKana ? S("ｶ") : "ka"), startInKana ? "u" : "pu");
-        EXPECT_EQ(drill.UnitKanaMode(), !startInKana);
+        EXPECT_EQ(IsKana(drill.UnitInputMode()), !startInKana);
         EXPECT_EQ(drill.UnitKeys().front(), startInKana ? "ka" : S("ｶ"));
         EXPECT_EQ(drill.MissCount(), 0);
     }
@@ -335,7 +335,7 @@ TEST(DrillEventsTest, EveryJudgedKeyAndTheEndOfARun)
                                }));
     ASSERT_EQ(recorder.runs.size(), 1u);
     EXPECT_EQ(recorder.runs[0].questTitle, S("基礎"));
-    EXPECT_FALSE(recorder.keys[0].kanaMode);
+    EXPECT_FALSE(IsKana(recorder.keys[0].mode));
 }
 
 TEST(DrillEventsTest, KanaKeysCarryTheirModeAndTheByteThatCounted)
@@ -343,14 +343,14 @@ TEST(DrillEventsTest, KanaKeysCarryTheirModeAndTheByteThatCounted)
     Drill drill(RomaMap(), KanaMap(), [] { return 0; });
     Recorder recorder;
     drill.AddListener(&recorder);
-    drill.SetKanaMode(true);
+    drill.SetInputMode(InputModeOf(true));
     drill.Start("Q", {S("Ａか")});
     drill.GameSet();
     drill.Keystroke(0xC1, 'a'); // the A key
     drill.Keystroke(0xC1, 'a'); // a miss: the kana is reported
     drill.ClickLitKey();
     ASSERT_EQ(recorder.keys.size(), 3u);
-    EXPECT_TRUE(recorder.keys[0].kanaMode);
+    EXPECT_TRUE(IsKana(recorder.keys[0].mode));
     EXPECT_EQ(recorder.keys[0].pressed, "a");
     EXPECT_EQ(recorder.keys[0].unit, S("Ａ"));
     EXPECT_EQ(recorder.keys[1].pressed, "\xC1");
@@ -359,7 +359,7 @@ TEST(DrillEventsTest, KanaKeysCarryTheirModeAndTheByteThatCounted)
     EXPECT_EQ(recorder.keys[2].pressed, S("ｶ"));
     EXPECT_TRUE(recorder.keys[2].hit);
     EXPECT_EQ(recorder.events.back(), "completed 2/1 valid");
-    EXPECT_TRUE(recorder.runs.at(0).kanaMode);
+    EXPECT_TRUE(IsKana(recorder.runs.at(0).mode));
 }
 
 struct EndCase {

@@ -1,7 +1,8 @@
 // Key maps, typing units, the result line, the status text and the display form.
 #include "TestSupport.h"
+#include "ui/ProblemBoxes.h"
 
-#include "Utils.h"
+#include "store/Utils.h"
 #include "platform/TextFile.h"
 
 #include <QFile>
@@ -51,7 +52,7 @@ TEST(KeyMapFile, TheFileGivesTheRowsOfItsLines)
                               std::string("\0x\ty\r\n", 7);
     TempProgramFolder folder;
     folder.Write("Env/rKeyMap.dat", bytes);
-    LoadRomaKeyMap();
+    ShowProblems(LoadRomaKeyMap());
     EXPECT_EQ(RomaKeyMap, ParseKeyMap(TextFile::SplitLines(bytes)));
     ASSERT_EQ(RomaKeyMap.size(), 4u);
     EXPECT_EQ(RomaKeyMap[0], (Lines{"/a", "slash row"}));
@@ -63,7 +64,7 @@ TEST(KeyMapFile, LoadingWarnsOnMissingFileAndKeepsTheTable)
     TempProgramFolder folder;
     BoxRecorder boxes;
     RomaKeyMap = {{"x", "y"}};
-    LoadRomaKeyMap();
+    ShowProblems(LoadRomaKeyMap());
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, Dialogs::BoxKind::Warning);
     EXPECT_EQ(boxes.boxes[0].caption, "警告");
@@ -80,7 +81,7 @@ TEST(KeyMapFile, UnreadableFileGivesTheErrorBox)
     ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"),
                             QString::fromStdString(folder.File("Env/kKeyMap.dat"))));
     KanaKeyMap = {{"keep", "k"}};
-    LoadKanaKeyMap();
+    ShowProblems(LoadKanaKeyMap());
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, Dialogs::BoxKind::Error);
     EXPECT_EQ(boxes.boxes[0].caption, "エラー");
@@ -97,7 +98,7 @@ TEST(KeyMapFile, LineEndsDoNotChangeTheTable)
     for (const char* end : {"\r\n", "\n", "\r"}) {
         folder.Write("Env/rKeyMap.dat", rows[0] + end + rows[1] + end);
         RomaKeyMap.clear();
-        LoadRomaKeyMap();
+        ShowProblems(LoadRomaKeyMap());
         if (expected.empty())
             expected = RomaKeyMap;
         EXPECT_EQ(RomaKeyMap, expected);

@@ -1,10 +1,11 @@
 // Every file the program writes survives a write that fails: at any point of the write, on a full
 // or read-only file system, over a folder, or when the process dies before the rename.
 #include "TestSupport.h"
+#include "ui/ProblemBoxes.h"
 
-#include "Records.h"
-#include "Settings.h"
-#include "Utils.h"
+#include "store/Records.h"
+#include "store/Settings.h"
+#include "store/Utils.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/TextFile.h"
@@ -314,7 +315,7 @@ protected:
         folder.Write("Env/QList.dat", list);
         folder.Write("Env/Lorvan.ini", "[App]\r\nPath=/old/\r\n");
         LoadIniFile();
-        LoadQuestList();
+        ShowProblems(LoadQuestList());
     }
 
     TempProgramFolder folder;
@@ -331,7 +332,7 @@ TEST_F(RelocationFaultTest, AListThatCannotBeWrittenKeepsTheOldFolderUntilTheNex
         boxes.Clear();
         {
             FaultScope scope(fault);
-            CheckAppMove();
+            ShowProblems(CheckAppMove());
         }
         EXPECT_EQ(folder.Read("Env/QList.dat"), list);
         ASSERT_EQ(boxes.boxes.size(), 1u);
@@ -344,9 +345,9 @@ TEST_F(RelocationFaultTest, AListThatCannotBeWrittenKeepsTheOldFolderUntilTheNex
 
         // The next start, with the disk writable again, relocates as a first move would.
         LoadIniFile();
-        LoadQuestList();
+        ShowProblems(LoadQuestList());
         boxes.Clear();
-        CheckAppMove();
+        ShowProblems(CheckAppMove());
         EXPECT_EQ(folder.Read("Env/QList.dat"),
                   "A\t" + folder.Path() + "Quest/a.txt\r\nB\t/elsewhere/b.txt\r\n");
         EXPECT_EQ(IniGetValue(folder.Read("Env/Lorvan.ini"), "App", "Path"), folder.Path());
@@ -357,7 +358,7 @@ TEST_F(RelocationFaultTest, AListThatCannotBeWrittenKeepsTheOldFolderUntilTheNex
         folder.Write("Env/QList.dat", list);
         folder.Write("Env/Lorvan.ini", settings);
         LoadIniFile();
-        LoadQuestList();
+        ShowProblems(LoadQuestList());
     }
 }
 
@@ -365,7 +366,7 @@ TEST_F(RelocationFaultTest, AListReplacedByAFolderIsReportedAndLeftAlone)
 {
     QFile::remove(Q(folder.File("Env/QList.dat")));
     QDir().mkpath(Q(folder.File("Env/QList.dat")));
-    CheckAppMove();
+    ShowProblems(CheckAppMove());
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text,
               "アプリ移動対応処理のエラー：\r" + CannotCreate(folder.File("Env/QList.dat")));
@@ -415,14 +416,14 @@ TEST_F(RecordFaultTest, AFullLogSurvivesEveryKindOfFailedRewrite)
         folder.Write("Lorvan.csv", log);
         boxes.Clear();
         FaultScope scope(fault);
-        SaveTypingRecordAt(Morning, run);
+        ShowProblems(SaveTypingRecordAt(Morning, run));
         EXPECT_EQ(folder.Read("Lorvan.csv"), log);
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].kind, Dialogs::BoxKind::Error);
         EXPECT_EQ(boxes.boxes[0].text, BoxText());
     }
     // The next record goes in as usual: still 101 lines, the oldest gone.
-    SaveTypingRecordAt(Morning, run);
+    ShowProblems(SaveTypingRecordAt(Morning, run));
     const Lines lines = TextFile::ReadLines(RecordLogPath());
     ASSERT_EQ(lines.size(), 101u);
     EXPECT_EQ(lines[1], "R2");
@@ -432,7 +433,7 @@ TEST_F(RecordFaultTest, AFullLogSurvivesEveryKindOfFailedRewrite)
 TEST_F(RecordFaultTest, ALogReplacedByAFolderIsReportedAndLeftAlone)
 {
     QDir().mkpath(Q(RecordLogPath()));
-    SaveTypingRecordAt(Morning, run);
+    ShowProblems(SaveTypingRecordAt(Morning, run));
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, BoxText());
     EXPECT_TRUE(QFileInfo(Q(RecordLogPath())).isDir());
@@ -469,7 +470,7 @@ const std::vector<WrittenFile>& WrittenFiles()
          [](BoxRecorder& boxes) {
              AppPath = "/old/";
              QuestList = {"A\t/old/Quest/a.txt"};
-             CheckAppMove();
+             ShowProblems(CheckAppMove());
              return FirstBox(boxes);
          },
          [](const std::string& path) {
@@ -477,7 +478,7 @@ const std::vector<WrittenFile>& WrittenFiles()
          }},
         {"RecordLog", "Lorvan.csv",
          [](BoxRecorder& boxes) {
-             SaveTypingRecordAt(Morning, RunSummary{});
+             ShowProblems(SaveTypingRecordAt(Morning, RunSummary{}));
              return FirstBox(boxes);
          },
          [](const std::string& path) {
@@ -614,14 +615,14 @@ TEST_P(HugeDataFile, IsRefusedWithTheReadErrorBoxNamingItsSize)
 INSTANTIATE_TEST_SUITE_P(Files, HugeDataFile,
                          ::testing::Values(HugeCase{"QuestionFile", "Quest/huge.txt",
                                                     [](const std::string& path) {
-                                                        LoadQuestFile(path);
+                                                        ShowProblems(LoadQuestFile(path));
                                                     },
                                                     "問題ファイル 読み込み中のエラー：\r\n"},
                                            HugeCase{"KeyMap", "Env/rKeyMap.dat",
-                                                    [](const std::string&) { LoadRomaKeyMap(); },
+                                                    [](const std::string&) { ShowProblems(LoadRomaKeyMap()); },
                                                     "KeyMap読み込み中のエラー：\r"},
                                            HugeCase{"QuestionList", "Env/QList.dat",
-                                                    [](const std::string&) { LoadQuestList(); },
+                                                    [](const std::string&) { ShowProblems(LoadQuestList()); },
                                                     "設定ファイル 読み込み中のエラー：\r\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -635,7 +636,7 @@ TEST(HugeDataFile, AFiftyMegabytePracticeTextStillLoads)
     while (text.size() + line.size() <= 50'000'000)
         text += line;
     folder.Write("Quest/big.txt", text);
-    LoadQuestFile(folder.File("Quest/big.txt"));
+    ShowProblems(LoadQuestFile(folder.File("Quest/big.txt")));
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(QuestLines.size(), text.size() / line.size());
 }

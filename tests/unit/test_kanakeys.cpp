@@ -1,6 +1,6 @@
 // The kana of the physical keys of a JIS keyboard in kana-lock mode.
 #include "TestSupport.h"
-#include "platform/KanaKeys.h"
+#include "ui/KanaInput.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // The lock state as the key events tell it: the modifiers delivered with a key are those before
 // it, and a lock key toggles its lock as the lamp shows it once the key is up.
 #include "platform/KeyLock.h"
+#include "platform/x11/XKeys.h"
 
 #include <gtest/gtest.h>
 

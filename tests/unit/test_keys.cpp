@@ -1,6 +1,6 @@
 // Key numbers and home keys of the on-screen keyboard.
 #include "TestSupport.h"
-#include "Utils.h"
+#include "store/Utils.h"
 
 #include <gtest/gtest.h>
 

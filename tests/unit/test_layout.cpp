@@ -1,5 +1,5 @@
 // The layout arithmetic: anchoring of the labels, the text lines and the on-screen keyboard.
-#include "Layout.h"
+#include "core/Layout.h"
 
 #include <gtest/gtest.h>
 

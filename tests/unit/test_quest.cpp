@@ -1,7 +1,8 @@
 // The question list and question files.
 #include "TestSupport.h"
+#include "ui/ProblemBoxes.h"
 
-#include "Utils.h"
+#include "store/Utils.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ TEST(QuestFile, LoadsWithEveryLineEndAndStopsAtNul)
           body + std::string("\0more\r\n", 7)}) {
         folder.Write("Quest/q.txt", bytes);
         QuestLines.clear();
-        LoadQuestFile(folder.File("Quest/q.txt"));
+        ShowProblems(LoadQuestFile(folder.File("Quest/q.txt")));
         EXPECT_EQ(QuestLines, (Lines{"abc", S("かな\t仮名")}));
     }
 }
@@ -50,14 +51,14 @@ TEST(QuestFile, MissingFileWarnsAndKeepsTheLines)
     TempProgramFolder folder;
     BoxRecorder boxes;
     QuestLines = {"keep"};
-    LoadQuestFile(folder.File("Quest/none.txt"));
+    ShowProblems(LoadQuestFile(folder.File("Quest/none.txt")));
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, Dialogs::BoxKind::Warning);
     EXPECT_EQ(boxes.boxes[0].text,
               "問題ファイル(" + U8(folder.File("Quest/none.txt")) + ")がありません");
     EXPECT_EQ(QuestLines, Lines{"keep"});
     // A folder is no question file.
-    LoadQuestFile(folder.File("Quest"));
+    ShowProblems(LoadQuestFile(folder.File("Quest")));
     EXPECT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(QuestLines, Lines{"keep"});
 }
@@ -69,12 +70,12 @@ TEST(QuestFile, BinaryAndHugeFilesLoadWithoutHarm)
     for (int i = 1; i < 256; ++i)
         binary += static_cast<char>(i);
     folder.Write("Quest/bin.txt", binary + binary);
-    LoadQuestFile(folder.File("Quest/bin.txt"));
+    ShowProblems(LoadQuestFile(folder.File("Quest/bin.txt")));
     EXPECT_FALSE(QuestLines.empty());
 
     const std::string longLine(100000, 'a');
     folder.Write("Quest/long.txt", longLine + "\r\nb\r\n");
-    LoadQuestFile(folder.File("Quest/long.txt"));
+    ShowProblems(LoadQuestFile(folder.File("Quest/long.txt")));
     EXPECT_EQ(QuestLines, (Lines{longLine, "b"}));
 }
 
@@ -85,20 +86,20 @@ TEST(QuestFile, ReadOnlyMediaModeRewritesTheStoredFolder)
     folder.Write("Quest/a.txt", "abc\r\n");
     CdrMode = true;
     AppPath = "/media/old/";
-    LoadQuestFile("/media/old/Quest/a.txt");
+    ShowProblems(LoadQuestFile("/media/old/Quest/a.txt"));
     EXPECT_EQ(QuestLines, Lines{"abc"});
     EXPECT_TRUE(boxes.boxes.empty());
     // Letter case counts: another spelling of the folder is not rewritten.
-    LoadQuestFile("/media/OLD/Quest/a.txt");
+    ShowProblems(LoadQuestFile("/media/OLD/Quest/a.txt"));
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "問題ファイル(/media/OLD/Quest/a.txt)がありません");
     // The stored folder counts only as the leading folder of a path.
-    LoadQuestFile("/srv/media/old/Quest/a.txt");
+    ShowProblems(LoadQuestFile("/srv/media/old/Quest/a.txt"));
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[1].text, "問題ファイル(/srv/media/old/Quest/a.txt)がありません");
     // Outside read-only-media mode the stored path is used as it stands.
     CdrMode = false;
-    LoadQuestFile("/media/old/Quest/a.txt");
+    ShowProblems(LoadQuestFile("/media/old/Quest/a.txt"));
     EXPECT_EQ(boxes.boxes.size(), 3u);
 }
 
@@ -107,12 +108,12 @@ TEST(QuestList, EveryLineIsAnEntry)
     TempProgramFolder folder;
     BoxRecorder boxes;
     folder.Write("Env/QList.dat", "A\tx.txt\r\n\r\nB\ty.txt\r\n");
-    LoadQuestList();
+    ShowProblems(LoadQuestList());
     EXPECT_EQ(QuestList, (Lines{"A\tx.txt", "", "B\ty.txt"}));
     EXPECT_TRUE(boxes.boxes.empty());
 
     folder.Write("Env/QList.dat", "");
-    LoadQuestList();
+    ShowProblems(LoadQuestList());
     EXPECT_TRUE(QuestList.empty());
 }
 
@@ -121,7 +122,7 @@ TEST(QuestList, MissingListWarns)
     TempProgramFolder folder;
     BoxRecorder boxes;
     QuestList = {"keep"};
-    LoadQuestList();
+    ShowProblems(LoadQuestList());
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text,
               "設定ファイル(" + U8(folder.File("Env/QList.dat")) + ")がありません");

@@ -1,9 +1,10 @@
 // The practice record log: its time text, header repair, length limit and failures.
 #include "Processes.h"
+#include "ui/ProblemBoxes.h"
 #include "TestSupport.h"
 
-#include "Records.h"
-#include "Utils.h"
+#include "store/Records.h"
+#include "store/Utils.h"
 #include "platform/Cp932.h"
 #include "platform/TextFile.h"
 
@@ -191,7 +192,7 @@ protected:
 
 TEST_F(SaveTypingRecordTest, FirstRecordCreatesTheLogWithItsHeader)
 {
-    SaveTypingRecordAt(Morning, run);
+    ShowProblems(SaveTypingRecordAt(Morning, run));
     EXPECT_EQ(folder.Read("Lorvan.csv"), RecordLogHeader() + "\r\n" + Record() + "\r\n");
     EXPECT_TRUE(boxes.boxes.empty());
 }
@@ -199,14 +200,14 @@ TEST_F(SaveTypingRecordTest, FirstRecordCreatesTheLogWithItsHeader)
 TEST_F(SaveTypingRecordTest, AnEmptyLogGetsTheHeader)
 {
     folder.Write("Lorvan.csv", "");
-    SaveTypingRecordAt(Morning, run);
+    ShowProblems(SaveTypingRecordAt(Morning, run));
     EXPECT_EQ(Log(), (Lines{RecordLogHeader(), Record()}));
 }
 
 TEST_F(SaveTypingRecordTest, AWrongFirstLineBecomesTheHeader)
 {
     folder.Write("Lorvan.csv", "old record\nR1\rR2");
-    SaveTypingRecordAt(Morning, run);
+    ShowProblems(SaveTypingRecordAt(Morning, run));
     EXPECT_EQ(folder.Read("Lorvan.csv"),
               RecordLogHeader() + "\r\nR1\r\nR2\r\n" + Record() + "\r\n");
 }
@@ -214,14 +215,14 @@ TEST_F(SaveTypingRecordTest, AWrongFirstLineBecomesTheHeader)
 TEST_F(SaveTypingRecordTest, AFullLogDropsItsOldestRecord)
 {
     WriteLog(Concat({RecordLogHeader()}, Records(1, 100)));
-    SaveTypingRecordAt(Morning, run);
+    ShowProblems(SaveTypingRecordAt(Morning, run));
     EXPECT_EQ(Log(), Concat(Concat({RecordLogHeader()}, Records(2, 100)), {Record()}));
 }
 
 TEST_F(SaveTypingRecordTest, AnOverlongLogIsCutToTheNewestHundred)
 {
     WriteLog(Concat({RecordLogHeader()}, Records(1, 150)));
-    SaveTypingRecordAt(Morning, run);
+    ShowProblems(SaveTypingRecordAt(Morning, run));
     const Lines log = Log();
     ASSERT_EQ(log.size(), RecordLogMaxLines);
     EXPECT_EQ(log, Concat(Concat({RecordLogHeader()}, Records(52, 150)), {Record()}));
@@ -230,7 +231,7 @@ TEST_F(SaveTypingRecordTest, AnOverlongLogIsCutToTheNewestHundred)
 TEST_F(SaveTypingRecordTest, AMidnightRecordHoldsTheDateAlone)
 {
     const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0));
-    SaveTypingRecordAt(midnight, run);
+    ShowProblems(SaveTypingRecordAt(midnight, run));
     const Lines log = Log();
     ASSERT_EQ(log.size(), 2u);
     const std::string date = Cp932::FromUnicode(QLocale::system().toString(
@@ -241,10 +242,10 @@ TEST_F(SaveTypingRecordTest, AMidnightRecordHoldsTheDateAlone)
 TEST_F(SaveTypingRecordTest, TheUserNameNamesTheLog)
 {
     UserName = "";
-    SaveTypingRecordAt(Morning, run);
+    ShowProblems(SaveTypingRecordAt(Morning, run));
     EXPECT_EQ(Log(".csv"), (Lines{RecordLogHeader(), Record()}));
     UserName = S("ソウタ");
-    SaveTypingRecordAt(Morning, run);
+    ShowProblems(SaveTypingRecordAt(Morning, run));
     EXPECT_EQ(Log(S("ソウタ") + ".csv"), (Lines{RecordLogHeader(), Record()}));
     EXPECT_FALSE(folder.Exists("Lorvan.csv"));
     EXPECT_TRUE(boxes.boxes.empty());
@@ -260,7 +261,7 @@ TEST_F(SaveTypingRecordTest, AnUnsafeUserNameIsRefusedAndNothingIsWritten)
              "../" + escape, "Quest/x", std::string(".."), std::string("."), std::string("a\\b")}) {
         boxes.Clear();
         UserName = name;
-        SaveTypingRecordAt(Morning, run);
+        ShowProblems(SaveTypingRecordAt(Morning, run));
         ASSERT_EQ(boxes.boxes.size(), 1u) << U8(name);
         EXPECT_EQ(boxes.boxes[0].kind, Dialogs::BoxKind::Error);
         EXPECT_EQ(boxes.boxes[0].text,
@@ -280,7 +281,7 @@ TEST_F(SaveTypingRecordTest, ALinkIsNotFollowedOutOfTheFolder)
     file.write("precious\r\n");
     file.close();
     ASSERT_TRUE(QFile::link(target, Q(folder.File("Lorvan.csv"))));
-    SaveTypingRecordAt(Morning, run);
+    ShowProblems(SaveTypingRecordAt(Morning, run));
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text,
               ErrorText("ファイル " + U8(folder.File("Lorvan.csv")) + " を作成できません"));
@@ -294,7 +295,7 @@ TEST_F(SaveTypingRecordTest, AFailedWriteIsReportedAndLeavesTheLogWhole)
     folder.Write("Lorvan.csv", before);
     {
         FailingWrites failing;
-        SaveTypingRecordAt(Morning, run);
+        ShowProblems(SaveTypingRecordAt(Morning, run));
     }
     EXPECT_EQ(folder.Read("Lorvan.csv"), before);
     ASSERT_EQ(boxes.boxes.size(), 1u);
@@ -307,7 +308,7 @@ TEST_F(SaveTypingRecordTest, AFailedWriteIsReportedAndLeavesTheLogWhole)
 TEST_F(SaveTypingRecordTest, ALogThatIsAFolderIsReported)
 {
     ASSERT_TRUE(QDir().mkpath(Q(folder.File("Lorvan.csv"))));
-    SaveTypingRecordAt(Morning, run);
+    ShowProblems(SaveTypingRecordAt(Morning, run));
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text,
               ErrorText("ファイル " + U8(folder.File("Lorvan.csv")) + " を作成できません"));
@@ -318,8 +319,8 @@ TEST_F(SaveTypingRecordTest, ReadOnlyMediaModeWritesNothing)
 {
     CdrMode = true;
     RecordSave = true;
-    SaveTypingRecordAt(Morning, run);
-    SaveTypingRecord(run);
+    ShowProblems(SaveTypingRecordAt(Morning, run));
+    ShowProblems(SaveTypingRecord(run));
     EXPECT_FALSE(folder.Exists("Lorvan.csv"));
     EXPECT_TRUE(boxes.boxes.empty());
 }
@@ -327,7 +328,7 @@ TEST_F(SaveTypingRecordTest, ReadOnlyMediaModeWritesNothing)
 TEST_F(SaveTypingRecordTest, TheCurrentTimeIsRecorded)
 {
     const QDateTime start = QDateTime::currentDateTime();
-    SaveTypingRecord(run);
+    ShowProblems(SaveTypingRecord(run));
     const QDateTime end = QDateTime::currentDateTime();
     const Lines log = Log();
     ASSERT_EQ(log.size(), 2u);
@@ -346,7 +347,7 @@ TEST_F(SaveTypingRecordTest, TwoCopiesRecordingAtOnceLoseNoRecord)
         run.questTitle = copy == 0 ? "A" : "B";
         for (int i = 1; i <= runs; ++i) {
             run.typeCount = i;
-            SaveTypingRecordAt(Morning, run);
+            ShowProblems(SaveTypingRecordAt(Morning, run));
             if (!boxes.boxes.empty())
                 throw std::runtime_error(boxes.boxes[0].text);
         }

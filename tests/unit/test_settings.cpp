@@ -1,9 +1,10 @@
 // Settings file, user name and relocation of the stored question paths.
 #include "Processes.h"
+#include "ui/ProblemBoxes.h"
 #include "TestSupport.h"
 
-#include "Settings.h"
-#include "Utils.h"
+#include "store/Settings.h"
+#include "store/Utils.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/TextFile.h"
@@ -273,8 +274,8 @@ protected:
         ResetProgramState();
         boxes.Clear();
         LoadIniFile();
-        LoadQuestList();
-        CheckAppMove();
+        ShowProblems(LoadQuestList());
+        ShowProblems(CheckAppMove());
     }
     void ExpectNoRelocation(const std::string& ini, const std::string& list)
     {
@@ -382,7 +383,7 @@ TEST_F(CheckAppMoveTest, AListThatCannotBeWrittenIsReportedAndTheFolderNotRecord
     LoadIniFile();
     QuestList = {"A\t/old/place/a.txt"};
     ASSERT_TRUE(QDir().mkpath(Q(folder.File("Env/QList.dat"))));
-    CheckAppMove();
+    ShowProblems(CheckAppMove());
 
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, Dialogs::BoxKind::Error);
@@ -401,11 +402,11 @@ TEST_F(CheckAppMoveTest, SettingsThatCannotBeWrittenStopBeforeTheWarning)
 {
     folder.Write("Env/QList.dat", "A\t/old/place/a.txt\r\n");
     ResetProgramState();
-    LoadQuestList();
+    ShowProblems(LoadQuestList());
     AppPath = oldFolder;
     ASSERT_TRUE(QDir().mkpath(Q(SettingsFilePath())));
     try {
-        CheckAppMove();
+        ShowProblems(CheckAppMove());
         ADD_FAILURE() << "no error";
     } catch (const LorvanError& e) {
         EXPECT_EQ(U8(e.what()), U8(SettingsFilePath()) + " に書き込めません");
@@ -421,10 +422,10 @@ TEST_F(CheckAppMoveTest, AFailedListWriteLeavesTheOldListWhole)
     const std::string list = "A\t/old/place/a.txt\r\n";
     folder.Write("Env/QList.dat", list);
     ResetProgramState();
-    LoadQuestList();
+    ShowProblems(LoadQuestList());
     AppPath = oldFolder;
     FailingWrites failing;
-    CheckAppMove(); // the settings are not written after a failed list
+    ShowProblems(CheckAppMove()); // the settings are not written after a failed list
     EXPECT_EQ(folder.Read("Env/QList.dat"), list);
     EXPECT_FALSE(folder.Exists("Env/Lorvan.ini"));
     ASSERT_EQ(boxes.boxes.size(), 1u);
@@ -456,14 +457,14 @@ TEST(UnstorableFolder, ItsFilesAreReadAndOneWarningNamesTheFolder)
     DataFolder = ProgramFolder;
     EXPECT_TRUE(TextFile::InUnstorableFolder(ProgramFolder));
     LoadIniFile();
-    LoadRomaKeyMap();
-    LoadQuestList();
+    ShowProblems(LoadRomaKeyMap());
+    ShowProblems(LoadQuestList());
     EXPECT_EQ(AppPath, "/old/place/");
     EXPECT_EQ(RomaKeyMap, (KeyMapTable{{"a", "a"}}));
     EXPECT_EQ(QuestList, std::vector<std::string>{"A\t/old/place/Quest/a.txt"});
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
 
-    CheckAppMove();
+    ShowProblems(CheckAppMove());
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, Dialogs::BoxKind::Warning);
     EXPECT_EQ(

@@ -3,11 +3,12 @@
 // every locale's time format, and the weak-spot drill.
 #include "TestSupport.h"
 
-#include "RecordLog.h"
-#include "Records.h"
-#include "Stats.h"
-#include "Utils.h"
-#include "WeakDrill.h"
+#include "store/RecordLog.h"
+#include "store/Records.h"
+#include "store/StatsFile.h"
+#include "ui/ProblemBoxes.h"
+#include "store/Utils.h"
+#include "store/QuestWords.h"
 #include "platform/TextFile.h"
 
 #include <QFileInfo>
@@ -29,7 +30,7 @@ JudgedKey Key(const std::string& expected, const std::string& pressed, bool hit,
     k.pressed = pressed;
     k.hit = hit;
     k.unit = unit;
-    k.kanaMode = kana;
+    k.mode = InputModeOf(kana);
     k.msSincePrevious = ms;
     return k;
 }
@@ -39,7 +40,7 @@ RunSummary Summary(const std::string& title, std::int32_t type, std::int32_t mis
 {
     RunSummary s;
     s.questTitle = title;
-    s.kanaMode = kana;
+    s.mode = InputModeOf(kana);
     s.typeCount = type;
     s.missCount = miss;
     s.elapsedSec = sec;
@@ -223,7 +224,7 @@ TEST(StatsFile, ReadsBackWhatItWrites)
     run.missCount = 3;
     run.elapsedSec = 65;
     t.AddRun(run);
-    run.kanaMode = true;
+    run.mode = InputMode::Kana;
     run.questTitle.clear();
     t.AddRun(run);
 
@@ -234,7 +235,7 @@ TEST(StatsFile, ReadsBackWhatItWrites)
     EXPECT_TRUE(Same(back.KeyCount(Stats::Kana, 0xBC), Counts(1, 0, 1, 80)));
     ASSERT_EQ(back.Runs().size(), 2u);
     EXPECT_EQ(back.Runs()[0].questTitle, S("ホームポジション（ローマ字）"));
-    EXPECT_TRUE(back.Runs()[1].kanaMode);
+    EXPECT_TRUE(IsKana(back.Runs()[1].mode));
     EXPECT_EQ(back.Runs()[0].SpeedTenths(), 2307);
 }
 
@@ -286,10 +287,11 @@ protected:
         RecordSave = true;
         recorder.now = [] { return std::string("2026-12-16T05:25:03"); };
         recorder.onSaved = [this](const Stats::RunOutcome& o) { outcomes.push_back(o); };
+        recorder.onProblems = ShowProblems;
     }
     void TypeRun(const std::string& title = S("基礎"), int misses = 1)
     {
-        recorder.RunStarted(title, false);
+        recorder.RunStarted(title, InputMode::Romaji);
         recorder.KeyJudged(Key("s", "s", true, S("し")));
         recorder.KeyJudged(Key("i", "h", true, S("し"), false, 100));
         recorder.KeyJudged(Key("i", "i", true, S("し"), false, 100));
@@ -348,7 +350,7 @@ TEST_P(StatsRecorderSkipTest, WritesNothingForARunTheRecordLogWouldNotGet)
 {
     RecordSave = GetParam().recordSave;
     CdrMode = GetParam().cdrMode;
-    recorder.RunStarted(S("基礎"), false);
+    recorder.RunStarted(S("基礎"), InputMode::Romaji);
     recorder.KeyJudged(Key("a", "a", true, S("あ")));
     recorder.RunCompleted(Summary(S("基礎"), 1, 0, 1, false, GetParam().recordValid));
     EXPECT_FALSE(folder.Exists("Lorvan.stats.txt"));
@@ -364,12 +366,12 @@ INSTANTIATE_TEST_SUITE_P(Runs, StatsRecorderSkipTest,
 
 TEST_F(StatsRecorderTest, AnAbandonedRunLeavesNoKeystrokesBehind)
 {
-    recorder.RunStarted(S("基礎"), false);
+    recorder.RunStarted(S("基礎"), InputMode::Romaji);
     recorder.KeyJudged(Key("q", "w", false, S("く")));
     recorder.RunAbandoned();
     TypeRun();
     // F5 in the middle of a run starts it over: the first keystrokes are gone too.
-    recorder.RunStarted(S("基礎"), false);
+    recorder.RunStarted(S("基礎"), InputMode::Romaji);
     recorder.KeyJudged(Key("z", "x", false, S("ず")));
     TypeRun();
     const Stats::Table t = Saved();
@@ -406,7 +408,7 @@ Stats::RunTotals Run(const char* title, std::int32_t type, std::int32_t miss, st
     r.typeCount = type;
     r.missCount = miss;
     r.elapsedSec = sec;
-    r.kanaMode = kana;
+    r.mode = InputModeOf(kana);
     return r;
 }
 
@@ -703,7 +705,7 @@ TEST_F(StatsRecorderTest, ADeferredWriteKeepsItsRunWhenTheNextRunHasStarted)
     TypeRun();
     EXPECT_FALSE(folder.Exists("Lorvan.stats.txt"));
     // F5 at once: the new run's keystrokes must not mix with the finished one's.
-    recorder.RunStarted(S("基礎"), false);
+    recorder.RunStarted(S("基礎"), InputMode::Romaji);
     recorder.KeyJudged(Key("q", "w", false, S("く")));
     ASSERT_EQ(pending.size(), 1u);
     pending.front()();

@@ -1,8 +1,9 @@
 // Question files and the question list saved as UTF-8 or UTF-16 read as the CP932 they hold;
 // CP932 files, and files that are not clean Unicode, read byte for byte as before.
 #include "TestSupport.h"
+#include "ui/ProblemBoxes.h"
 
-#include "Utils.h"
+#include "store/Utils.h"
 #include "platform/Cp932.h"
 #include "platform/TextEncoding.h"
 
@@ -107,7 +108,7 @@ TEST(TextEncoding, QuestionFilesAndTheListLoadFromUnicodeWithoutBeingRewritten)
         SCOPED_TRACE(row.name);
         folder.Write("Quest/q.txt", row.bytes);
         QuestLines.clear();
-        LoadQuestFile(folder.File("Quest/q.txt"));
+        ShowProblems(LoadQuestFile(folder.File("Quest/q.txt")));
         EXPECT_EQ(QuestLines, expected);
         EXPECT_EQ(folder.Read("Quest/q.txt"), row.bytes);
     }
@@ -119,10 +120,10 @@ TEST(TextEncoding, QuestionFilesAndTheListLoadFromUnicodeWithoutBeingRewritten)
                                                   .toUtf8()
                                                   .toStdString();
     folder.Write("Env/QList.dat", list);
-    LoadQuestList();
+    ShowProblems(LoadQuestList());
     ASSERT_EQ(QuestList.size(), 1u);
     EXPECT_EQ(EntryTitle(QuestList[0]), S("基本"));
-    LoadQuestFile(EntryPath(QuestList[0]));
+    ShowProblems(LoadQuestFile(EntryPath(QuestList[0])));
     EXPECT_EQ(QuestLines, std::vector<std::string>{S("かな")});
     EXPECT_EQ(folder.Read("Env/QList.dat"), list);
     EXPECT_TRUE(boxes.boxes.empty());

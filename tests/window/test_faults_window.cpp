@@ -1,9 +1,9 @@
 // Writes that fail under the real window: the user sees the box, and the file on disk stays whole.
 #include "FormFixture.h"
 
-#include "Records.h"
-#include "Setting.h"
-#include "Utils.h"
+#include "store/Records.h"
+#include "ui/Setting.h"
+#include "store/Utils.h"
 #include "platform/TextFile.h"
 
 #include <QAction>

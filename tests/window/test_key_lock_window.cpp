@@ -2,8 +2,9 @@
 // events carry the lock state, and the indicator changes when the lock key comes up.
 #include "FormFixture.h"
 
-#include "Panel.h"
+#include "ui/Panel.h"
 #include "platform/KeyLock.h"
+#include "platform/x11/XKeys.h"
 
 #include <QApplication>
 #include <QKeyEvent>

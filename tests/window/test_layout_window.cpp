@@ -2,10 +2,10 @@
 // start-up size and tops, and storing them.
 #include "FormFixture.h"
 
-#include "Layout.h"
-#include "Panel.h"
-#include "Utils.h"
-#include "platform/GuardedApplication.h"
+#include "core/Layout.h"
+#include "ui/Panel.h"
+#include "store/Utils.h"
+#include "platform/gui/GuardedApplication.h"
 
 #include <QApplication>
 #include <QDir>

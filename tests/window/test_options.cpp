@@ -2,11 +2,11 @@
 // sequence with its refusals and failures, and the two files it writes.
 #include "FormFixture.h"
 
-#include "Panel.h"
-#include "Setting.h"
-#include "Utils.h"
+#include "ui/Panel.h"
+#include "ui/Setting.h"
+#include "store/Utils.h"
 #include "platform/Cp932.h"
-#include "platform/DriveType.h"
+#include "platform/linux/DriveType.h"
 #include "platform/IniFile.h"
 #include "platform/TextFile.h"
 
@@ -802,10 +802,10 @@ TEST_F(OptionsTest, AnInputModeChangedDuringARunAppliesFromTheNextUnit)
     form.DoSetting();
     ASSERT_TRUE(KanaMode);
     ASSERT_TRUE(f.Run().Playing());
-    EXPECT_FALSE(f.Run().UnitKanaMode()); // the unit on screen keeps its mode
+    EXPECT_FALSE(IsKana(f.Run().UnitInputMode())); // the unit on screen keeps its mode
     form.FormKeyPress('a');
     EXPECT_EQ(f.Run().TypeCount(), 1);
-    EXPECT_TRUE(f.Run().UnitKanaMode()); // the next line is cut in kana input
+    EXPECT_TRUE(IsKana(f.Run().UnitInputMode())); // the next line is cut in kana input
 }
 
 TEST_F(OptionsTest, MenuItemOpensTheDialog)

@@ -3,10 +3,10 @@
 // shipped Env, while key maps and questions are read from the program folder.
 #include "TestSupport.h"
 
-#include "Folders.h"
-#include "Setting.h"
-#include "Unit1.h"
-#include "Utils.h"
+#include "store/Folders.h"
+#include "ui/Setting.h"
+#include "ui/Unit1.h"
+#include "store/Utils.h"
 #include "platform/Cp932.h"
 #include "platform/IniFile.h"
 #include "platform/TextFile.h"

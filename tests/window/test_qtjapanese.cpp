@@ -2,7 +2,7 @@
 // Japanese once the program has installed Qt's Japanese catalogue.
 #include "TestSupport.h"
 
-#include "platform/QtJapanese.h"
+#include "platform/gui/QtJapanese.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

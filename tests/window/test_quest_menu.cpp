@@ -2,10 +2,11 @@
 // question. A user opens it, moves, clicks and chooses with the keys as in the menu of a short
 // list, and sees the same titles, check marks and look.
 #include "FormFixture.h"
+#include "ui/ProblemBoxes.h"
 
-#include "MenuStyle.h"
-#include "QuestMenuModel.h"
-#include "Utils.h"
+#include "ui/MenuStyle.h"
+#include "ui/QuestMenuModel.h"
+#include "store/Utils.h"
 
 #include <QAction>
 #include <QApplication>
@@ -325,7 +326,7 @@ TEST(QuestMenu, AListLoadedAgainStartsFromItsFirstRow)
     l.ClickRow(SameTitleRows[0]);
     ASSERT_EQ(l.CheckedRows(), (std::vector<size_t>{SameTitleRows[0], SameTitleRows[1]}));
 
-    LoadQuestList();
+    ShowProblems(LoadQuestList());
     l.form->UpdateQuestMenu();
     EXPECT_EQ(QuestTitle, TitleOf(0));
     l.OpenByKeys();

@@ -3,10 +3,10 @@
 // menus' check marks, stored sizes out of range and names outside the code page.
 #include "FormFixture.h"
 
-#include "About/About.h"
-#include "Panel.h"
-#include "Setting.h"
-#include "Utils.h"
+#include "ui/About/About.h"
+#include "ui/Panel.h"
+#include "ui/Setting.h"
+#include "store/Utils.h"
 #include "platform/Cp932.h"
 #include "platform/TextFile.h"
 

@@ -3,11 +3,11 @@
 // the new menu items.
 #include "FormFixture.h"
 
-#include "Records.h"
-#include "RecordsCharts.h"
-#include "RecordsWindow.h"
-#include "Stats.h"
-#include "Utils.h"
+#include "store/Records.h"
+#include "ui/RecordsCharts.h"
+#include "ui/RecordsWindow.h"
+#include "store/StatsFile.h"
+#include "store/Utils.h"
 #include "platform/TextFile.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 // Start-up of the real window with stored settings: relocation, user name and the record log.
 #include "TestSupport.h"
 
-#include "Unit1.h"
-#include "Utils.h"
+#include "ui/Unit1.h"
+#include "store/Utils.h"
 #include "platform/TextFile.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 // session on the same display, whatever order copies start and close in.
 #include "FormFixture.h"
 
-#include "platform/SingleInstance.h"
+#include "platform/linux/SingleInstance.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -1,17 +1,17 @@
 // Renders the windows of Lorvan to PNG files for the README: run it under an X server (Xvfb).
 // Usage: screenshot <program folder> <output folder>
-#include "About/About.h"
-#include "Records.h"
-#include "RecordsWindow.h"
-#include "Setting.h"
-#include "Stats.h"
-#include "Unit1.h"
-#include "Utils.h"
+#include "ui/About/About.h"
+#include "store/Records.h"
+#include "ui/RecordsWindow.h"
+#include "ui/Setting.h"
+#include "core/Stats.h"
+#include "ui/Unit1.h"
+#include "store/Utils.h"
 #include "setup/Unit1.h"
 
 #include "platform/Cp932.h"
-#include "platform/Dialogs.h"
-#include "platform/GuardedApplication.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/GuardedApplication.h"
 #include "platform/TextFile.h"
 
 #include <QDir>

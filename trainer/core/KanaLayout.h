@@ -1,0 +1,19 @@
+// The JIS kana-lock layout: the half-width katakana each of the 48 character keys of the
+// on-screen keyboard gives, unshifted and with Shift (CP932 bytes).
+#pragma once
+#include "core/Keys.h"
+
+namespace KanaKeys {
+
+struct KanaChar {
+    bool isKanaKey = false; // the key carries kana (otherwise it delivers what it delivers in romaji)
+    unsigned char byte = 0; // the CP932 byte, 0 when the key gives no character (Shift+0)
+};
+
+// The kana of key 1..48; nothing for any other number.
+KanaChar KanaOfKeyNumber(Utils::KeyNumber number, bool shift);
+
+// The number of the 0 key of the digit row, whose Shift gives no character on its own.
+constexpr Utils::KeyNumber ZeroKeyNumber = 10;
+
+} // namespace KanaKeys

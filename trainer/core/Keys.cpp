@@ -1,0 +1,57 @@
+// The 49 keys of the on-screen keyboard: numbering, characters and fingers.
+#include "core/Keys.h"
+
+namespace Utils {
+
+const std::vector<KeyInfo>& KeyTable()
+{
+    static const std::vector<KeyInfo> table = {
+        {1, "Pan01", "1", 1, "1!", 26},     {2, "Pan02", "2", 1, "2\"", 27},
+        {3, "Pan03", "3", 1, "3#", 28},     {4, "Pan04", "4", 1, "4$", 29},
+        {5, "Pan05", "5", 1, "5%", 29},     {6, "Pan06", "6", 1, "6&", 32},
+        {7, "Pan07", "7", 1, "7'", 32},     {8, "Pan08", "8", 1, "8(", 33},
+        {9, "Pan09", "9", 1, "9)", 34},     {10, "Pan0A", "0", 1, "0", 35},
+        {11, "PAn0B", "-", 1, "-=", 35},    {12, "Pan0C", "^", 1, "^~", 35},
+        {13, "PAn0D", "\\", 1, "\\|", 35},  {14, "Pan11", "Q", 2, "qQ", 26},
+        {15, "Pan12", "W", 2, "wW", 27},    {16, "Pan13", "E", 2, "eE", 28},
+        {17, "Pan14", "R", 2, "rR", 29},    {18, "Pan15", "T", 2, "tT", 29},
+        {19, "Pan16", "Y", 2, "yY", 32},    {20, "Pan17", "U", 2, "uU", 32},
+        {21, "Pan18", "I", 2, "iI", 33},    {22, "Pan19", "O", 2, "oO", 34},
+        {23, "Pan1A", "P", 2, "pP", 35},    {24, "Pan1B", "@", 2, "@`", 35},
+        {25, "Pan1C", "[", 2, "[{", 35},    {26, "Pan21", "A", 3, "aA", 26},
+        {27, "Pan22", "S", 3, "sS", 27},    {28, "Pan23", "D", 3, "dD", 28},
+        {29, "Pan24", "F", 3, "fF", 29},    {30, "Pan25", "G", 3, "gG", 29},
+        {31, "Pan26", "H", 3, "hH", 32},    {32, "Pan27", "J", 3, "jJ", 32},
+        {33, "Pan28", "K", 3, "kK", 33},    {34, "Pan29", "L", 3, "lL", 34},
+        {35, "Pan2A", ";", 3, ";+", 35},    {36, "Pan2B", ":", 3, ":*", 35},
+        {37, "Pan2C", "]", 3, "]}", 35},    {38, "Pan31", "Z", 4, "zZ", 26},
+        {39, "Pan32", "X", 4, "xX", 27},    {40, "Pan33", "C", 4, "cC", 28},
+        {41, "Pan34", "V", 4, "vV", 29},    {42, "Pan35", "B", 4, "bB", 29},
+        {43, "Pan36", "N", 4, "nN", 32},    {44, "Pan37", "M", 4, "mM", 32},
+        {45, "Pan38", ",", 4, ",<", 33},    {46, "Pan39", ".", 4, ".>", 34},
+        {47, "Pan3A", "/", 4, "/?", 35},    {48, "Pan3B", "＼", 4, "_", 35},
+        {49, "Pan00", "Spase", 5, " ", 49},
+    };
+    return table;
+}
+
+KeyNumber GetKeyNumber(const std::string& text)
+{
+    if (text.size() != 1)
+        return NoKey;
+    for (const auto& key : KeyTable())
+        for (const char* c = key.chars; *c; ++c)
+            if (*c == text[0])
+                return key.number;
+    return NoKey;
+}
+
+KeyNumber GetHomeKeyNumber(const std::string& text)
+{
+    const KeyNumber k = GetKeyNumber(text);
+    return k == NoKey ? NoKey : KeyTable()[static_cast<size_t>(k - 1)].home;
+}
+
+bool IsHomeRowKey(KeyNumber k) { return (k >= 26 && k <= 29) || (k >= 32 && k <= 35); }
+
+} // namespace Utils

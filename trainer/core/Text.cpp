@@ -1,0 +1,92 @@
+// Text helpers, the result line and the status text.
+#include "core/Text.h"
+
+#include "platform/Cp932.h"
+
+#include <cstdlib>
+
+namespace Utils {
+
+std::string LowerAscii(std::string text)
+{
+    for (auto& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+std::string UpperAscii(std::string text)
+{
+    for (auto& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+std::optional<std::int64_t> ParseDigits(const std::string& text, std::size_t maxDigits)
+{
+    if (text.empty() || text.size() > maxDigits)
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+std::string DisplayForm(const std::string& text)
+{
+    // 0x26 is never a trail byte in CP932, so a byte-wise replacement is exact.
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c == '&')
+            out += "\x81\x95";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::int64_t SpeedTenths(std::int32_t typeCount, std::int32_t elapsedSec)
+{
+    if (elapsedSec > 0) {
+        // Quotient first, then the product, in extended precision, truncated toward zero.
+        const long double perSecond =
+            static_cast<long double>(typeCount) / static_cast<long double>(elapsedSec);
+        return static_cast<std::int64_t>(perSecond * 600.0L);
+    }
+    // 64 bits: a huge count stopped before the first tick must not overflow.
+    return static_cast<std::int64_t>(typeCount) * 600;
+}
+
+std::string ResultLine(std::int32_t missCount, std::int32_t typeCount, std::int32_t elapsedSec)
+{
+    const std::int64_t tenths = SpeedTenths(typeCount, elapsedSec);
+    std::string speed = std::to_string(tenths / 10);
+    if (tenths % 10 != 0) {
+        if (tenths < 0 && tenths / 10 == 0)
+            speed = "-0";
+        speed += "." + std::to_string(std::abs(tenths % 10));
+    }
+    static const std::string miss = Cp932::Text("ミス:");
+    static const std::string times = Cp932::Text("回 (");
+    static const std::string perMinute = Cp932::Text("打/分) ");
+    static const std::string minutes = Cp932::Text("分");
+    static const std::string seconds = Cp932::Text("秒");
+    return miss + std::to_string(missCount) + times + speed + perMinute +
+           std::to_string(elapsedSec / 60) + minutes + std::to_string(elapsedSec % 60) + seconds;
+}
+
+std::string StatusText(const std::string& questTitle, std::int32_t lineIndex, std::size_t lineCount,
+                       std::int32_t elapsedSec, std::int32_t typeCount)
+{
+    static const std::string seconds = Cp932::Text("秒");
+    static const std::string types = Cp932::Text("タイプ");
+    return questTitle + " " + std::to_string(lineIndex) + "/" + std::to_string(lineCount) + "  " +
+           std::to_string(elapsedSec) + seconds + "  " + std::to_string(typeCount) + types;
+}
+
+} // namespace Utils

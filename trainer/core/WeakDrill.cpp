@@ -1,0 +1,180 @@
+// The weak-spot drill.
+#include "core/WeakDrill.h"
+
+#include "platform/Cp932.h"
+
+#include <algorithm>
+#include <set>
+
+namespace WeakDrill {
+
+namespace {
+
+// Units of a drill line: a line is about as long as a line of the shipped texts.
+constexpr std::size_t UnitsPerLine = 14;
+constexpr std::size_t WeakUnitsShown = 5;
+
+const std::string& FullWidthBlank()
+{
+    static const std::string text = Cp932::Text("　");
+    return text;
+}
+
+double RateOf(const Stats::Count& c)
+{
+    if (c.misses == 0 || c.strokes < Stats::MinStrokesForRate)
+        return 0.0;
+    return c.MissRate();
+}
+
+// How much typing the word practises the learner's weak spots.
+double Weight(const std::vector<Unit>& units, const Stats::Table& table, Stats::Mode mode)
+{
+    double weight = 0.0;
+    for (const Unit& unit : units) {
+        if (unit.keys.empty())
+            return 0.0; // a character the learner cannot type in this mode
+        const auto found = table.Units(mode).find(unit.text);
+        if (found != table.Units(mode).end())
+            weight += RateOf(found->second);
+        double keyRate = 0.0;
+        for (const char k : unit.keys) {
+            unsigned char c = static_cast<unsigned char>(k);
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<unsigned char>(c - 'A' + 'a');
+            keyRate = std::max(keyRate, RateOf(table.KeyCount(mode, c)));
+        }
+        weight += keyRate;
+    }
+    return weight;
+}
+
+} // namespace
+
+std::vector<Unit> CutUnits(const std::string& text, const Utils::KeyMapTable& map)
+{
+    std::vector<Unit> units;
+    for (size_t at = 0; at < text.size();) {
+        const Utils::TypingUnit unit = Utils::SearchKeyMap(map, text.substr(at));
+        if (unit.text.empty())
+            break;
+        // A character the map does not cover is passed over with the space bar: not practice.
+        units.push_back({unit.text, unit.unsupported ? std::string() : unit.keys.front()});
+        at += unit.text.size();
+    }
+    return units;
+}
+
+std::vector<std::string> WordsOf(const std::vector<std::string>& questLines)
+{
+    std::vector<std::string> words;
+    std::set<std::string> seen;
+    for (const std::string& line : questLines) {
+        const std::string typed = line.substr(0, line.find('\t'));
+        std::string word;
+        const auto flush = [&] {
+            if (!word.empty() && seen.insert(word).second)
+                words.push_back(word);
+            word.clear();
+        };
+        for (size_t i = 0; i < typed.size();) {
+            if (typed[i] == ' ') {
+                flush();
+                ++i;
+            } else if (typed.compare(i, FullWidthBlank().size(), FullWidthBlank()) == 0) {
+                flush();
+                i += FullWidthBlank().size();
+            } else {
+                const size_t step = Cp932::IsLeadByte(static_cast<unsigned char>(typed[i])) ? 2 : 1;
+                word += typed.substr(i, step);
+                i += step;
+            }
+        }
+        flush();
+    }
+    return words;
+}
+
+std::optional<Drill> BuildDrill(const Stats::Table& table, Stats::Mode mode,
+                                const Utils::KeyMapTable& map,
+                                const std::vector<std::string>& words, std::mt19937& rng)
+{
+    const auto weakUnits = Stats::WeakestUnits(table, mode, WeakUnitsShown);
+    const auto weakKeys = Stats::WeakestKeys(table, mode, WeakUnitsShown);
+    if (weakUnits.empty() && weakKeys.empty())
+        return std::nullopt;
+
+    Drill drill;
+    drill.title =
+        Cp932::Text(mode == Stats::Kana ? "苦手練習（カナ入力）" : "苦手練習（ローマ字入力）");
+
+    // The weakest units themselves, each twice, as the key map spells them.
+    if (!weakUnits.empty()) {
+        std::string line;
+        for (const auto& spot : weakUnits)
+            for (int twice = 0; twice < 2; ++twice)
+                line += (line.empty() ? "" : FullWidthBlank()) + spot.name;
+        drill.lines.push_back(line);
+    }
+
+    struct Candidate {
+        std::string word;
+        std::size_t units;
+        double weight;
+    };
+    std::vector<Candidate> pool;
+    for (const auto& word : words) {
+        const auto units = CutUnits(word, map);
+        const double w = Weight(units, table, mode);
+        if (w > 0.0)
+            pool.push_back({word, units.size(), w});
+    }
+
+    // Words drawn without repeats, each with a chance that follows its weight, until the lines
+    // are full or the words run out.
+    std::string line;
+    std::size_t lineUnits = 0;
+    while (drill.lines.size() < LineCount && !pool.empty()) {
+        std::vector<double> weights;
+        for (const auto& c : pool)
+            weights.push_back(c.weight);
+        std::discrete_distribution<std::size_t> pick(weights.begin(), weights.end());
+        const std::size_t i = pick(rng);
+        line += (line.empty() ? "" : FullWidthBlank()) + pool[i].word;
+        lineUnits += pool[i].units;
+        pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(i));
+        if (lineUnits >= UnitsPerLine) {
+            drill.lines.push_back(line);
+            line.clear();
+            lineUnits = 0;
+        }
+    }
+    if (!line.empty() && drill.lines.size() < LineCount)
+        drill.lines.push_back(line);
+
+    // Too few words of the texts hold the weak spots: the weak units fill the remaining lines.
+    while (drill.lines.size() < LineCount && !weakUnits.empty()) {
+        std::string fill;
+        for (std::size_t k = 0; k < 3; ++k)
+            for (const auto& spot : weakUnits)
+                fill += (fill.empty() ? "" : FullWidthBlank()) + spot.name;
+        drill.lines.push_back(fill);
+        if (drill.lines.size() >= 3)
+            break;
+    }
+    // Weak keys alone: the keys themselves, which the drill passes as one-key units.
+    if (drill.lines.empty()) {
+        std::string keys;
+        for (const auto& spot : weakKeys)
+            if (static_cast<unsigned char>(spot.name[0]) > 0x20)
+                for (int k = 0; k < 3; ++k)
+                    keys += (keys.empty() ? "" : FullWidthBlank()) + spot.name;
+        if (!keys.empty())
+            drill.lines.push_back(keys);
+    }
+    if (drill.lines.empty())
+        return std::nullopt;
+    return drill;
+}
+
+} // namespace WeakDrill

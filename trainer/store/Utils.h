@@ -1,0 +1,106 @@
+// Program-wide state of Lorvan and the free routines that work on it: key maps and typing units,
+// key numbering, settings, question list and files, record log. Texts are CP932 byte strings.
+#pragma once
+#include "core/DrillEvents.h"
+#include "core/KeyMaps.h"
+#include "core/Keys.h"
+#include "core/Text.h"
+#include "store/Problem.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Utils {
+
+// ---- Where the program lives ------------------------------------------------------------------
+// The program folder with its trailing separator. main() sets it from the executable's folder;
+// tests point it at a folder of their own.
+inline std::string ProgramFolder;
+// Where the program writes its settings file, question list and record logs, with its trailing
+// separator: the program folder, or a per-user folder when that cannot be written (Folders.h).
+inline std::string DataFolder;
+// The command-line arguments after the program name, in CP932.
+inline std::vector<std::string> CommandArgs;
+
+// ---- Settings --------------------------------------------------------------------------------
+inline std::string AppPath;
+inline bool CharDist = false;
+inline bool KanaMode = false;
+inline bool ImeView = false;
+inline bool RecordSave = false;
+inline bool CdrMode = false;
+inline std::int32_t WindHeight = 430;
+inline std::int32_t WindWidth = 600;
+inline std::int32_t LabelOneTop = 24;
+inline std::int32_t LabelTwoTop = 56;
+inline std::string UserName = "Lorvan";
+
+// ---- Question state --------------------------------------------------------------------------
+inline std::vector<std::string> QuestList;
+inline std::string QuestTitle;
+inline std::vector<std::string> QuestLines;
+
+// The run itself (lines in play, unit, typed keys, counters, seconds) is the drill's own state:
+// see Drill.h.
+
+// ---- Key maps --------------------------------------------------------------------------------
+inline KeyMapTable RomaKeyMap;
+inline KeyMapTable KanaKeyMap;
+
+// Puts every program-wide variable back to its initial value (for tests and a clean start).
+void ResetProgramState();
+
+// The program folder followed by a relative name such as "Env/Lorvan.ini".
+std::string ProgramFile(const std::string& relative);
+// The data folder followed by a relative name such as "Env/QList.dat".
+std::string DataFile(const std::string& relative);
+
+// ---- Key maps and typing units ---------------------------------------------------------------
+// The same table read straight from the file's bytes (lines as TextFile::SplitLines cuts them).
+KeyMapTable ParseKeyMapBytes(std::string bytes);
+[[nodiscard]] Problems LoadRomaKeyMap();
+[[nodiscard]] Problems LoadKanaKeyMap();
+
+// ---- Settings file, command line, relocation -------------------------------------------------
+void LoadIniFile();
+void SaveIniFile();
+void SaveWindSize();
+// The options dialog's choices as it hands them over.
+struct OptionValues {
+    bool charDist = false;
+    bool kanaMode = false;
+    bool imeView = false;
+    bool recordSave = false;
+    bool cdrMode = false;
+    std::vector<std::string> questList;
+};
+// Takes the options: the question list file first (a failed write ends it there, before anything
+// else has changed), then the settings in memory and in the settings file. Throws LorvanError.
+void ApplyOptions(const OptionValues& values);
+// Records on, as the options dialog's switch, saved the same way; a failed save throws and leaves
+// the setting as it was.
+void TurnRecordSaveOn();
+void ReadUserParam();
+// The program folder moved: the question list is rewritten for it and the folder recorded.
+[[nodiscard]] Problems CheckAppMove();
+
+// ---- Question list and files -----------------------------------------------------------------
+std::string EntryTitle(const std::string& entry);
+std::string EntryPath(const std::string& entry);
+std::vector<std::string> FilterQuestLines(std::vector<std::string> lines);
+[[nodiscard]] Problems LoadQuestList();
+[[nodiscard]] Problems LoadQuestFile(const std::string& path);
+// Where a stored question path is read from: on read-only media, under the folder the program runs
+// from now.
+std::string QuestFileReadPath(const std::string& storedPath);
+// The lines to type of a question file, whatever its encoding; throws when it cannot be read.
+std::vector<std::string> ReadQuestLines(const std::string& path);
+
+// ---- Record log ------------------------------------------------------------------------------
+// Appends the record of a completed run to the user's log.
+[[nodiscard]] Problems SaveTypingRecord(const RunSummary& run);
+
+} // namespace Utils

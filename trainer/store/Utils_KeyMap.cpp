@@ -1,0 +1,42 @@
+// Key maps: reading the two tables from the program folder.
+#include "store/Utils.h"
+
+#include "platform/Cp932.h"
+#include "platform/Errors.h"
+#include "platform/TextFile.h"
+
+namespace Utils {
+
+namespace {
+
+Problems LoadKeyMap(const std::string& relative, KeyMapTable& table)
+{
+    const std::string path = ProgramFile(relative);
+    if (!TextFile::FileExists(path)) {
+        return {WarningProblem(Cp932::Text("KeyMAPデータ(") + path + Cp932::Text(")がありません"))};
+    }
+    try {
+        table = ParseKeyMapBytes(TextFile::ReadBytes(path));
+    } catch (const LorvanError& e) {
+        return {ErrorProblem(Cp932::Text("KeyMap読み込み中のエラー：") + "\r" + e.what())};
+    }
+    return {};
+}
+
+} // namespace
+
+KeyMapTable ParseKeyMapBytes(std::string bytes)
+{
+    // The table keeps the file's bytes and its rows point into them.
+    KeyMapTable table(std::move(bytes));
+    TextFile::ForEachLine(table.Text(), [&](std::string_view line) {
+        if (IsKeyMapRow(line))
+            table.AddRowOf(line);
+    });
+    return table;
+}
+
+Problems LoadRomaKeyMap() { return LoadKeyMap("Env/rKeyMap.dat", RomaKeyMap); }
+Problems LoadKanaKeyMap() { return LoadKeyMap("Env/kKeyMap.dat", KanaKeyMap); }
+
+} // namespace Utils

@@ -1,0 +1,433 @@
+// The options dialog: edits a working copy of the question list and the option flags; "設定"
+// stores them in a fixed order, "キャンセル" drops them.
+#include "ui/Setting.h"
+
+#include "ui/HelpPage.h"
+#include "ui/ProblemBoxes.h"
+#include "ui/Unit1.h"
+#include "store/Utils.h"
+#include "platform/gui/ButtonKeys.h"
+#include "platform/Cp932.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/linux/DriveType.h"
+#include "platform/gui/GuardedApplication.h"
+#include "platform/TextFile.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <utility>
+
+using namespace Utils;
+
+namespace {
+
+QString U(const std::string& cp932) { return Cp932::ToUnicode(cp932); }
+
+QString AllFilesFilter() { return QStringLiteral("全てのファイル(*.*)"); }
+
+template <typename Widget> Widget* Make(const char* name, QWidget* parent, const QRect& geometry)
+{
+    auto* widget = new Widget(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+QLabel* MakeLabel(const char* name, QWidget* parent, int x, int y, const QString& text)
+{
+    auto* label = Make<QLabel>(name, parent, QRect(x, y, 0, 0));
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->resize(label->sizeHint());
+    return label;
+}
+
+QPushButton* MakeButton(const char* name, QWidget* parent, const QRect& geometry,
+                        const QString& caption)
+{
+    auto* button = Make<QPushButton>(name, parent, geometry);
+    button->setText(caption);
+    return button;
+}
+
+QCheckBox* MakeCheckBox(const char* name, QWidget* parent, const QRect& geometry,
+                        const QString& caption)
+{
+    auto* box = Make<QCheckBox>(name, parent, geometry);
+    box->setText(caption);
+    return box;
+}
+
+QLineEdit* MakeReadOnlyEdit(const char* name, QWidget* parent, const QRect& geometry)
+{
+    auto* edit = Make<QLineEdit>(name, parent, geometry);
+    edit->setReadOnly(true);
+    edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    return edit;
+}
+
+// The file name without its folder, less its last four characters (the extension, usually).
+QString TitleFromFile(const QString& path)
+{
+    QList<uint> name = QFileInfo(path).fileName().toUcs4();
+    name.resize(std::max<qsizetype>(0, name.size() - 4));
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(name.constData()), name.size());
+}
+
+// A title goes into a line of the list file before the first tab, so it can hold neither a tab
+// nor a line break.
+std::string StorableTitle(const QString& text)
+{
+    std::string title = Cp932::FromUnicode(text);
+    for (char& c : title)
+        if (c == '\t' || c == '\r' || c == '\n')
+            c = ' ';
+    return title;
+}
+
+} // namespace
+
+TfrmSetting::TfrmSetting(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("frmSetting"));
+    setWindowTitle(QStringLiteral("オプション"));
+    setFont(LorvanFont(9, false));
+    setFixedSize(323, 269);
+    CreateElements();
+    SetTabOrder();
+    Connect();
+    ChooseFile = [this] {
+        return OpenDialog1->exec() == QDialog::Accepted ? OpenDialog1->selectedFiles().value(0)
+                                                        : QString();
+    };
+    OpenHelp = OpenHelpPage;
+    RunGuarded([this] { FormCreate(); });
+    ButtonKeys::EnterPressesFocusedButton(this);
+    btnCancel->setFocus();
+}
+
+void TfrmSetting::CreateElements()
+{
+    btnCancel =
+        MakeButton("btnCancel", this, QRect(160, 240, 73, 22), QStringLiteral("キャンセル"));
+    btnSetting = MakeButton("btnSetting", this, QRect(240, 240, 73, 21), QStringLiteral("設定"));
+    PageControl1 = Make<QTabWidget>("PageControl1", this, QRect(8, 8, 305, 225));
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    PageControl1->addTab(TabSheet1, QStringLiteral("タイピング問題"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("その他"));
+    CreateQuestPage();
+    CreateOptionsPage();
+
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog1->setFileMode(QFileDialog::AnyFile);
+    // The all-files choice keeps its familiar "*.*", but a Linux file name need not hold a dot:
+    // that choice lists every file.
+    connect(OpenDialog1, &QFileDialog::filterSelected, this, [this](const QString& filter) {
+        if (filter != AllFilesFilter())
+            return;
+        if (auto* model = OpenDialog1->findChild<QFileSystemModel*>())
+            model->setNameFilters({QStringLiteral("*")});
+    });
+}
+
+void TfrmSetting::CreateQuestPage()
+{
+    QWidget* page = TabSheet1;
+    Label2 = MakeLabel("Label2", page, 16, 15, QStringLiteral("ファイル"));
+    edtQuestFileSelect = MakeReadOnlyEdit("edtQuestFileSelect", page, QRect(64, 13, 177, 20));
+    edtQuestFileSelect->setToolTip(QStringLiteral("問題ファイルを入力して下さい"));
+    btnQuestSet = MakeButton("btnQuestSet", page, QRect(248, 12, 40, 25), QStringLiteral("選択"));
+
+    Label1 = MakeLabel("Label1", page, 16, 46, QStringLiteral("タイトル"));
+    edtQuestTitle = Make<QLineEdit>("edtQuestTitle", page, QRect(64, 42, 177, 20));
+    edtQuestTitle->setToolTip(QStringLiteral("問題のタイトルを入力して下さい"));
+    // Titles are usually typed in Japanese: the input method is on for this box.
+    edtQuestTitle->setAttribute(Qt::WA_InputMethodEnabled, true);
+    btnQuestAdd = MakeButton("btnQuestAdd", page, QRect(248, 40, 40, 25), QStringLiteral("追加"));
+    btnQuestAdd->setEnabled(false);
+
+    Label3 = MakeLabel("Label3", page, 7, 84, QStringLiteral("問題一覧"));
+    ListQuest = Make<QListWidget>("ListQuest", page, QRect(64, 80, 177, 83));
+    ListQuest->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListQuest->setAttribute(Qt::WA_InputMethodEnabled, false);
+    ListQuest->setUniformItemSizes(true);
+    btnQuestDel = MakeButton("btnQuestDel", page, QRect(248, 80, 40, 25), QStringLiteral("削除"));
+    btnQuestUp = MakeButton("btnQuestUp", page, QRect(248, 108, 40, 25), QStringLiteral("▲"));
+    btnQuestDown = MakeButton("btnQuestDown", page, QRect(248, 136, 40, 25), QStringLiteral("▼"));
+
+    Label4 = MakeLabel("Label4", page, 30, 174, QStringLiteral("情報"));
+    edtQuestFile = MakeReadOnlyEdit("edtQuestFile", page, QRect(64, 170, 223, 20));
+}
+
+void TfrmSetting::CreateOptionsPage()
+{
+    QWidget* page = TabSheet2;
+    ckCharDist = MakeCheckBox("ckCharDist", page, QRect(14, 16, 203, 17),
+                              QStringLiteral("大文字と小文字を区別"));
+    ckKanaMode =
+        MakeCheckBox("ckKanaMode", page, QRect(14, 44, 129, 17), QStringLiteral("カナ入力"));
+    ckImeView = MakeCheckBox("ckImeView", page, QRect(14, 71, 247, 17),
+                             QStringLiteral("IMEツールバー表示（次回起動時より有効）"));
+    ckRecordSave = MakeCheckBox("ckRecordSave", page, QRect(14, 102, 169, 17),
+                                QStringLiteral("練習の記録保存"));
+    ckCDRMode =
+        MakeCheckBox("ckCDRMode", page, QRect(14, 138, 91, 17), QStringLiteral("CD-Rモード"));
+    Label5 = MakeLabel("Label5", page, 32, 155,
+                       QStringLiteral("（必ずヘルプ読んでから使用して下さい。）"));
+}
+
+void TfrmSetting::SetTabOrder()
+{
+    const std::vector<QWidget*> chain = {
+        btnCancel,   btnSetting,  PageControl1, edtQuestFileSelect, ListQuest,     btnQuestSet,
+        btnQuestDel, btnQuestAdd, btnQuestUp,   btnQuestDown,       edtQuestTitle, edtQuestFile,
+        ckCharDist,  ckImeView,   ckKanaMode,   ckRecordSave,       ckCDRMode};
+    for (size_t i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+}
+
+void TfrmSetting::Connect()
+{
+    // Every handler runs under the program's guard: an error is reported and the dialog stays open.
+    const auto onClick = [this](QPushButton* button, void (TfrmSetting::*handler)()) {
+        connect(button, &QPushButton::clicked, this,
+                [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
+    };
+    onClick(btnQuestSet, &TfrmSetting::btnQuestSetClick);
+    onClick(btnQuestAdd, &TfrmSetting::btnQuestAddClick);
+    onClick(btnQuestDel, &TfrmSetting::btnQuestDelClick);
+    onClick(btnQuestUp, &TfrmSetting::btnQuestUpClick);
+    onClick(btnQuestDown, &TfrmSetting::btnQuestDownClick);
+    onClick(btnSetting, &TfrmSetting::btnSettingClick);
+    onClick(btnCancel, &TfrmSetting::btnCancelClick);
+    connect(edtQuestFileSelect, &QLineEdit::textChanged, this,
+            &TfrmSetting::edtQuestFileSelectChange);
+    connect(edtQuestTitle, &QLineEdit::textChanged, this, &TfrmSetting::edtQuestFileSelectChange);
+    connect(ckCDRMode, &QCheckBox::toggled, this, &TfrmSetting::ckCDRModeClick);
+    // Only a selection the user makes counts as a click; SelectRow keeps its own changes out.
+    connect(ListQuest, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!selectingFromCode_)
+            ListQuestClick();
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening
+
+void TfrmSetting::FormCreate()
+{
+    QuestEditList.clear();
+    ckCharDist->setChecked(CharDist);
+    ckKanaMode->setChecked(KanaMode);
+    ckImeView->setChecked(ImeView);
+    ckRecordSave->setChecked(RecordSave);
+    ckCDRMode->setChecked(CdrMode); // ticked, it unticks the record box
+    ckRecordSave->setEnabled(!CdrMode);
+    QuestEditList = QuestList;
+    for (const std::string& entry : QuestEditList)
+        ListQuest->addItem(U(EntryTitle(entry)));
+    if (!QuestEditList.empty()) {
+        SelectRow(0);
+        edtQuestFile->setText(U(EntryPath(QuestEditList.front())));
+    }
+    PageControl1->setCurrentWidget(TabSheet1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The question list
+
+void TfrmSetting::btnQuestSetClick()
+{
+    OpenDialog1->setDirectory(U(ProgramFile("Quest")));
+    OpenDialog1->setDefaultSuffix(QStringLiteral("txt"));
+    // Qt matches the patterns without regard to case, so *.txt also lists *.TXT.
+    OpenDialog1->setNameFilters({QStringLiteral("テキストファイル(*.txt)"), AllFilesFilter()});
+    OpenDialog1->selectNameFilter(OpenDialog1->nameFilters().front());
+    const QString chosen = ChooseFile();
+    if (chosen.isEmpty())
+        return;
+    edtQuestFileSelect->setText(chosen);
+    edtQuestTitle->setText(TitleFromFile(chosen));
+}
+
+void TfrmSetting::edtQuestFileSelectChange()
+{
+    btnQuestAdd->setEnabled(!edtQuestTitle->text().isEmpty() &&
+                            !edtQuestFileSelect->text().isEmpty());
+}
+
+void TfrmSetting::btnQuestAddClick()
+{
+    if (CdrMode || ckCDRMode->isChecked()) {
+        Dialogs::ShowWarning(Cp932::Text("\nCD-Rモードでは出来ません"));
+        edtQuestTitle->clear();
+        edtQuestFileSelect->clear();
+        return;
+    }
+    const std::string title = StorableTitle(edtQuestTitle->text());
+    const std::string file = Cp932::FromUnicode(edtQuestFileSelect->text());
+    if (title.empty()) {
+        Dialogs::ShowPlain(Cp932::Text("タイトルが未入力です。"));
+        return;
+    }
+    if (file.empty()) {
+        Dialogs::ShowPlain(Cp932::Text("ファイルが未入力です。"));
+        return;
+    }
+    for (const std::string& entry : QuestEditList) {
+        if (EntryTitle(entry) == title) {
+            Dialogs::ShowWarning(Cp932::Text("\n同じタイトルがあります。"));
+            return;
+        }
+    }
+    QuestEditList.push_back(title + '\t' + file);
+    ListQuest->addItem(U(title));
+    edtQuestTitle->clear();
+    edtQuestFileSelect->clear();
+}
+
+void TfrmSetting::btnQuestDelClick()
+{
+    const int row = SelectedIndex();
+    if (row < 0) {
+        Dialogs::ShowPlain(Cp932::Text("問題が選ばれていません"));
+        return;
+    }
+    QuestEditList.erase(QuestEditList.begin() + row);
+    selectingFromCode_ = true;
+    delete ListQuest->takeItem(row);
+    selectingFromCode_ = false;
+    SelectRow(-1);
+    edtQuestFile->clear();
+}
+
+void TfrmSetting::btnQuestUpClick()
+{
+    const int row = SelectedIndex();
+    if (row <= 0)
+        return;
+    SwapEntries(row - 1);
+    SelectRow(row - 1);
+}
+
+void TfrmSetting::btnQuestDownClick()
+{
+    const int row = SelectedIndex();
+    if (row < 0 || row >= ListQuest->count() - 1)
+        return;
+    SwapEntries(row);
+    SelectRow(row + 1);
+}
+
+void TfrmSetting::SwapEntries(int upper)
+{
+    const auto i = static_cast<size_t>(upper);
+    std::swap(QuestEditList[i], QuestEditList[i + 1]);
+    ListQuest->item(upper)->setText(U(EntryTitle(QuestEditList[i])));
+    ListQuest->item(upper + 1)->setText(U(EntryTitle(QuestEditList[i + 1])));
+}
+
+void TfrmSetting::ListQuestClick()
+{
+    const int row = SelectedIndex();
+    if (row < 0)
+        return;
+    edtQuestFile->setText(U(EntryPath(QuestEditList[static_cast<size_t>(row)])));
+}
+
+int TfrmSetting::SelectedIndex() const
+{
+    const QList<QListWidgetItem*> selected = ListQuest->selectedItems();
+    return selected.isEmpty() ? -1 : ListQuest->row(selected.front());
+}
+
+void TfrmSetting::SelectRow(int row)
+{
+    selectingFromCode_ = true;
+    if (row < 0) {
+        ListQuest->clearSelection();
+        ListQuest->setCurrentRow(-1);
+    } else {
+        ListQuest->setCurrentRow(row);
+    }
+    selectingFromCode_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Options
+
+void TfrmSetting::ckCDRModeClick()
+{
+    // Read-only media and practice records exclude each other.
+    if (ckCDRMode->isChecked()) {
+        ckRecordSave->setEnabled(false);
+        ckRecordSave->setChecked(false);
+    } else {
+        ckRecordSave->setEnabled(true);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Leaving
+
+void TfrmSetting::btnSettingClick()
+{
+    if (DriveType::IsOpticalMedium(DataFolder)) {
+        Dialogs::ShowWarning(Cp932::Text("\nCD-ROMでは設定を変更できません。"));
+        return;
+    }
+    if (QuestEditList.empty()) {
+        Dialogs::ShowInformation(Cp932::Text("問題ファイルの登録が最低1つは必要です。"));
+        return;
+    }
+    OptionValues values;
+    values.charDist = ckCharDist->isChecked();
+    values.kanaMode = ckKanaMode->isChecked();
+    values.imeView = ckImeView->isChecked();
+    values.recordSave = ckRecordSave->isChecked();
+    values.cdrMode = ckCDRMode->isChecked();
+    values.questList = QuestEditList;
+    ApplyOptions(values);
+    ShowProblems(LoadQuestFile(EntryPath(QuestList.front())));
+    if (CdrMode)
+        Dialogs::ShowWarning(Cp932::Text("\nCD-Rモードに設定されました。"));
+    accept();
+}
+
+void TfrmSetting::btnCancelClick() { reject(); }
+
+// ---------------------------------------------------------------------------------------------
+// Help
+
+QUrl TfrmSetting::HelpUrl() const
+{
+    QUrl url = QUrl::fromLocalFile(U(ProgramFile("Help.html")));
+    url.setFragment(PageControl1->currentWidget() == TabSheet1 ? QStringLiteral("quest")
+                                                               : QStringLiteral("options"));
+    return url;
+}
+
+void TfrmSetting::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        OpenHelp(HelpUrl());
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

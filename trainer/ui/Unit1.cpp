@@ -1,0 +1,832 @@
+// The main window: elements, start-up, the practice run and the keystrokes.
+#include "ui/Unit1.h"
+
+#include "ui/HelpPage.h"
+#include "ui/ProblemBoxes.h"
+#include "ui/MenuStyle.h"
+#include "ui/Panel.h"
+#include "ui/QuestListPopup.h"
+#include "ui/QuestMenuModel.h"
+#include "platform/Cp932.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/GuardedApplication.h"
+#include "ui/KanaInput.h"
+#include "platform/KeyLock.h"
+#include "platform/linux/SingleInstance.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+
+using namespace Utils;
+
+namespace {
+
+constexpr int VkEscape = 27;
+constexpr int VkZero = 0x30;
+const char* const kRunningTitle = "Lorvan...";
+constexpr int DesignLineHeight = 27;
+
+QString U(const std::string& cp932) { return Cp932::ToUnicode(cp932); }
+
+// A question title as a menu caption, shown as written: a lone "&" would mark the next letter as
+// the item's key instead of showing itself.
+QString MenuText(const std::string& cp932)
+{
+    return U(cp932).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QLabel* MakeLabel(const char* name, QWidget* parent, int x, int y, int pointSize, bool bold)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText); // question texts are never markup
+    label->setFont(LorvanFont(pointSize, bold));
+    label->move(x, y);
+    // The design's height of a line; the layout sets the measured one. Measuring here would load
+    // a font engine for a size that the layout may never use.
+    label->resize(0, DesignLineHeight);
+    return label;
+}
+
+// The end of the first `count` characters of a CP932 text (a lead byte and its trail are one).
+size_t CharsEnd(std::string_view text, size_t count)
+{
+    size_t end = 0;
+    for (; count > 0 && end < text.size(); --count)
+        end += Cp932::IsLeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1;
+    return std::min(end, text.size());
+}
+
+// The longest beginning of a CP932 text within `bytes` bytes that ends between two characters.
+size_t WholeCharsWithin(std::string_view text, size_t bytes)
+{
+    size_t end = 0;
+    while (end < text.size()) {
+        const size_t next =
+            end + (Cp932::IsLeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1);
+        if (next > bytes)
+            break;
+        end = next;
+    }
+    return std::min(end, text.size());
+}
+
+// The beginning of a text that reaches past `width` pixels, or all of it: what a label that is
+// `width` pixels from the edge can show. Measured in growing steps from a guess at the narrowest
+// character, so the cost follows the room and not the length of the text.
+std::string_view VisiblePart(std::string_view text, const QFontMetrics& metrics, int width)
+{
+    size_t chars =
+        static_cast<size_t>(std::max(16, std::max(width, 1) / std::max(1, metrics.height() / 4)));
+    for (;;) {
+        const size_t end = CharsEnd(text, chars);
+        if (end >= text.size())
+            return text;
+        if (metrics.horizontalAdvance(Cp932::ToUnicode(text.substr(0, end))) > width)
+            return text.substr(0, end);
+        chars *= 2;
+    }
+}
+
+// The virtual-key code of a key event: the keys the window reacts to on key-down.
+int VirtualKeyOf(const QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape)
+        return VkEscape;
+    if (event->nativeScanCode() == KanaKeys::XKeyCodeZero ||
+        (event->nativeScanCode() == 0 && event->key() == Qt::Key_0))
+        return VkZero;
+    return 0;
+}
+
+} // namespace
+
+namespace Colors {
+QColor WindowText() { return QApplication::palette().color(QPalette::WindowText); }
+QColor ButtonFace() { return QApplication::palette().color(QPalette::Button); }
+} // namespace Colors
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Lorvan"));
+    setFont(LorvanFont(9, false));
+    CreateElements();
+    CreateMenus();
+    CreateKeyPanels();
+    CreateRecordsElements();
+    qApp->installEventFilter(this);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+        if (s == Qt::ApplicationActive)
+            ActivateHandler();
+    });
+    // An error while the window is being created is reported, and the window opens all the same.
+    FormCreate();
+}
+
+TForm1::~TForm1() { qApp->removeEventFilter(this); }
+
+void TForm1::CreateElements()
+{
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+    client->setMinimumSize(0, 0);
+
+    Edit1 = new QLineEdit(client);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setReadOnly(true);
+    Edit1->setFont(LorvanFont(10, false));
+    Edit1->setGeometry(8, 8, 73, 21);
+    Edit1->installEventFilter(this);
+    Edit1->setFocus();
+
+    Panel1 = new QFrame(client);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel1->setLineWidth(1);
+    Panel1->setAutoFillBackground(true);
+    QPalette silver = Panel1->palette();
+    silver.setColor(QPalette::Window, Colors::Silver);
+    Panel1->setPalette(silver);
+    Panel1->setGeometry(0, 0, 592, 364);
+
+    // Created in painting order: each later label is drawn over the earlier ones.
+    LabelBack = MakeLabel("LabelBack", Panel1, 83, 56, 20, false);
+    LabelBack->setAutoFillBackground(true);
+    QPalette white = LabelBack->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    LabelBack->setPalette(white);
+    LabelBack->resize(425, 27);
+    LabelKey = MakeLabel("LabelKey", Panel1, 83, 89, 20, true);
+    LabelText = MakeLabel("LabelText", Panel1, 83, 56, 20, true);
+    LabelChar = MakeLabel("LabelChar", Panel1, 83, 56, 20, true);
+    SetFontColor(LabelChar, Colors::Blue);
+    LabelInput = MakeLabel("LabelInput", Panel1, 83, 89, 20, true);
+    SetFontColor(LabelInput, Colors::Red);
+    LabelInputText = MakeLabel("LabelInputText", Panel1, 83, 56, 20, true);
+    SetFontColor(LabelInputText, Colors::Red);
+    LabelNextChar = MakeLabel("LabelNextChar", Panel1, 83, 123, 20, true);
+    LabelNextChar->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    LabelNextChar->resize(425, 27);
+    SetFontColor(LabelNextChar, Colors::Blue);
+    LabelQuestText = MakeLabel("LabelQuestText", Panel1, 83, 24, 20, false);
+    LabelDown = MakeLabel("LabelDown", Panel1, 9, 17, 9, false);
+    LabelDown->setText(QStringLiteral("KeyDown"));
+    LabelDown->hide();
+
+    PanelKeyboard = new QFrame(Panel1);
+    PanelKeyboard->setObjectName(QStringLiteral("PanelKeyboard"));
+    PanelKeyboard->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    PanelKeyboard->setGeometry(107, 159, 378, 165);
+
+    // The indicators are children of the window itself, tied to its bottom edge.
+    PanKana = new TPanel(QStringLiteral("PanKana"), QStringLiteral("カナ入力"), client);
+    PanKana->setFont(LorvanFont(8, true));
+    PanCharDist = new TPanel(QStringLiteral("PanCharDist"), QStringLiteral("A≠a"), client);
+    PanCharDist->setFont(LorvanFont(9, true));
+    PanNum = new TPanel(QStringLiteral("PanNum"), QStringLiteral("NumLock"), client);
+    PanNum->setFont(LorvanFont(9, true));
+    PanCaps = new TPanel(QStringLiteral("PanCaps"), QStringLiteral("CapsLock"), client);
+    PanCaps->setFont(LorvanFont(9, true));
+    for (TPanel* p : {PanKana, PanCharDist, PanNum, PanCaps}) {
+        p->resize(73, 21);
+        p->SetColor(Colors::ButtonFace());
+    }
+    PanKana->move(2, 340);
+    PanCharDist->move(77, 340);
+    PanNum->move(440, 340);
+    PanCaps->move(516, 340);
+    PanKana->setCursor(Qt::PointingHandCursor);
+    PanCharDist->setCursor(Qt::PointingHandCursor);
+    connect(PanKana, &TPanel::DoubleClicked, this, &TForm1::TempSetting);
+    connect(PanCharDist, &TPanel::DoubleClicked, this, &TForm1::TempSetting);
+
+    StatusBar1 = new QLabel(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setTextFormat(Qt::PlainText);
+    statusBar()->addWidget(StatusBar1, 1);
+    statusBar()->setFixedHeight(20);
+    statusBar()->setSizeGripEnabled(true);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+}
+
+void TForm1::CreateMenus()
+{
+    const auto addItem = [this](QMenu* menu, const char* name, const QString& caption,
+                                const QKeySequence& shortcut, void (TForm1::*handler)()) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        if (!shortcut.isEmpty())
+            action->setShortcut(shortcut);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    mnuStart = addItem(file, "mnuStart", QStringLiteral("スタート(&S)"), Qt::Key_F5,
+                       &TForm1::mnuStartClick);
+    mnuStop = addItem(file, "mnuStop", QStringLiteral("ストップ(&P)"), {}, &TForm1::mnuStopClick);
+    mnuStart->setCheckable(true);
+    mnuStop->setCheckable(true);
+    mnuStop->setChecked(true);
+    mnuExit = addItem(file, "mnuExit", QStringLiteral("終了(&X)"), {}, &TForm1::mnuExitClick);
+    auto* checkStyle = new CheckMarkOnlyStyle;
+    checkStyle->setParent(this);
+    file->setStyle(checkStyle);
+
+    QMenu* quest = menuBar()->addMenu(QStringLiteral("問題(&Q)"));
+    mnuQuestList = quest->addMenu(QStringLiteral("タイピング問題(&L)"));
+    mnuQuestList->setObjectName(QStringLiteral("mnuQuestList"));
+    mnuQuestList->setStyle(checkStyle);
+    mnuQuestList->addAction(QString());
+    questRows_ = new QuestMenuModel(QuestList, this);
+    quest->addSeparator();
+    mnuFrontQuest = addItem(quest, "mnuFrontQuest", QStringLiteral("前の問題(&B)"),
+                            QKeySequence(Qt::CTRL | Qt::Key_B), &TForm1::mnuFrontQuestClick);
+    mnuNextQuest = addItem(quest, "mnuNextQuest", QStringLiteral("次の問題(&N)"),
+                           QKeySequence(Qt::CTRL | Qt::Key_N), &TForm1::mnuNextQuestClick);
+    quest->addSeparator();
+    mnuWeakDrill = addItem(quest, "mnuWeakDrill", QStringLiteral("苦手練習(&W)"), {},
+                           &TForm1::mnuWeakDrillClick);
+
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("ツール(&T)"));
+    mnuWindSize = addItem(tools, "mnuWindSize", QStringLiteral("ウィンドウサイズ保存(&W)"), {},
+                          &TForm1::mnuWindSizeClick);
+    mnuSetting = addItem(tools, "mnuSetting", QStringLiteral("オプション(&O)"), {},
+                         &TForm1::mnuSettingClick);
+    mnuRecords = addItem(tools, "mnuRecords", QStringLiteral("記録を見る(&R)"), {},
+                         &TForm1::mnuRecordsClick);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+    mnuHelp = addItem(help, "mnuHelp", QStringLiteral("ヘルプ目次(&D)"), Qt::Key_F1,
+                      &TForm1::mnuHelpClick);
+    mnuVer =
+        addItem(help, "mnuVer", QStringLiteral("バージョン情報(&A)"), {}, &TForm1::mnuVerClick);
+}
+
+void TForm1::CreateKeyPanels()
+{
+    // The keys take the keyboard's font: one font for all 49, set once per layout.
+    PanelKeyboard->setFont(LorvanFont(12, true));
+    for (const auto& key : KeyTable()) {
+        auto* panel = new TPanel(QString::fromLatin1(key.panelName), QString::fromUtf8(key.caption),
+                                 PanelKeyboard);
+        SetFontColor(panel, Colors::WindowText());
+        connect(panel, &TPanel::Clicked, this, &TForm1::ClickPanel);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up
+
+void TForm1::FormCreate()
+{
+    // Each step reports its own error and start-up goes on with the next one, so that a settings
+    // file that cannot be written (say) still leaves a complete, laid-out window.
+    const auto step = [](auto&& work) { RunGuarded(work); };
+    step(LoadIniFile);
+    step([] { ShowProblems(LoadRomaKeyMap()); });
+    step([] { ShowProblems(LoadKanaKeyMap()); });
+    step([] { ShowProblems(LoadQuestList()); });
+    step([this] { SetPanelArray(); });
+    step([] { ShowProblems(CheckAppMove()); });
+    step([] {
+        if (!QuestList.empty()) {
+            ShowProblems(LoadQuestFile(EntryPath(QuestList.front())));
+            QuestTitle = EntryTitle(QuestList.front());
+        }
+    });
+    step([this] {
+        SetStatusBar();
+        DoFormSet();
+        SetOuterSize(WindWidth, WindHeight);
+        LabelQuestText->move(LabelQuestText->x(), LabelOneTop);
+        LabelText->move(LabelText->x(), LabelTwoTop);
+    });
+    step([this] { UpdateQuestMenu(); });
+    step([this] { GameStop(); });
+    step([this] {
+        ReadUserParam();
+        if (UserName != "Lorvan")
+            setWindowTitle(U(UserName));
+    });
+    step([this] { AppCheck(); });
+}
+
+void TForm1::DoFormSet()
+{
+    // The input method setting takes effect the next time the edit box takes the focus.
+    imeEnabledOnFocus_ = ImeView;
+    // During a run the unit on screen keeps its mode; the drill cuts the next one in the new.
+    drill_.SetInputMode(InputModeOf(KanaMode));
+    drill_.SetCharDist(CharDist);
+    PanKana->SetFontColor(KanaMode ? Colors::Red : Colors::WindowText());
+    if (CharDist) {
+        PanCharDist->setText(QStringLiteral("A≠a"));
+        PanCharDist->SetFontColor(Colors::Red);
+    } else {
+        PanCharDist->setText(QStringLiteral("A＝a"));
+        PanCharDist->SetFontColor(Colors::WindowText());
+    }
+}
+
+void TForm1::TempSetting(TPanel* sender)
+{
+    if (sender == PanKana)
+        KanaMode = !KanaMode;
+    else if (sender == PanCharDist)
+        CharDist = !CharDist;
+    DoFormSet();
+}
+
+void TForm1::GetKeyLockState()
+{
+    KeyLock::State state;
+    unsigned numLockMask = KeyLock::DefaultNumLockMask();
+    if (KeyLock::Query(state, numLockMask)) {
+        lockState_.SetNumLockMask(numLockMask);
+        lockState_.Set(state);
+    }
+    ShowKeyLockState();
+}
+
+void TForm1::ShowKeyLockState()
+{
+    const KeyLock::State state = lockState_.Current();
+    PanNum->SetFontColor(state.numLock ? Colors::Red : Colors::WindowText());
+    PanCaps->SetFontColor(state.capsLock ? Colors::Red : Colors::WindowText());
+}
+
+void TForm1::ActivateHandler() { GetKeyLockState(); }
+
+void TForm1::AppCheck()
+{
+    instance_ = std::make_unique<SingleInstance>(QString::fromLatin1(kRunningTitle));
+    if (instance_->OtherIsRunning()) {
+        Dialogs::Beep();
+        Dialogs::ShowWarning(Cp932::Text("Lorvanを複数起動しました。"));
+        positionByOs_ = true;
+        LabelBack->resize(Panel1->width() - 166, LabelBack->height());
+        LabelNextChar->resize(LabelBack->width(), LabelNextChar->height());
+    }
+    Dialogs::SetApplicationTitle(kRunningTitle);
+    instance_->Listen();
+}
+
+void TForm1::mnuHelpClick() { OpenHelpPage(QUrl::fromLocalFile(U(ProgramFile("Help.html")))); }
+
+void TForm1::mnuExitClick() { close(); }
+
+// ---------------------------------------------------------------------------------------------
+// Practice run
+
+void TForm1::SetTimerInterval(int ms)
+{
+    if (ms == 0)
+        Timer1->stop();
+    else
+        Timer1->start(ms);
+}
+
+void TForm1::mnuStartClick()
+{
+    mnuStart->setChecked(true);
+    mnuStop->setChecked(false);
+    drill_.SetInputMode(InputModeOf(KanaMode));
+    drill_.SetCharDist(CharDist);
+    drill_.Start(QuestTitle, QuestLines);
+    KeyPanelCursolSet();
+    SetTimerInterval(1000);
+    GameSet();
+}
+
+void TForm1::mnuStopClick()
+{
+    drill_.StopByHand();
+    GameStop();
+}
+
+void TForm1::mnuNextQuestClick()
+{
+    if (drill_.NextLine())
+        ShowLine();
+}
+
+void TForm1::mnuFrontQuestClick()
+{
+    if (drill_.FrontLine())
+        ShowLine();
+}
+
+void TForm1::Timer1Timer()
+{
+    if (!drill_.Timer1Timer()) {
+        SetTimerInterval(0);
+        return;
+    }
+    SetStatusBar();
+}
+
+void TForm1::GameSet()
+{
+    if (drill_.GameSet())
+        ShowLine();
+    else
+        FinishRun();
+}
+
+// The question is typed to its end: the result line, then the record when it qualifies.
+void TForm1::FinishRun()
+{
+    GameStop();
+    runStore_->Append(drill_.Summary());
+}
+
+// The line the drill has just presented, from its beginning.
+void TForm1::ShowLine()
+{
+    SetLabelText(LabelQuestText, drill_.QuestText());
+    SetLabelText(LabelText, drill_.RestText());
+    SetLabelText(LabelChar, drill_.UnitText());
+    SetLabelText(LabelInput, {});
+    SetLabelText(LabelInputText, {});
+    // The drill has moved LineIndex on; the status text names the previous line until the next
+    // tick or keystroke refreshes it.
+    StatusBar1->setText(U(StatusText(QuestTitle, drill_.LineIndex() - 1, QuestLines.size(),
+                                     drill_.ElapsedSec(), drill_.TypeCount())));
+    SetFontColor(LabelKey, Colors::WindowText());
+    LabelInputText->hide();
+    LabelInput->hide();
+    LabelChar->show();
+    ShowUnitKeys();
+    ShowNextKey(drill_.UnitKeys().front(), 1);
+    SetFontColor(LabelNextChar, Colors::Blue);
+    const int left = LabelText->x();
+    for (QLabel* label : {LabelInputText, LabelChar, LabelKey, LabelInput})
+        label->move(left, label->y());
+}
+
+void TForm1::ShowUnitKeys()
+{
+    if (drill_.UnitUnsupported())
+        SetLabelText(LabelKey, Cp932::Text("ｽﾍﾟｰｽ(未対応文字)"));
+    else if (drill_.UnitKeys().front() == " ")
+        SetLabelText(LabelKey, Cp932::Text("ｽﾍﾟｰｽ"));
+    else
+        SetLabelText(LabelKey, drill_.UnitKeys().front());
+}
+
+void TForm1::ShowNextKey(const std::string& sequence, int position)
+{
+    const auto index = static_cast<size_t>(position - 1);
+    const std::string next = index < sequence.size() ? UpperAscii(sequence.substr(index, 1)) : "";
+    NextKeyColorClear();
+    NextHomeKeyColor(next);
+    NextKeyColorAtion(next, Colors::SkyBlue);
+    LabelNextChar->setText(next == " " ? QStringLiteral("Spase") : U(DisplayForm(next)));
+}
+
+void TForm1::GameStop()
+{
+    drill_.GameStop();
+    SetTimerInterval(0);
+    mnuStart->setChecked(false);
+    mnuStop->setChecked(true);
+    SetLabelText(LabelQuestText, {});
+    SetLabelText(LabelText, Cp932::Text("「F5」でゲームを開始します。"));
+    LabelChar->hide();
+    LabelInputText->hide();
+    SetLabelText(LabelKey, {});
+    LabelInput->hide();
+    LabelNextChar->setText(
+        U(ResultLine(drill_.MissCount(), drill_.TypeCount(), drill_.ElapsedSec())));
+    NextKeyColorClear();
+    KeyPanelCursolReSet();
+}
+
+void TForm1::SetStatusBar()
+{
+    StatusBar1->setText(U(StatusText(QuestTitle, drill_.LineIndex(), QuestLines.size(),
+                                     drill_.ElapsedSec(), drill_.TypeCount())));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keystrokes
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Edit1 && event->type() == QEvent::FocusIn)
+        Edit1->setAttribute(Qt::WA_InputMethodEnabled, imeEnabledOnFocus_);
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        return false;
+    // Key preview: the window sees every key of its own controls before they do. The menu bar
+    // keeps its own keys while the user walks its menus from the keyboard.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this || qobject_cast<QMenuBar*>(widget))
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    // The lock state travels with every key event; no need to ask the window system for it.
+    lockState_.OnKey(event->type() == QEvent::KeyPress, key->nativeModifiers(),
+                     key->nativeVirtualKey());
+    if (event->type() == QEvent::KeyRelease) {
+        if (!key->isAutoRepeat())
+            ShowKeyLockState();
+        return false;
+    }
+    return HandleKeyPress(key);
+}
+
+bool TForm1::HandleKeyPress(QKeyEvent* event)
+{
+    const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+    const int virtualKey = VirtualKeyOf(event);
+    FormKeyDown(virtualKey, shift);
+
+    // Each byte of the delivered text is one keystroke, as the characters of a key arrive.
+    const std::string bytes = Cp932::FromUnicode(event->text());
+    const bool plainKey = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    // The keys follow the mode of the unit on screen, as the key map that cut it does.
+    const bool kanaKeys = IsKana(drill_.Playing() ? drill_.UnitInputMode() : InputModeOf(KanaMode));
+    if (kanaKeys && plainKey) {
+        const KanaKeys::KanaChar kana = KanaKeys::Lookup(event->nativeScanCode(), shift);
+        if (kana.isKanaKey) {
+            // The key's own character counts where its kana continues no sequence of the unit.
+            const unsigned char own = bytes.size() == 1 ? static_cast<unsigned char>(bytes[0]) : 0;
+            if (kana.byte != 0)
+                FormKeyPress(kana.byte, own);
+            return true;
+        }
+    }
+    for (const char c : bytes)
+        FormKeyPress(static_cast<unsigned char>(c));
+    // Keys without a character (Alt, arrows, function keys) go on to the window's controls.
+    return !bytes.empty() || virtualKey != 0;
+}
+
+void TForm1::FormKeyDown(int virtualKey, bool shift)
+{
+    if (virtualKey == VkEscape && drill_.Playing()) {
+        drill_.StopByHand();
+        GameStop();
+    }
+    if (shift && drill_.Playing() && virtualKey == VkZero && IsKana(drill_.UnitInputMode()))
+        GamePlay(drill_.Keystroke(0xA6));
+}
+
+void TForm1::FormKeyPress(unsigned char key, unsigned char ownChar)
+{
+    if (!drill_.Playing())
+        return;
+    GamePlay(drill_.Keystroke(key, ownChar));
+}
+
+void TForm1::ClickPanel(TPanel* panel)
+{
+    if (!drill_.Playing())
+        return;
+    if (panel->Color() == Colors::SkyBlue)
+        GamePlay(drill_.ClickLitKey());
+    else
+        Dialogs::Beep();
+}
+
+// Draws what the drill made of a keystroke.
+void TForm1::GamePlay(Drill::Outcome outcome)
+{
+    switch (outcome) {
+    case Drill::Outcome::Ignored:
+        return;
+    case Drill::Outcome::Miss:
+        SetFontColor(LabelNextChar, Colors::Red);
+        NextKeyColorAtion(std::string(1, static_cast<char>(drill_.KeyChar())), Colors::Fuchsia);
+        Dialogs::Beep();
+        return;
+    case Drill::Outcome::RunDone:
+        SetStatusBar();
+        SetFontColor(LabelNextChar, Colors::Blue);
+        FinishRun();
+        return;
+    case Drill::Outcome::LineDone:
+        SetStatusBar();
+        SetFontColor(LabelNextChar, Colors::Blue);
+        LabelInput->hide();
+        ShowLine();
+        return;
+    case Drill::Outcome::UnitDone: {
+        SetStatusBar();
+        SetFontColor(LabelNextChar, Colors::Blue);
+        LabelInput->hide();
+        LabelInputText->show();
+        SetLabelText(LabelChar, drill_.DoneText(), drill_.UnitText());
+        ShowUnitKeys();
+        SetFontColor(LabelKey, Colors::WindowText());
+        SetLabelText(LabelInput, {});
+        SetLabelText(LabelInputText, drill_.DoneText());
+        const int left = LabelText->x() + LabelInputText->width();
+        LabelKey->move(left, LabelKey->y());
+        LabelInput->move(left, LabelInput->y());
+        ShowNextKey(drill_.UnitKeys().front(), 1);
+        return;
+    }
+    case Drill::Outcome::Partial:
+        SetStatusBar();
+        SetFontColor(LabelNextChar, Colors::Blue);
+        SetLabelText(LabelInput, drill_.InputKeys());
+        SetLabelText(LabelKey, drill_.FollowedKeys());
+        ShowNextKey(drill_.FollowedKeys(), static_cast<int>(drill_.InputKeys().size()) + 1);
+        LabelInput->show();
+        return;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Question menu
+
+void TForm1::UpdateQuestMenu()
+{
+    mnuQuestList->clear();
+    questRows_->Rebuild();
+    if (!QuestList.empty()) {
+        QuestTitle = questRows_->Title(0);
+        SetStatusBar();
+    }
+    if (QuestList.size() > QuestMenuItemsMax) {
+        // Rows drawn as they come into sight: a hundred thousand questions open as fast as ten.
+        auto* list = new QuestListPopup(mnuQuestList, questRows_);
+        connect(list, &QuestListPopup::Chosen, this, &TForm1::ChooseQuest);
+        return;
+    }
+    for (int row = 0; row < questRows_->Rows(); ++row) {
+        const std::string title = questRows_->Title(row);
+        QAction* item = mnuQuestList->addAction(MenuText(title));
+        item->setData(QByteArray::fromStdString(title));
+        item->setCheckable(true);
+        item->setChecked(questRows_->IsChecked(row));
+        connect(item, &QAction::triggered, this, [this, item] { SetQuest(item); });
+    }
+}
+
+void TForm1::SetQuest(QAction* item)
+{
+    if (!ChooseQuest(item->data().toByteArray().toStdString()))
+        item->setChecked(!item->isChecked()); // undo the toggle of the click
+}
+
+bool TForm1::ChooseQuest(const std::string& caption)
+{
+    const auto entry = QuestMenuModel::FirstEntryTitled(QuestList, caption);
+    if (!entry)
+        return false;
+    ShowProblems(LoadQuestFile(EntryPath(QuestList[*entry])));
+    GameStop();
+    drill_.ClearClockAndTypeCount();
+    MarkCurrentQuest(caption);
+    LabelRunNote->clear(); // it compared a run of the question before
+    return true;
+}
+
+void TForm1::MarkCurrentQuest(const std::string& title)
+{
+    QuestTitle = title;
+    SetStatusBar();
+    questRows_->MarkTitle(title);
+    for (QAction* item : mnuQuestList->actions())
+        if (item->isCheckable())
+            item->setChecked(item->data().toByteArray().toStdString() == title);
+}
+
+// ---------------------------------------------------------------------------------------------
+// On-screen keyboard
+
+void TForm1::SetPanelArray()
+{
+    for (const auto& key : KeyTable())
+        PanArray[static_cast<size_t>(key.number)] =
+            PanelKeyboard->findChild<TPanel*>(QString::fromLatin1(key.panelName));
+}
+
+void TForm1::NextKeyColorClear()
+{
+    for (KeyNumber k = 1; k <= 49; ++k)
+        if (TPanel* panel = PanArray[static_cast<size_t>(k)])
+            panel->SetColor(IsHomeRowKey(k) ? Colors::MoneyGreen : Colors::ButtonFace());
+}
+
+void TForm1::NextHomeKeyColor(const std::string& text)
+{
+    const KeyNumber h = GetHomeKeyNumber(text);
+    if (h != NoKey && PanArray[static_cast<size_t>(h)])
+        PanArray[static_cast<size_t>(h)]->SetColor(Colors::LightYellow);
+}
+
+void TForm1::NextKeyColorAtion(const std::string& text, const QColor& color)
+{
+    const KeyNumber k = GetKeyNumber(text);
+    if (k != NoKey && PanArray[static_cast<size_t>(k)])
+        PanArray[static_cast<size_t>(k)]->SetColor(color);
+}
+
+void TForm1::KeyPanelCursolSet()
+{
+    for (KeyNumber k = 1; k <= 49; ++k)
+        if (TPanel* panel = PanArray[static_cast<size_t>(k)])
+            panel->setCursor(Qt::PointingHandCursor);
+}
+
+void TForm1::KeyPanelCursolReSet()
+{
+    for (KeyNumber k = 1; k <= 49; ++k)
+        if (TPanel* panel = PanArray[static_cast<size_t>(k)])
+            panel->unsetCursor();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Helpers and window events
+
+void TForm1::SetLabelText(QLabel* label, std::string_view text, std::string_view more)
+{
+    // No room this label can get shows more than one character per pixel of the widest screen
+    // (or of Panel1, if wider), two to spare; a character takes at most two bytes.
+    int widest = Panel1->width();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        widest = std::max(widest, screen->virtualGeometry().width());
+    const size_t limit = 4 * static_cast<size_t>(std::max(widest, 1));
+    std::string kept(text.substr(0, limit));
+    if (kept.size() < limit)
+        kept.append(more.substr(0, limit - kept.size()));
+    if (kept.size() == limit)
+        kept.resize(WholeCharsWithin(kept, limit)); // never half a character
+    ShownText& shown = labelTexts_[label];
+    shown.whole = DisplayForm(kept);
+    shown.shown = label->text(); // the label's own, so that the refit takes the new text
+    RefitLabelText(label);
+}
+
+void TForm1::RefitLabelText(QLabel* label)
+{
+    const auto text = labelTexts_.find(label);
+    if (text != labelTexts_.end() && text->second.shown == label->text()) {
+        // The label starts inside Panel1; whatever lies past its right edge is never seen.
+        const int room = Panel1->width() - label->x();
+        text->second.shown =
+            Cp932::ToUnicode(VisiblePart(text->second.whole, QFontMetrics(label->font()), room));
+        label->setText(text->second.shown);
+    }
+    label->resize(label->sizeHint().width(), label->height());
+}
+
+void TForm1::SetFontColor(QWidget* widget, const QColor& color)
+{
+    QPalette p = widget->palette();
+    if (p.color(QPalette::WindowText) == color)
+        return;
+    p.setColor(QPalette::WindowText, color);
+    widget->setPalette(p);
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (shownOnce_)
+        return;
+    shownOnce_ = true;
+    if (!positionByOs_) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            // Centred, but a window larger than the screen keeps its top-left corner (the menu
+            // bar) on the screen.
+            const QSize outer = OuterSize();
+            move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
+                 area.y() + std::max(0, (area.height() - outer.height()) / 2));
+        }
+    }
+    GetKeyLockState();
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        GetKeyLockState();
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}

@@ -1,0 +1,197 @@
+// The main window of Lorvan: start-up, the practice run, keystroke matching, the on-screen
+// keyboard and the layout. The rules live in Drill and Utils; this class wires them to Qt.
+#pragma once
+#include "core/Drill.h"
+#include "core/Layout.h"
+#include "store/RunStore.h"
+#include "store/Utils.h"
+#include "platform/gui/Fonts.h"
+#include "platform/KeyLock.h"
+
+#include <QColor>
+#include <QMainWindow>
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTimer;
+class QuestMenuModel;
+class SingleInstance;
+class TPanel;
+
+// Colours of the drill.
+namespace Colors {
+inline const QColor SkyBlue{166, 202, 240};
+inline const QColor LightYellow{255, 255, 187};
+inline const QColor MoneyGreen{192, 220, 192};
+inline const QColor Fuchsia{255, 0, 255};
+inline const QColor Blue{0, 0, 255};
+inline const QColor Red{255, 0, 0};
+inline const QColor Silver{192, 192, 192};
+QColor WindowText();
+QColor ButtonFace();
+} // namespace Colors
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // ---- Elements ----
+    QLineEdit* Edit1 = nullptr;
+    QFrame* Panel1 = nullptr;
+    QLabel* LabelQuestText = nullptr;
+    QLabel* LabelBack = nullptr;
+    QLabel* LabelText = nullptr;
+    QLabel* LabelChar = nullptr;
+    QLabel* LabelInputText = nullptr;
+    QLabel* LabelKey = nullptr;
+    QLabel* LabelInput = nullptr;
+    QLabel* LabelNextChar = nullptr;
+    QLabel* LabelDown = nullptr;
+    QFrame* PanelKeyboard = nullptr;
+    QLabel* StatusBar1 = nullptr; // the single field of the status bar
+    TPanel* PanKana = nullptr;
+    TPanel* PanCharDist = nullptr;
+    TPanel* PanNum = nullptr;
+    TPanel* PanCaps = nullptr;
+    QTimer* Timer1 = nullptr;
+    QAction* mnuStart = nullptr;
+    QAction* mnuStop = nullptr;
+    QAction* mnuExit = nullptr;
+    QMenu* mnuQuestList = nullptr;
+    QAction* mnuFrontQuest = nullptr;
+    QAction* mnuNextQuest = nullptr;
+    QAction* mnuWindSize = nullptr;
+    QAction* mnuSetting = nullptr;
+    QAction* mnuHelp = nullptr;
+    QAction* mnuVer = nullptr;
+    QAction* mnuRecords = nullptr;   // ツール: the records window
+    QAction* mnuWeakDrill = nullptr; // 問題: the weak-spot drill
+    QLabel* LabelRunNote = nullptr;  // beside the status text: the run against earlier runs
+    std::array<TPanel*, 50> PanArray{}; // 1..49
+
+    // ---- Start-up and window (trainer/Unit1.cpp) ----
+    void FormCreate();
+    void DoFormSet();
+    void TempSetting(TPanel* sender);
+    void GetKeyLockState();  // asks the window system, as on activation
+    void ShowKeyLockState(); // the indicators as the key events tell the locks
+    void AppCheck();
+    void mnuHelpClick();
+    void mnuExitClick();
+
+    // ---- Practice run (the rules are the drill's; these draw and wire) ----
+    Drill& Engine() { return drill_; }
+    const Drill& Engine() const { return drill_; }
+    void mnuStartClick();
+    void mnuStopClick();
+    void mnuNextQuestClick();
+    void mnuFrontQuestClick();
+    void Timer1Timer();
+    void GameSet();
+    void GameStop();
+    void ShowLine();
+    void SetStatusBar();
+    void ShowUnitKeys();
+    void ShowNextKey(const std::string& sequence, int position);
+
+    // ---- Keystrokes ----
+    void FormKeyDown(int virtualKey, bool shift);
+    // `ownChar`: in kana input, the key's own character besides its kana (0 when none).
+    void FormKeyPress(unsigned char key, unsigned char ownChar = 0);
+    void ClickPanel(TPanel* panel);
+    void GamePlay(Drill::Outcome outcome);
+
+    // ---- Question menu ----
+    void UpdateQuestMenu();
+    void SetQuest(QAction* item);
+    // Chooses the question of this caption, as a click on its menu item does; false when no
+    // entry of the list carries it.
+    bool ChooseQuest(const std::string& caption);
+    // Makes the question of this title current in the status text and the menu's check mark.
+    void MarkCurrentQuest(const std::string& title);
+    // The longest list shown as one menu item per question; a longer one is shown as a scrolling
+    // list in the submenu. A menu of this many items opens within about a frame; one of 2,000
+    // takes half as long again and one of 10,000 a tenth of a second (bench_limits).
+    static constexpr size_t QuestMenuItemsMax = 1000;
+
+    // ---- On-screen keyboard ----
+    void SetPanelArray();
+    void NextKeyColorClear();
+    void NextHomeKeyColor(const std::string& text);
+    void NextKeyColorAtion(const std::string& text, const QColor& color);
+    void KeyPanelCursolSet();
+    void KeyPanelCursolReSet();
+
+    // ---- Layout (trainer/Unit1_Layout.cpp) ----
+    void FormResize();
+    void FontSizeSet();
+    void KeyPanelSet();
+    void mnuWindSizeClick();
+    void SetOuterSize(int width, int height);
+    QSize OuterSize() const;
+
+    // ---- Dialogs (trainer/Unit1_Dialogs.cpp) ----
+    void mnuSettingClick();
+    void DoSetting();
+    void mnuVerClick();
+
+    // ---- Records and statistics (trainer/Unit1_Records.cpp) ----
+    void mnuRecordsClick();
+    void mnuWeakDrillClick();
+    // After a completed run was recorded: accuracy, change and best, beside the status text.
+    void ShowRunNote(const Stats::RunOutcome& outcome);
+    Stats::Recorder& StatsRecorder() { return runStore_->StatsRecorder(); }
+
+    // Text of a label in the display form (of a text, or of two texts one after the other), the
+    // label sized to its text. Only the part that can show within Panel1 goes on the label, so a
+    // line of a megabyte costs what a short one does.
+    void SetLabelText(QLabel* label, std::string_view text, std::string_view more = {});
+    // Puts a label's text on it again for its new font or a new width of Panel1.
+    void RefitLabelText(QLabel* label);
+    static void SetFontColor(QWidget* widget, const QColor& color);
+
+    // Key preview: every key of the window's own controls passes here first.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void CreateElements();
+    void CreateMenus();
+    void CreateKeyPanels();
+    void CreateRecordsElements();
+    bool HandleKeyPress(class QKeyEvent* event); // true when the key was the drill's
+    void ActivateHandler();
+    void SetTimerInterval(int ms);
+
+    void FinishRun();
+
+    // Declared before the drill, so that it outlives the drill that reports to it.
+    std::unique_ptr<Utils::RunStore> runStore_;
+    Drill drill_{Utils::RomaKeyMap, Utils::KanaKeyMap};
+    std::unique_ptr<SingleInstance> instance_;
+    KeyLock::Tracker lockState_;
+    QuestMenuModel* questRows_ = nullptr; // the question menu's titles and check marks
+    bool positionByOs_ = false;
+    bool shownOnce_ = false;
+    bool imeEnabledOnFocus_ = false;
+    Layout::WindowState layoutState_; // what the layout keeps between resizes
+    struct ShownText {
+        std::string whole; // CP932
+        QString shown;     // the part of it on the label
+    };
+    std::map<const QLabel*, ShownText> labelTexts_;
+};

@@ -1,0 +1,34 @@
+// The options dialog and the About box, opened from the main window's menu.
+#include "ui/Unit1.h"
+
+#include "ui/About/About.h"
+#include "ui/Setting.h"
+
+#include <memory>
+
+void TForm1::mnuSettingClick() { DoSetting(); }
+
+void TForm1::DoSetting()
+{
+    const std::string loadedTitle = Utils::QuestTitle;
+    bool confirmed = false;
+    {
+        const auto dialog = std::make_unique<TfrmSetting>(this);
+        // A confirmed dialog has loaded the first question of the new list.
+        confirmed = dialog->exec() == QDialog::Accepted;
+        if (confirmed)
+            GameStop();
+    }
+    UpdateQuestMenu();
+    // A cancelled dialog loaded nothing: the lines in hand are still those of the question that
+    // was current, and its title is the one to show and to record.
+    if (!confirmed)
+        MarkCurrentQuest(loadedTitle);
+    DoFormSet();
+}
+
+void TForm1::mnuVerClick()
+{
+    const auto box = std::make_unique<TAboutBox>(this);
+    box->exec();
+}
