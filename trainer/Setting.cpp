@@ -396,7 +396,7 @@ void TfrmSetting::btnSettingClick()
         return;
     }
     // A failed write ends the sequence here, before anything else has changed.
-    TextFile::WriteLines(DataFile("Env/QList.dat"), QuestEditList);
+    WriteQuestList(QuestEditList);
     CharDist = ckCharDist->isChecked();
     KanaMode = ckKanaMode->isChecked();
     ImeView = ckImeView->isChecked();

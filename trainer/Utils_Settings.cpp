@@ -84,7 +84,7 @@ void RelocateQuestList(const std::string& newFolder)
         entry = RelocatedEntry(entry, AppPath, newFolder);
         lines.push_back(entry);
     }
-    TextFile::WriteLines(DataFile("Env/QList.dat"), lines);
+    WriteQuestList(lines);
 }
 
 } // namespace

@@ -74,6 +74,11 @@ INSTANTIATE_TEST_SUITE_P(
                                QDateTime(QDate(2024, 3, 5), QTime(0, 0, 0, 500)), "5 Mar 2024"},
                       TimeCase{"OneSecondPastMidnight", QLocale::c(),
                                QDateTime(QDate(2024, 3, 5), QTime(0, 0, 1)), "5 Mar 2024 00:00:01"},
+                      // Letters the code page cannot hold: the Japanese form instead of "?".
+                      TimeCase{"Korean", QLocale(QLocale::Korean, QLocale::SouthKorea), Morning,
+                               "2024/03/05 09:07:03"},
+                      TimeCase{"Thai", QLocale(QLocale::Thai, QLocale::Thailand), Morning,
+                               "2024/03/05 09:07:03"},
                       TimeCase{
                           "NoonIsNotMidnight", QLocale(QLocale::English, QLocale::UnitedStates),
                           QDateTime(QDate(2024, 3, 5), QTime(12, 0, 0)), "3/5/24 12:00:00 PM"}),
@@ -300,7 +305,8 @@ TEST_F(SaveTypingRecordTest, AFailedWriteIsReportedAndLeavesTheLogWhole)
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, Dialogs::BoxKind::Error);
     EXPECT_EQ(boxes.boxes[0].text,
-              ErrorText("ファイル " + U8(folder.File("Lorvan.csv")) + " を作成できません"));
+              ErrorText("ファイル " + U8(folder.File("Lorvan.csv")) + " を作成できません") +
+                  "\r\nディスクがいっぱいです。");
     EXPECT_EQ(Entries(), (QStringList{"Env", "Lorvan.csv", "Quest"}));
 }
 
