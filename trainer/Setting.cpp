@@ -2,6 +2,7 @@
 // stores them in a fixed order, "キャンセル" drops them.
 #include "Setting.h"
 
+#include "Folders.h"
 #include "HelpPage.h"
 #include "Unit1.h"
 #include "Utils.h"
@@ -389,6 +390,11 @@ void TfrmSetting::btnSettingClick()
 {
     if (DriveType::IsOpticalMedium(DataFolder)) {
         Dialogs::ShowWarning(Cp932::Text("\nCD-ROMでは設定を変更できません。"));
+        return;
+    }
+    if (Folders::SavesNothing(DataFolder)) {
+        Dialogs::ShowWarning(
+            Cp932::Text("\n設定を保存できるフォルダがないため、設定を変更できません。"));
         return;
     }
     if (QuestEditList.empty()) {
