@@ -475,13 +475,11 @@ void WriteInFolder(const std::string& cp932Path, const Target& target, const Loc
         if (filled && !temp->Link(target.encodedName)) {
             // No way to name an unnamed file here: write a named one instead.
             temp = std::make_unique<TempFile>(dirFd);
-            filled = temp->OpenNamed(target.encodedName, 0666) &&
-                     FillTemp(*temp, bytes, {}, old);
+            filled = temp->OpenNamed(target.encodedName, 0666) && FillTemp(*temp, bytes, {}, old);
         }
     } else if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL || errno == ENOENT) {
         // The file system has no unnamed files.
-        filled = temp->OpenNamed(target.encodedName, 0666) &&
-                 FillTemp(*temp, bytes, fault, old);
+        filled = temp->OpenNamed(target.encodedName, 0666) && FillTemp(*temp, bytes, fault, old);
         if (filled && fault.kind == TextFile::WriteFaultKind::Killed)
             std::raise(SIGKILL);
     }
@@ -568,10 +566,12 @@ std::vector<std::string> SplitLines(std::string_view bytes, Nul nul)
 {
     // Counted first: a file of a million lines would otherwise be moved about as the list grows.
     size_t count = 0;
-    ForEachLine(bytes, [&count](std::string_view) { ++count; }, nul);
+    ForEachLine(
+        bytes, [&count](std::string_view) { ++count; }, nul);
     std::vector<std::string> lines;
     lines.reserve(count);
-    ForEachLine(bytes, [&](std::string_view line) { lines.emplace_back(line); }, nul);
+    ForEachLine(
+        bytes, [&](std::string_view line) { lines.emplace_back(line); }, nul);
     return lines;
 }
 

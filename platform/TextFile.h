@@ -107,10 +107,9 @@ void WriteBytes(const std::string& cp932Path, std::string_view bytes);
 // written), a link or a non-regular file at the name, or a failed write ("... を作成できません").
 // An exception thrown by `transform` passes through; nothing is written then. UpdateLines cuts
 // the content by `nul`: Nul::Kept for a file whose every byte must survive the update.
-void UpdateLines(
-    const std::string& cp932Path,
-    const std::function<std::vector<std::string>(std::vector<std::string>)>& transform,
-    Nul nul = Nul::EndsText);
+void UpdateLines(const std::string& cp932Path,
+                 const std::function<std::vector<std::string>(std::vector<std::string>)>& transform,
+                 Nul nul = Nul::EndsText);
 void UpdateBytes(const std::string& cp932Path,
                  const std::function<std::string(std::string)>& transform);
 

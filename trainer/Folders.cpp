@@ -80,8 +80,8 @@ std::string NoHomeText(const std::string& programFolder)
 
 std::string FolderFailureText(const std::string& perUserFolder, const FolderFailure& failure)
 {
-    std::string why = FormatText(Cp932::Text("保存用のフォルダ %s を作れませんでした。"),
-                                 perUserFolder);
+    std::string why =
+        FormatText(Cp932::Text("保存用のフォルダ %s を作れませんでした。"), perUserFolder);
     why += "\r\n" + Cp932::FromUnicode(failure.folder) + Cp932::Text(" : ") + failure.reason;
     return CannotSaveText(why);
 }

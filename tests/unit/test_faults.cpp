@@ -18,13 +18,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <pwd.h>
 #include <sys/file.h>
-#include <cstdlib>
-#include <functional>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -453,7 +453,8 @@ TEST_F(RecordFaultTest, ALogReplacedByAFolderIsReportedAndLeftAlone)
 TEST_F(RecordFaultTest, AFolderLockedByAnotherProgramIsNamedInTheBox)
 {
     folder.Write("Lorvan.csv", log);
-    const int held = ::open(QFile::encodeName(Q(folder.Path())).constData(), O_RDONLY | O_DIRECTORY);
+    const int held =
+        ::open(QFile::encodeName(Q(folder.Path())).constData(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
     EXPECT_FALSE(SaveTypingRecordAt(Morning, run));
@@ -545,7 +546,8 @@ TEST(WriteOwner, AnotherUsersFileIsNotTakenOverByTheRewrite)
     EXPECT_EQ(f.readAll(), "root's\r\n");
 }
 
-// ---- Damage from outside: a NUL byte inside a file the program rewrites --------------------------
+// ---- Damage from outside: a NUL byte inside a file the program rewrites
+// --------------------------
 
 // The record log keeps every byte it held: the NUL and the records after it are still there after
 // the next record, which follows them.

@@ -704,7 +704,10 @@ TEST(ReadRecordTime, TwoDigitYearsLieAroundThePresentAndFourDigitYearsAreKept)
         const auto read = ReadRecordTime(text);
         return read ? read->date().year() : 0;
     };
-    const auto us = [](int yy) { return "3/5/" + QStringLiteral("%1").arg(yy, 2, 10, QLatin1Char('0')).toStdString() + " 9:07:03 AM"; };
+    const auto us = [](int yy) {
+        return "3/5/" + QStringLiteral("%1").arg(yy, 2, 10, QLatin1Char('0')).toStdString() +
+               " 9:07:03 AM";
+    };
     EXPECT_EQ(yearOf(us(ahead)), now + 10);
     EXPECT_EQ(yearOf(us(behind)), now - 70);
     EXPECT_EQ(yearOf("1969/12/31 23:59:59"), 1969);

@@ -87,7 +87,8 @@ TEST(TextEncoding, CharactersWithoutACp932CodeBecomeTheGetaMark)
 // characters, in UTF-8 and UTF-16 alike.
 TEST(TextEncoding, DecomposedTextReadsAsItsComposedCharacters)
 {
-    const QString decomposed = QString::fromUtf8("がっこう パン\r\n").normalized(QString::NormalizationForm_D);
+    const QString decomposed =
+        QString::fromUtf8("がっこう パン\r\n").normalized(QString::NormalizationForm_D);
     ASSERT_NE(decomposed, QString::fromUtf8("がっこう パン\r\n"));
     const std::string expected = S("がっこう パン\r\n");
     EXPECT_EQ(TextEncoding::ToCp932(decomposed.toUtf8().toStdString()), expected);
@@ -103,7 +104,8 @@ TEST(TextEncoding, TwoByteUtf8InLatinWordsIsUtf8)
     for (const char* word : {"café\r\n", "100°C\r\n", "Grüße aus München\r\n", "±5\r\n"}) {
         const std::string utf8 = QString::fromUtf8(word).toUtf8().toStdString();
         EXPECT_EQ(TextEncoding::Detect(utf8), Encoding::Utf8) << word;
-        EXPECT_EQ(TextEncoding::ToCp932(utf8), Cp932::FromUnicode(QString::fromUtf8(word), "\x81\xAC"))
+        EXPECT_EQ(TextEncoding::ToCp932(utf8),
+                  Cp932::FromUnicode(QString::fromUtf8(word), "\x81\xAC"))
             << word;
     }
     EXPECT_EQ(TextEncoding::Detect("\xC2\xB1\r\n"), Encoding::Cp932);

@@ -6,8 +6,8 @@
 #include "Folders.h"
 #include "Records.h"
 #include "RecordsWindow.h"
-#include "Stats.h"
 #include "Setting.h"
+#include "Stats.h"
 #include "Unit1.h"
 #include "Utils.h"
 #include "platform/Cp932.h"
@@ -15,14 +15,14 @@
 #include "platform/TextFile.h"
 
 #include <QAction>
-#include <QMenu>
-#include <QTableWidget>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -295,7 +295,8 @@ struct InstalledCopy {
         QFile::copy(QCoreApplication::applicationFilePath(), exe);
         QDir().mkpath(home + "/data");
         QDir().mkpath(home + "/run");
-        for (const QString& dir : {base, base + "/bin", program, program + "Env", program + "Quest"})
+        for (const QString& dir :
+             {base, base + "/bin", program, program + "Env", program + "Quest"})
             ::chmod(QFile::encodeName(dir).constData(), 0755);
         ::chmod(QFile::encodeName(exe).constData(), 0755);
         ::chmod(QFile::encodeName(home + "/run").constData(), 0700);
@@ -318,8 +319,7 @@ struct InstalledCopy {
             ASSERT_NE(nobody, nullptr) << "no user nobody to run as";
             for (const QString& dir : {home, home + "/data", home + "/run"})
                 ASSERT_EQ(
-                    ::chown(QFile::encodeName(dir).constData(), nobody->pw_uid, nobody->pw_gid),
-                    0);
+                    ::chown(QFile::encodeName(dir).constData(), nobody->pw_uid, nobody->pw_gid), 0);
         } else {
             for (const QString& dir : {program, program + "Env"})
                 ::chmod(QFile::encodeName(dir).constData(), 0555);
@@ -439,9 +439,12 @@ TEST(ReadOnlyProgramFolder, AFolderUsedBeforeKeepsItsHistory)
     QByteArray log = QByteArray::fromStdString(RecordLogHeader()) + "\r\n";
     Stats::Table stats;
     for (int i = 1; i <= kEarlierRuns; ++i) {
-        log += QStringLiteral("2026/12/%1 10:00:00\tQ1\t0\t5\t2\r\n").arg(i, 2, 10, QLatin1Char('0')).toLatin1();
+        log += QStringLiteral("2026/12/%1 10:00:00\tQ1\t0\t5\t2\r\n")
+                   .arg(i, 2, 10, QLatin1Char('0'))
+                   .toLatin1();
         Stats::RunTotals run;
-        run.when = QStringLiteral("2026-12-%1T10:00:00").arg(i, 2, 10, QLatin1Char('0')).toStdString();
+        run.when =
+            QStringLiteral("2026-12-%1T10:00:00").arg(i, 2, 10, QLatin1Char('0')).toStdString();
         run.questTitle = "Q1";
         run.typeCount = 2;
         run.elapsedSec = 5;
