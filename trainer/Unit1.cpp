@@ -476,8 +476,9 @@ void TForm1::GameSet()
 void TForm1::FinishRun()
 {
     GameStop();
-    if (RecordSave && drill_.RecordValid())
-        SaveTypingRecord(drill_.Summary());
+    // The statistics never hold a run that the record log lacks.
+    if (RecordSave && drill_.RecordValid() && !SaveTypingRecord(drill_.Summary()))
+        recorder_->WithdrawLastRun();
 }
 
 // The line the drill has just presented, from its beginning.
