@@ -1,5 +1,6 @@
 // Lorvan, a touch-typing trainer for Japanese text.
 #include "store/Folders.h"
+#include "ui/ProblemBoxes.h"
 #include "ui/Unit1.h"
 #include "store/Utils.h"
 
@@ -22,13 +23,9 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.lorvan.Lorvan"));
     Utils::ProgramFolder =
         TextFile::AdoptFolder(QDir(QCoreApplication::applicationDirPath()).absolutePath() + '/');
-    try {
-        Utils::DataFolder = Folders::Decide(Utils::ProgramFolder, Folders::PerUserFolder());
-    } catch (const LorvanError& e) {
-        // The window still opens; each later write reports its own failure.
-        Utils::DataFolder = Folders::PerUserFolder();
-        Dialogs::ShowError(e.what());
-    }
+    const Folders::Chosen chosen = Folders::Choose(Utils::ProgramFolder, Folders::PerUserFolder());
+    ShowProblems(chosen.problems);
+    Utils::DataFolder = chosen.folder;
     const QStringList args = QCoreApplication::arguments();
     for (qsizetype i = 1; i < args.size(); ++i)
         Utils::CommandArgs.push_back(Cp932::FromUnicode(args[i]));

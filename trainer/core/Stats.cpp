@@ -167,9 +167,10 @@ std::vector<WeakSpot> Weakest(std::vector<WeakSpot> spots, std::size_t n)
                                }),
                 spots.end());
     std::sort(spots.begin(), spots.end(), [](const WeakSpot& a, const WeakSpot& b) {
-        // a.misses / a.strokes > b.misses / b.strokes, without rounding
-        const auto left = a.count.misses * b.count.strokes;
-        const auto right = b.count.misses * a.count.strokes;
+        // a.misses / a.strokes > b.misses / b.strokes, without rounding; the products of two
+        // counts of up to 18 digits (a hand-edited file) need 128 bits.
+        const __int128 left = static_cast<__int128>(a.count.misses) * b.count.strokes;
+        const __int128 right = static_cast<__int128>(b.count.misses) * a.count.strokes;
         if (left != right)
             return left > right;
         if (a.count.misses != b.count.misses)

@@ -53,8 +53,13 @@ LoadResult Load(const std::string& path, Table& out)
     // A statistics file is far smaller; anything much bigger is not one, and is not read whole.
     if (QFileInfo(TextFile::NativePath(path)).size() > static_cast<qint64>(4 * MaxFileBytes))
         return LoadResult::Damaged;
+    // A NUL would end the text early, and the rest would be lost at the next save: such a file
+    // is damaged as a whole, and set aside by the save.
+    const std::string bytes = TextFile::ReadBytes(path);
+    if (bytes.find('\0') != std::string::npos)
+        return LoadResult::Damaged;
     Table read;
-    if (!Table::Parse(TextFile::ReadLines(path), read))
+    if (!Table::Parse(TextFile::SplitLines(bytes), read))
         return LoadResult::Damaged;
     out = std::move(read);
     return LoadResult::Loaded;

@@ -78,8 +78,9 @@ struct OptionValues {
     std::vector<std::string> questList;
 };
 // Takes the options: the question list file first (a failed write ends it there, before anything
-// else has changed), then the settings in memory and in the settings file. Throws LorvanError.
-void ApplyOptions(const OptionValues& values);
+// else has changed), then the settings in memory and in the settings file. Throws LorvanError
+// when a write fails; returns what the user is still to be told.
+[[nodiscard]] Problems ApplyOptions(const OptionValues& values);
 // Records on, as the options dialog's switch, saved the same way; a failed save throws and leaves
 // the setting as it was.
 void TurnRecordSaveOn();
@@ -92,6 +93,9 @@ std::string EntryTitle(const std::string& entry);
 std::string EntryPath(const std::string& entry);
 std::vector<std::string> FilterQuestLines(std::vector<std::string> lines);
 [[nodiscard]] Problems LoadQuestList();
+// Replaces the question list file. A list whose bytes hold a NUL was read only up to it: it is
+// first kept whole beside itself ("QList.dat.bad"), with a warning, so the rewrite loses nothing.
+[[nodiscard]] Problems WriteQuestList(const std::vector<std::string>& entries);
 [[nodiscard]] Problems LoadQuestFile(const std::string& path);
 // Where a stored question path is read from: on read-only media, under the folder the program runs
 // from now.

@@ -1,4 +1,5 @@
 // Settings file, command line and relocation.
+#include "store/Folders.h"
 #include "store/Settings.h"
 #include "store/Utils.h"
 
@@ -75,7 +76,7 @@ void SaveGroup(Group group)
             WriteSetting(ini, row);
 }
 
-void RelocateQuestList(const std::string& newFolder)
+Problems RelocateQuestList(const std::string& newFolder)
 {
     std::vector<std::string> lines;
     lines.reserve(QuestList.size());
@@ -83,7 +84,7 @@ void RelocateQuestList(const std::string& newFolder)
         entry = RelocatedEntry(entry, AppPath, newFolder);
         lines.push_back(entry);
     }
-    TextFile::WriteLines(DataFile("Env/QList.dat"), lines);
+    return WriteQuestList(lines);
 }
 
 } // namespace
@@ -113,15 +114,19 @@ void LoadIniFile()
     const IniFile ini(SettingsFilePath());
     for (const auto& row : SettingsTable())
         ReadSetting(ini, row);
+    // No folder this user may write (the shipped settings of a read-only program folder, read
+    // because no per-user folder could be made): run as from read-only media, saving nothing.
+    if (Folders::SavesNothing(DataFolder))
+        CdrMode = true;
 }
 
 void SaveIniFile() { SaveGroup(Group::Options); }
 
 void SaveWindSize() { SaveGroup(Group::Window); }
 
-void ApplyOptions(const OptionValues& values)
+Problems ApplyOptions(const OptionValues& values)
 {
-    TextFile::WriteLines(DataFile("Env/QList.dat"), values.questList);
+    Problems problems = WriteQuestList(values.questList);
     CharDist = values.charDist;
     KanaMode = values.kanaMode;
     ImeView = values.imeView;
@@ -129,6 +134,7 @@ void ApplyOptions(const OptionValues& values)
     CdrMode = values.cdrMode;
     QuestList = values.questList;
     SaveIniFile();
+    return problems;
 }
 
 void TurnRecordSaveOn()
@@ -166,18 +172,21 @@ Problems CheckAppMove()
         // relocated or recorded, and the user learns why instead of meeting "not found" later.
         return {WarningProblem(UnstorableFolderText(newFolder))};
     }
+    Problems problems;
     try {
-        RelocateQuestList(newFolder);
+        problems = RelocateQuestList(newFolder);
     } catch (const std::exception& e) {
         // The new folder is recorded only together with a list that was rewritten for it, so
         // the next start tries again instead of reading the old paths for good.
-        return {ErrorProblem(Cp932::Text("アプリ移動対応処理のエラー：\r") + e.what())};
+        problems.push_back(ErrorProblem(Cp932::Text("アプリ移動対応処理のエラー：\r") + e.what()));
+        return problems;
     }
     AppPath = newFolder;
     SaveIniFile();
-    return {WarningProblem(
+    problems.push_back(WarningProblem(
         Cp932::Text("「Lorvan」を移動した可能性があります。\r\n\r\n設定を変更しました。"),
-        true)};
+        true));
+    return problems;
 }
 
 } // namespace Utils

@@ -2,6 +2,7 @@
 // stores them in a fixed order, "キャンセル" drops them.
 #include "ui/Setting.h"
 
+#include "store/Folders.h"
 #include "ui/HelpPage.h"
 #include "ui/ProblemBoxes.h"
 #include "ui/Unit1.h"
@@ -392,6 +393,11 @@ void TfrmSetting::btnSettingClick()
         Dialogs::ShowWarning(Cp932::Text("\nCD-ROMでは設定を変更できません。"));
         return;
     }
+    if (Folders::SavesNothing(DataFolder)) {
+        Dialogs::ShowWarning(
+            Cp932::Text("\n設定を保存できるフォルダがないため、設定を変更できません。"));
+        return;
+    }
     if (QuestEditList.empty()) {
         Dialogs::ShowInformation(Cp932::Text("問題ファイルの登録が最低1つは必要です。"));
         return;
@@ -403,7 +409,7 @@ void TfrmSetting::btnSettingClick()
     values.recordSave = ckRecordSave->isChecked();
     values.cdrMode = ckCDRMode->isChecked();
     values.questList = QuestEditList;
-    ApplyOptions(values);
+    ShowProblems(ApplyOptions(values));
     ShowProblems(LoadQuestFile(EntryPath(QuestList.front())));
     if (CdrMode)
         Dialogs::ShowWarning(Cp932::Text("\nCD-Rモードに設定されました。"));
