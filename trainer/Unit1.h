@@ -78,6 +78,9 @@ public:
     QAction* mnuWeakDrill = nullptr; // 問題: the weak-spot drill
     QLabel* LabelRunNote = nullptr;  // beside the status text: the run against earlier runs
     std::array<TPanel*, 50> PanArray{}; // 1..49
+    // Beside the space bar, not keys of the keyboard: the left and the right Shift, lit in the
+    // next key's colour when the next key is typed with Shift.
+    std::array<TPanel*, 2> ShiftLamps{};
 
     // ---- Start-up and window (trainer/Unit1.cpp) ----
     void FormCreate();
@@ -131,6 +134,10 @@ public:
     void NextKeyColorAtion(const std::string& text, const QColor& color);
     void KeyPanelCursolSet();
     void KeyPanelCursolReSet();
+    // The keyboard layout the hints follow (the options' choice, or the window system's layout);
+    // the keys' captions follow it.
+    void ApplyKeyLayout();
+    Utils::KeyLayout KeyLayoutShown() const { return keyLayout_; }
 
     // ---- Layout (trainer/Unit1_Layout.cpp) ----
     void FormResize();
@@ -178,6 +185,7 @@ private:
     void SetTimerInterval(int ms);
 
     void FinishRun();
+    void ShowShiftLamp(Utils::ShiftSide side);
 
     // Declared before the drill, so that it outlives the drill that reports to it.
     std::unique_ptr<Stats::Recorder> recorder_;
@@ -188,6 +196,7 @@ private:
     bool positionByOs_ = false;
     bool shownOnce_ = false;
     bool imeEnabledOnFocus_ = false;
+    Utils::KeyLayout keyLayout_ = Utils::KeyLayout::Jis;
     Layout::WindowState layoutState_; // what the layout keeps between resizes
     struct ShownText {
         std::string whole; // CP932
