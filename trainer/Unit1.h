@@ -74,9 +74,10 @@ public:
     QAction* mnuSetting = nullptr;
     QAction* mnuHelp = nullptr;
     QAction* mnuVer = nullptr;
-    QAction* mnuRecords = nullptr;   // ツール: the records window
-    QAction* mnuWeakDrill = nullptr; // 問題: the weak-spot drill
-    QLabel* LabelRunNote = nullptr;  // beside the status text: the run against earlier runs
+    QAction* mnuRecords = nullptr;      // ツール: the records window
+    QAction* mnuWeakDrill = nullptr;    // 問題: the weak-spot drill
+    QLabel* LabelRunNote = nullptr;     // beside the status text: the run against earlier runs
+    QLabel* LabelImeNote = nullptr;     // beside the status text: an input method composes
     std::array<TPanel*, 50> PanArray{}; // 1..49
     // Beside the space bar, not keys of the keyboard: the left and the right Shift, lit in the
     // next key's colour when the next key is typed with Shift.
@@ -181,6 +182,10 @@ private:
     void CreateKeyPanels();
     void CreateRecordsElements();
     bool HandleKeyPress(class QKeyEvent* event); // true when the key was the drill's
+    bool RefuseInputMethod(class QInputMethodQueryEvent* query) const;
+    bool DropComposedText(const class QInputMethodEvent* event);
+    bool MenuBarGivesKeyBack(const QKeyEvent* event) const;
+    void TakeKeyboardFromMenuBar();
     void ActivateHandler();
     void SetTimerInterval(int ms);
 
@@ -195,7 +200,7 @@ private:
     QuestMenuModel* questRows_ = nullptr; // the question menu's titles and check marks
     bool positionByOs_ = false;
     bool shownOnce_ = false;
-    bool imeEnabledOnFocus_ = false;
+    bool menuClosed_ = false;         // a menu closed since the last Alt: the bar keeps no letters
     Utils::KeyLayout keyLayout_ = Utils::KeyLayout::Jis;
     Layout::WindowState layoutState_; // what the layout keeps between resizes
     struct ShownText {
