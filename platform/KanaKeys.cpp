@@ -91,8 +91,10 @@ constexpr Table ByKeyCode = BuildTable();
 
 } // namespace
 
-KanaChar Lookup(std::uint32_t xKeyCode, bool shift)
+KanaChar Lookup(std::uint32_t xKeyCode, bool shift, bool usKeys)
 {
+    if (usKeys && xKeyCode == XKeyCodeGrave)
+        return {true, static_cast<unsigned char>(shift ? 0xDB : 0xB0)}; // ﾛ, ｰ
     if (xKeyCode >= MaxKeyCode)
         return {};
     return shift ? ByKeyCode.shifted[xKeyCode] : ByKeyCode.plain[xKeyCode];

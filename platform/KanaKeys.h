@@ -10,7 +10,12 @@ struct KanaChar {
     unsigned char byte = 0; // the CP932 byte, 0 when the key gives no character (Shift+0)
 };
 
-KanaChar Lookup(std::uint32_t xKeyCode, bool shift);
+// usKeys: a US keyboard, which lacks the keys of ー and ろ; its grave accent key (left of 1, X key
+// code 49) gives ー, and with Shift ろ. On a JIS keyboard that key is 半角/全角 and gives no kana.
+KanaChar Lookup(std::uint32_t xKeyCode, bool shift, bool usKeys = false);
+
+// X key code of the grave accent key of a US keyboard.
+constexpr std::uint32_t XKeyCodeGrave = 49;
 
 // X key code of the 0 key of the main block.
 constexpr std::uint32_t XKeyCodeZero = 19;

@@ -72,5 +72,7 @@ private:
 
     std::vector<Utils::RecordEntry> records_;
     Stats::Table stats_;
+    // The keyboard the main window's hints follow: the keys are blamed and named by it.
+    Utils::KeyLayout keyLayout_ = Utils::ActiveKeyLayout();
     Stats::LoadResult statsState_ = Stats::LoadResult::Missing;
 };

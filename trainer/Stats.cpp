@@ -467,35 +467,31 @@ std::vector<WeakSpot> WeakestUnits(const Table& table, Mode mode, std::size_t n)
     return Weakest(std::move(spots), n);
 }
 
-namespace {
-// X key codes of the 48 character keys in the order of their numbers 1 to 48.
-constexpr std::array<std::uint32_t, 48> KeyCodes = {
-    10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 132, // digit row
-    24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35,      // Q row
-    38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 51,      // home row
-    52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 97};         // lower row
-} // namespace
-
-std::int32_t KeyNumberOf(Mode mode, unsigned char key)
+std::int32_t KeyNumberOf(Mode mode, unsigned char key, Utils::KeyLayout layout)
 {
     if (mode == Romaji || key == ' ')
-        return Utils::GetKeyNumber(std::string(1, static_cast<char>(key)));
+        return Utils::GetKeyNumber(std::string(1, static_cast<char>(key)), layout);
     if (key == 0xA6) // ｦ: Shift and the 0 key
         return 10;
-    for (size_t i = 0; i < KeyCodes.size(); ++i)
+    const bool us = layout == Utils::KeyLayout::Us;
+    for (const auto& info : Utils::KeyTable())
         for (const bool shift : {false, true}) {
-            const KanaKeys::KanaChar kana = KanaKeys::Lookup(KeyCodes[i], shift);
+            const std::uint32_t code = Utils::FaceOf(info, layout).xKeyCode;
+            const KanaKeys::KanaChar kana = KanaKeys::Lookup(code, shift, us);
             if (kana.isKanaKey && kana.byte == key)
-                return static_cast<std::int32_t>(i + 1);
+                return info.number;
         }
     return Utils::NoKey;
 }
 
-unsigned char KanaOfKey(std::int32_t number)
+unsigned char KanaOfKey(std::int32_t number, Utils::KeyLayout layout)
 {
     if (number < 1 || number > 48)
         return 0;
-    return KanaKeys::Lookup(KeyCodes[static_cast<size_t>(number - 1)], false).byte;
+    const auto& info = Utils::KeyTable()[static_cast<size_t>(number - 1)];
+    return KanaKeys::Lookup(Utils::FaceOf(info, layout).xKeyCode, false,
+                            layout == Utils::KeyLayout::Us)
+        .byte;
 }
 
 std::string StatsPath()

@@ -3,6 +3,7 @@
 // windows; texts are CP932 byte strings.
 #pragma once
 #include "DrillEvents.h"
+#include "Utils.h"
 
 #include <array>
 #include <cstddef>
@@ -99,11 +100,12 @@ struct WeakSpot {
 std::vector<WeakSpot> WeakestKeys(const Table& table, Mode mode, std::size_t n);
 std::vector<WeakSpot> WeakestUnits(const Table& table, Mode mode, std::size_t n);
 
-// The key of the on-screen keyboard (1..49, 99 for none) that types a key byte of the mode: in
-// kana input the key that carries the kana on a JIS keyboard.
-std::int32_t KeyNumberOf(Mode mode, unsigned char key);
+// The key of the on-screen keyboard (1..49, 99 for none) that types a key byte of the mode on the
+// layout: in kana input the key that carries the kana.
+std::int32_t KeyNumberOf(Mode mode, unsigned char key,
+                         Utils::KeyLayout layout = Utils::KeyLayout::Jis);
 // The kana a key of the on-screen keyboard types unshifted in kana input; 0 for none.
-unsigned char KanaOfKey(std::int32_t number);
+unsigned char KanaOfKey(std::int32_t number, Utils::KeyLayout layout = Utils::KeyLayout::Jis);
 
 // The statistics file of the user: beside the record log, named after it.
 std::string StatsPath();

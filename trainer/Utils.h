@@ -4,6 +4,7 @@
 #include "DrillEvents.h"
 #include "KeyMapTable.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -38,6 +39,8 @@ inline std::int32_t WindHeight = 430;
 inline std::int32_t WindWidth = 600;
 inline std::int32_t LabelOneTop = 24;
 inline std::int32_t LabelTwoTop = 56;
+// The keyboard the hints follow: "Auto" (the window system's layout), "JIS" or "US".
+inline std::string KeyboardLayout = "Auto";
 inline std::string UserName = "Lorvan";
 
 // ---- Question state --------------------------------------------------------------------------
@@ -85,6 +88,19 @@ struct TypingUnit {
 TypingUnit SearchKeyMap(const KeyMapTable& table, const std::string& rest);
 
 // ---- Key numbering ---------------------------------------------------------------------------
+// The keyboard layout the on-screen keyboard follows: the JIS layout its keys are numbered by, or
+// a US (ANSI) layout shown on the same 49 panels.
+enum class KeyLayout { Jis, Us };
+
+// What one panel stands for on one layout.
+struct KeyFace {
+    const char* caption;    // UTF-8, as shown on the panel; empty where the layout has no such key
+    const char* chars;      // the one-byte characters the key gives
+    char shifted;           // the one of them typed with Shift (a letter: its capital); 0: none
+    KeyNumber home;         // the home-row key of the finger that strikes it
+    std::uint32_t xKeyCode; // the key's X key code (evdev code + 8); 0 where there is no key
+};
+
 struct KeyInfo {
     KeyNumber number;
     const char* panelName;
@@ -92,10 +108,28 @@ struct KeyInfo {
     int row;             // 1..5
     const char* chars;   // the one-byte characters on this key
     KeyNumber home;      // the home-row key of the finger that strikes it
+    char shifted;        // of chars, the one typed with Shift on a JIS keyboard; 0: none
+    std::uint32_t xKeyCode;
+    KeyFace us; // the same panel on a US keyboard
 };
 const std::vector<KeyInfo>& KeyTable();
+KeyFace FaceOf(const KeyInfo& key, KeyLayout layout);
 KeyNumber GetKeyNumber(const std::string& text);
 KeyNumber GetHomeKeyNumber(const std::string& text);
+KeyNumber GetKeyNumber(const std::string& text, KeyLayout layout);
+KeyNumber GetHomeKeyNumber(const std::string& text, KeyLayout layout);
+
+// The Shift key a character needs: the one on the side of the hand that does not strike its key.
+enum class ShiftSide { None, Left, Right };
+ShiftSide ShiftFor(const std::string& text, KeyLayout layout);
+
+// The layout whose characters lie where a keyboard map puts them: for each X key code the
+// characters without and with Shift (0: none), as KeyboardMap reads them. JIS unless the US
+// layout matches more keys.
+KeyLayout LayoutOfKeyboard(const std::array<std::array<char, 2>, 256>& chars);
+// The layout to follow: the one chosen in the options (KeyboardLayout), or the one the window
+// system has when that is "Auto"; JIS where the window system cannot tell.
+KeyLayout ActiveKeyLayout();
 bool IsHomeRowKey(KeyNumber k); // rests in money green
 
 // ---- Results and status ----------------------------------------------------------------------
@@ -110,6 +144,8 @@ std::string StatusText(const std::string& questTitle, std::int32_t lineIndex, st
 void LoadIniFile();
 void SaveIniFile();
 void SaveWindSize();
+// Writes KeyboardLayout alone, in a section of its own.
+void SaveKeyboardLayout();
 void ReadUserParam();
 void CheckAppMove();
 

@@ -16,8 +16,9 @@ namespace Utils {
 
 namespace {
 
-// Which routine saves a setting: SaveIniFile the options, SaveWindSize the window layout.
-enum class Group { Options, Window };
+// Which routine saves a setting: SaveIniFile the options, SaveWindSize the window layout,
+// SaveKeyboardLayout the keyboard the hints follow.
+enum class Group { Options, Window, Keyboard };
 
 struct SettingRow {
     const char* section;
@@ -28,9 +29,9 @@ struct SettingRow {
 };
 
 // In reading order; each routine writes its own group in this order too.
-const std::array<SettingRow, 10>& SettingsTable()
+const std::array<SettingRow, 11>& SettingsTable()
 {
-    static const std::array<SettingRow, 10> table{{
+    static const std::array<SettingRow, 11> table{{
         {"App", "Path", Group::Options, &AppPath, 0},
         {"Env", "CharDist", Group::Options, &CharDist, 0},
         {"Env", "Kana", Group::Options, &KanaMode, 0},
@@ -41,6 +42,7 @@ const std::array<SettingRow, 10>& SettingsTable()
         {"Label", "One", Group::Window, &LabelOneTop, 24},
         {"Label", "Two", Group::Window, &LabelTwoTop, 56},
         {"Env", "CDR", Group::Options, &CdrMode, 0},
+        {"Keyboard", "Layout", Group::Keyboard, &KeyboardLayout, 0},
     }};
     return table;
 }
@@ -119,11 +121,16 @@ void LoadIniFile()
     // because no per-user folder could be made): run as from read-only media, saving nothing.
     if (Folders::SavesNothing(DataFolder))
         CdrMode = true;
+    // Anything but the two fixed layouts, a missing key included, follows the window system.
+    if (KeyboardLayout != "JIS" && KeyboardLayout != "US")
+        KeyboardLayout = "Auto";
 }
 
 void SaveIniFile() { SaveGroup(Group::Options); }
 
 void SaveWindSize() { SaveGroup(Group::Window); }
+
+void SaveKeyboardLayout() { SaveGroup(Group::Keyboard); }
 
 void ReadUserParam()
 {
