@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libx11-dev
   libgtest-dev libbenchmark-dev
   fonts-ipafont-gothic
-  xvfb xauth x11-utils desktop-file-utils xdotool
+  xvfb xauth x11-utils x11-xkb-utils desktop-file-utils xdotool
   qt6-translations-l10n
   dpkg-dev file appstream
   xdg-utils libglib2.0-bin

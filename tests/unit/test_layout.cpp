@@ -544,3 +544,34 @@ TEST(Keyboard, TheKeyFontIsTheFittedOne)
     EXPECT_EQ(kb.fontSize, FitKeyFont(kb.keySize, LineHeight96));
     EXPECT_EQ(kb.fontSize, 25);
 }
+
+// The Shift lamps share the space bar's row and leave every key where it is: inside the frame,
+// clear of each other, of the space bar and of the keys.
+TEST(Keyboard, TheShiftLampsFitBesideTheSpaceBar)
+{
+    const auto overlap = [](const Rect& a, const Rect& b) {
+        return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+               b.top < a.top + a.height;
+    };
+    for (const Size panel : {Size{592, 364}, Size{800, 600}, Size{1600, 1200}, Size{2000, 500}}) {
+        const Keyboard kb = FitKeyboard(Below(panel.width, panel.height, 123, 28), LineHeight96);
+        ASSERT_TRUE(kb.Fits());
+        const auto& left = kb.shiftLamps[0];
+        const auto& right = kb.shiftLamps[1];
+        EXPECT_EQ(left.top, kb.keys[49].top);
+        EXPECT_EQ(right.top, kb.keys[49].top);
+        EXPECT_LT(left.left + left.width, kb.keys[49].left);
+        EXPECT_GT(right.left, kb.keys[49].left + kb.keys[49].width);
+        for (const Rect& lamp : {left, right}) {
+            EXPECT_GE(lamp.left, 10);
+            EXPECT_LE(lamp.left + lamp.width, kb.frame.width - 10);
+            EXPECT_LE(lamp.top + lamp.height, kb.frame.height - 10);
+            for (int k = 1; k <= KeyCount; ++k)
+                EXPECT_FALSE(overlap(lamp, kb.keys[static_cast<size_t>(k)])) << "key " << k;
+        }
+    }
+    // The design size: under Z X and under . /, two keys wide.
+    const Keyboard kb = FitKeyboard(Below(592, 364, 123, 28), LineHeight96);
+    EXPECT_EQ(kb.shiftLamps[0], (Rect{46, 130, 53, 25}));
+    EXPECT_EQ(kb.shiftLamps[1], (Rect{46 + 8 * 28, 130, 53, 25}));
+}

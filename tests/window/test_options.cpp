@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -817,4 +818,32 @@ TEST_F(OptionsTest, MenuItemOpensTheDialog)
     });
     f.Form().mnuSetting->trigger();
     EXPECT_TRUE(opened);
+}
+
+// The keyboard layout is an option of its own: 自動 on opening, stored in its own key, and the
+// on-screen keyboard takes its legends as soon as the dialog is confirmed.
+TEST_F(OptionsTest, TheKeyboardLayoutIsChosenStoredAndShown)
+{
+    TForm1& form = f.Form();
+    ASSERT_EQ(form.PanArray[24]->text(), QStringLiteral("@"));
+    ModalDriver driver([](TfrmSetting& d) {
+        EXPECT_EQ(d.cbKeyLayout->currentText(), QStringLiteral("自動"));
+        d.PageControl1->setCurrentWidget(d.TabSheet2);
+        d.cbKeyLayout->setFocus();
+        QTest::keyClick(d.cbKeyLayout, Qt::Key_Down);
+        QTest::keyClick(d.cbKeyLayout, Qt::Key_Down);
+        EXPECT_EQ(d.cbKeyLayout->currentText(), QStringLiteral("US"));
+        d.btnSetting->click();
+    });
+    form.DoSetting();
+    EXPECT_EQ(KeyboardLayout, "US");
+    EXPECT_EQ(IniValue("Keyboard", "Layout"), "US");
+    EXPECT_EQ(form.KeyLayoutShown(), KeyLayout::Us);
+    EXPECT_EQ(form.PanArray[24]->text(), QStringLiteral("["));
+    EXPECT_EQ(form.PanArray[2]->text(), QStringLiteral("2"));
+    // The keys the layout's setting leaves alone are as they were.
+    EXPECT_EQ(IniValue("Env", "Kana"), "0");
+
+    Open();
+    EXPECT_EQ(dialog->cbKeyLayout->currentText(), QStringLiteral("US"));
 }

@@ -72,8 +72,16 @@ constexpr std::array<KanaKey, 48> Keys = {{
 
 } // namespace
 
-KanaChar KanaOfKeyNumber(Utils::KeyNumber number, bool shift)
+KanaChar KanaOfKeyNumber(Utils::KeyNumber number, bool shift, Utils::KeyLayout layout)
 {
+    if (layout == Utils::KeyLayout::Us) {
+        constexpr Utils::KeyNumber GraveKey = 13;
+        constexpr Utils::KeyNumber RoKey = 48;
+        if (number == GraveKey)
+            return {true, static_cast<unsigned char>(shift ? 0xDB : 0xB0)}; // ﾛ, ｰ
+        if (number == RoKey)
+            return {};
+    }
     if (number < 1 || number > static_cast<Utils::KeyNumber>(Keys.size()))
         return {};
     const KanaKey& key = Keys[static_cast<std::size_t>(number - 1)];

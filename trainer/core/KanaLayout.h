@@ -10,8 +10,11 @@ struct KanaChar {
     unsigned char byte = 0; // the CP932 byte, 0 when the key gives no character (Shift+0)
 };
 
-// The kana of key 1..48; nothing for any other number.
-KanaChar KanaOfKeyNumber(Utils::KeyNumber number, bool shift);
+// The kana of key 1..48 on the layout; nothing for any other number. A US keyboard keeps the JIS
+// kana positions; it lacks the keys of ー and ろ, and its grave accent key, on the yen key's panel,
+// gives ー, with Shift ろ.
+KanaChar KanaOfKeyNumber(Utils::KeyNumber number, bool shift,
+                         Utils::KeyLayout layout = Utils::KeyLayout::Jis);
 
 // The number of the 0 key of the digit row, whose Shift gives no character on its own.
 constexpr Utils::KeyNumber ZeroKeyNumber = 10;

@@ -19,6 +19,8 @@ constexpr int LastKeyFontStep = 35;
 constexpr std::array<int, 5> RowStart = {1, 14, 26, 38, 49};
 constexpr int SpaceBar = 49;
 constexpr int KeyAboveSpaceBar = 41; // V
+constexpr int LeftShiftColumn = 38;  // Z
+constexpr int RightShiftColumn = 46; // .
 
 } // namespace
 
@@ -201,6 +203,11 @@ Keyboard FitKeyboard(const KeyboardInput& in, const LineHeight& keyLineHeight)
         }
     }
     kb.keys[SpaceBar] = {kb.keys[KeyAboveSpaceBar].left, 4 * (v + 5) + 10, 3 * v, v};
+    // Two keys wide, as a Shift key is; the space bar starts one column after the left lamp ends
+    // and ends one column before the right lamp begins.
+    const int lampWidth = 2 * v + 3;
+    kb.shiftLamps[0] = {kb.keys[LeftShiftColumn].left, kb.keys[SpaceBar].top, lampWidth, v};
+    kb.shiftLamps[1] = {kb.keys[RightShiftColumn].left, kb.keys[SpaceBar].top, lampWidth, v};
     return kb;
 }
 

@@ -106,6 +106,9 @@ struct Keyboard {
     Rect frame;      // PanelKeyboard within Panel1
     int fontSize = 0;
     std::array<Rect, KeyCount + 1> keys{}; // by KeyNumber 1..49, within the frame
+    // The two Shift lamps beside the space bar, left and right, within the frame: in the row of
+    // the space bar under Z X and under . /, which no key uses.
+    std::array<Rect, 2> shiftLamps{};
     bool Fits() const { return keySize > 0; }
 };
 

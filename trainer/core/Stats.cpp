@@ -445,24 +445,24 @@ std::vector<WeakSpot> WeakestUnits(const Table& table, Mode mode, std::size_t n)
     return Weakest(std::move(spots), n);
 }
 
-std::int32_t KeyNumberOf(Mode mode, unsigned char key)
+std::int32_t KeyNumberOf(Mode mode, unsigned char key, Utils::KeyLayout layout)
 {
     if (mode == Romaji || key == ' ')
-        return Utils::GetKeyNumber(std::string(1, static_cast<char>(key)));
+        return Utils::GetKeyNumber(std::string(1, static_cast<char>(key)), layout);
     if (key == 0xA6) // ｦ: Shift and the 0 key
         return 10;
     for (Utils::KeyNumber number = 1; number <= 48; ++number)
         for (const bool shift : {false, true}) {
-            const KanaKeys::KanaChar kana = KanaKeys::KanaOfKeyNumber(number, shift);
+            const KanaKeys::KanaChar kana = KanaKeys::KanaOfKeyNumber(number, shift, layout);
             if (kana.isKanaKey && kana.byte == key)
                 return number;
         }
     return Utils::NoKey;
 }
 
-unsigned char KanaOfKey(std::int32_t number)
+unsigned char KanaOfKey(std::int32_t number, Utils::KeyLayout layout)
 {
-    return KanaKeys::KanaOfKeyNumber(number, false).byte;
+    return KanaKeys::KanaOfKeyNumber(number, false, layout).byte;
 }
 
 RunOutcome CompareRun(const std::vector<RunTotals>& earlier, const RunTotals& run)

@@ -2,6 +2,7 @@
 // totals of the last runs and their text. Plain C++; texts are CP932 byte strings.
 #pragma once
 #include "core/DrillEvents.h"
+#include "core/Keys.h"
 
 #include <array>
 #include <cstddef>
@@ -100,11 +101,12 @@ struct WeakSpot {
 std::vector<WeakSpot> WeakestKeys(const Table& table, Mode mode, std::size_t n);
 std::vector<WeakSpot> WeakestUnits(const Table& table, Mode mode, std::size_t n);
 
-// The key of the on-screen keyboard (1..49, 99 for none) that types a key byte of the mode: in
-// kana input the key that carries the kana on a JIS keyboard.
-std::int32_t KeyNumberOf(Mode mode, unsigned char key);
+// The key of the on-screen keyboard (1..49, 99 for none) that types a key byte of the mode on the
+// layout: in kana input the key that carries the kana.
+std::int32_t KeyNumberOf(Mode mode, unsigned char key,
+                         Utils::KeyLayout layout = Utils::KeyLayout::Jis);
 // The kana a key of the on-screen keyboard types unshifted in kana input; 0 for none.
-unsigned char KanaOfKey(std::int32_t number);
+unsigned char KanaOfKey(std::int32_t number, Utils::KeyLayout layout = Utils::KeyLayout::Jis);
 
 // What the end of a run shows beside the result line.
 struct RunOutcome {

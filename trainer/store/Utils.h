@@ -7,6 +7,7 @@
 #include "core/Text.h"
 #include "store/Problem.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -36,6 +37,8 @@ inline std::int32_t WindHeight = 430;
 inline std::int32_t WindWidth = 600;
 inline std::int32_t LabelOneTop = 24;
 inline std::int32_t LabelTwoTop = 56;
+// The keyboard the hints follow: "Auto" (the window system's layout), "JIS" or "US".
+inline std::string KeyboardLayout = "Auto";
 inline std::string UserName = "Lorvan";
 
 // ---- Question state --------------------------------------------------------------------------
@@ -75,6 +78,7 @@ struct OptionValues {
     bool imeView = false;
     bool recordSave = false;
     bool cdrMode = false;
+    std::string keyboardLayout = "Auto"; // "Auto", "JIS" or "US"
     std::vector<std::string> questList;
 };
 // Takes the options: the question list file first (a failed write ends it there, before anything
@@ -84,6 +88,8 @@ struct OptionValues {
 // Records on, as the options dialog's switch, saved the same way; a failed save throws and leaves
 // the setting as it was.
 void TurnRecordSaveOn();
+// Writes KeyboardLayout alone, in a section of its own.
+void SaveKeyboardLayout();
 void ReadUserParam();
 // The program folder moved: the question list is rewritten for it and the folder recorded.
 [[nodiscard]] Problems CheckAppMove();

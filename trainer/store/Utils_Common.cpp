@@ -11,6 +11,7 @@ void ResetProgramState()
     WindWidth = 600;
     LabelOneTop = 24;
     LabelTwoTop = 56;
+    KeyboardLayout = "Auto";
     UserName = "Lorvan";
     QuestList.clear();
     QuestTitle.clear();

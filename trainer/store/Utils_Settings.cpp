@@ -15,8 +15,9 @@ namespace Utils {
 
 namespace {
 
-// Which routine saves a setting: SaveIniFile the options, SaveWindSize the window layout.
-enum class Group { Options, Window };
+// Which routine saves a setting: SaveIniFile the options, SaveWindSize the window layout,
+// SaveKeyboardLayout the keyboard the hints follow.
+enum class Group { Options, Window, Keyboard };
 
 struct SettingRow {
     const char* section;
@@ -27,9 +28,9 @@ struct SettingRow {
 };
 
 // In reading order; each routine writes its own group in this order too.
-const std::array<SettingRow, 10>& SettingsTable()
+const std::array<SettingRow, 11>& SettingsTable()
 {
-    static const std::array<SettingRow, 10> table{{
+    static const std::array<SettingRow, 11> table{{
         {"App", "Path", Group::Options, &AppPath, 0},
         {"Env", "CharDist", Group::Options, &CharDist, 0},
         {"Env", "Kana", Group::Options, &KanaMode, 0},
@@ -40,6 +41,7 @@ const std::array<SettingRow, 10>& SettingsTable()
         {"Label", "One", Group::Window, &LabelOneTop, 24},
         {"Label", "Two", Group::Window, &LabelTwoTop, 56},
         {"Env", "CDR", Group::Options, &CdrMode, 0},
+        {"Keyboard", "Layout", Group::Keyboard, &KeyboardLayout, 0},
     }};
     return table;
 }
@@ -118,6 +120,9 @@ void LoadIniFile()
     // because no per-user folder could be made): run as from read-only media, saving nothing.
     if (Folders::SavesNothing(DataFolder))
         CdrMode = true;
+    // Anything but the two fixed layouts, a missing key included, follows the window system.
+    if (KeyboardLayout != "JIS" && KeyboardLayout != "US")
+        KeyboardLayout = "Auto";
 }
 
 void SaveIniFile() { SaveGroup(Group::Options); }
@@ -134,6 +139,11 @@ Problems ApplyOptions(const OptionValues& values)
     CdrMode = values.cdrMode;
     QuestList = values.questList;
     SaveIniFile();
+    // Written only when chosen, so a settings file never touched here keeps its keys as they are.
+    if (values.keyboardLayout != KeyboardLayout) {
+        KeyboardLayout = values.keyboardLayout;
+        SaveKeyboardLayout();
+    }
     return problems;
 }
 
@@ -148,6 +158,8 @@ void TurnRecordSaveOn()
         throw;
     }
 }
+
+void SaveKeyboardLayout() { SaveGroup(Group::Keyboard); }
 
 void ReadUserParam()
 {

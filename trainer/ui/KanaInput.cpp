@@ -3,9 +3,10 @@
 
 namespace KanaKeys {
 
-KanaChar Lookup(std::uint32_t xKeyCode, bool shift)
+KanaChar Lookup(std::uint32_t xKeyCode, bool shift, bool usKeys)
 {
-    return KanaOfKeyNumber(KeyCodes::KeyNumberOfKeyCode(xKeyCode), shift);
+    return KanaOfKeyNumber(KeyCodes::KeyNumberOfKeyCode(xKeyCode, usKeys), shift,
+                           usKeys ? Utils::KeyLayout::Us : Utils::KeyLayout::Jis);
 }
 
 } // namespace KanaKeys

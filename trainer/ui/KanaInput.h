@@ -10,8 +10,10 @@
 
 namespace KanaKeys {
 
-KanaChar Lookup(std::uint32_t xKeyCode, bool shift);
+// usKeys: a US keyboard, whose grave accent key gives ー, and with Shift ろ (see KanaOfKeyNumber).
+KanaChar Lookup(std::uint32_t xKeyCode, bool shift, bool usKeys = false);
 
 constexpr std::uint32_t XKeyCodeZero = KeyCodes::XKeyCodeZero;
+constexpr std::uint32_t XKeyCodeGrave = KeyCodes::XKeyCodeGrave;
 
 } // namespace KanaKeys

@@ -273,13 +273,13 @@ void TKeyHeatMap::paintEvent(QPaintEvent*)
         p.drawRect(r.adjusted(0, 0, -1, -1));
         p.setPen(palette().color(QPalette::ButtonText));
         const Key& key = keys_[static_cast<size_t>(k)];
+        const QString legend = key.caption.isNull() ? QString::fromUtf8(info.caption) : key.caption;
         if (key.kana.isEmpty()) {
             p.setFont(caption);
-            p.drawText(r, Qt::AlignCenter, QString::fromUtf8(info.caption));
+            p.drawText(r, Qt::AlignCenter, legend);
         } else {
             p.setFont(small);
-            p.drawText(r.adjusted(3, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop,
-                       QString::fromUtf8(info.caption));
+            p.drawText(r.adjusted(3, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop, legend);
             p.setFont(caption);
             p.drawText(r.adjusted(0, 0, -3, -1), Qt::AlignRight | Qt::AlignBottom, key.kana);
         }
@@ -321,7 +321,7 @@ bool TKeyHeatMap::event(QEvent* e)
         if (!KeyRect(info.number).contains(help->pos()))
             continue;
         const Key& key = keys_[static_cast<size_t>(info.number)];
-        QString text = QString::fromUtf8(info.caption);
+        QString text = key.caption.isNull() ? QString::fromUtf8(info.caption) : key.caption;
         if (!key.kana.isEmpty())
             text += QStringLiteral(" (%1)").arg(key.kana);
         if (key.missRate)

@@ -44,7 +44,8 @@ public:
     struct Key {
         std::optional<double> missRate; // nothing when the key was never meant
         long long strokes = 0;
-        QString kana; // the kana it carries in kana input, else empty
+        QString kana;    // the kana it carries in kana input, else empty
+        QString caption; // its legend on the keyboard in use; null: the JIS legend
     };
     explicit TKeyHeatMap(QWidget* parent = nullptr);
     void SetKeys(const std::array<Key, KeyCount + 1>& keys); // by key number 1..49

@@ -47,7 +47,7 @@ QTableWidgetItem* Cell(const QString& text, bool number)
 }
 
 // A key byte as the learner sees it: the character and, for a kana, the key that carries it.
-QString KeyName(Stats::Mode mode, const std::string& byte)
+QString KeyName(Stats::Mode mode, const std::string& byte, KeyLayout layout)
 {
     const auto c = static_cast<unsigned char>(byte[0]);
     if (c == ' ')
@@ -57,10 +57,11 @@ QString KeyName(Stats::Mode mode, const std::string& byte)
         name = QStringLiteral("0x%1").arg(int(c), 2, 16, QLatin1Char('0'));
     if (mode == Stats::Romaji)
         return name.toUpper();
-    const auto k = Stats::KeyNumberOf(mode, c);
+    const auto k = Stats::KeyNumberOf(mode, c, layout);
     for (const auto& info : KeyTable())
         if (info.number == k)
-            return QStringLiteral("%1 (%2キー)").arg(name, QString::fromUtf8(info.caption));
+            return QStringLiteral("%1 (%2キー)")
+                .arg(name, QString::fromUtf8(FaceOf(info, layout).caption));
     return name;
 }
 
@@ -356,7 +357,7 @@ void TfrmRecords::FillWeakSpots()
         const Stats::Count& c = stats_.KeyCount(mode, static_cast<unsigned char>(b));
         if (c.Empty())
             continue;
-        const auto k = Stats::KeyNumberOf(mode, static_cast<unsigned char>(b));
+        const auto k = Stats::KeyNumberOf(mode, static_cast<unsigned char>(b), keyLayout_);
         if (k >= 1 && k <= TKeyHeatMap::KeyCount)
             perKey[static_cast<size_t>(k)].Add(c);
     }
@@ -367,15 +368,18 @@ void TfrmRecords::FillWeakSpots()
             keys[static_cast<size_t>(k)].strokes = c.strokes;
         }
     }
+    for (const auto& info : KeyTable())
+        keys[static_cast<size_t>(info.number)].caption =
+            QString::fromUtf8(FaceOf(info, keyLayout_).caption);
     if (mode == Stats::Kana)
         for (int k = 1; k <= 48; ++k)
-            if (const unsigned char kana = Stats::KanaOfKey(k))
+            if (const unsigned char kana = Stats::KanaOfKey(k, keyLayout_))
                 keys[static_cast<size_t>(k)].kana = U(std::string(1, static_cast<char>(kana)));
     HeatMap->SetKeys(keys);
 
     ListWeakKeys->clear();
     for (const auto& spot : Stats::WeakestKeys(stats_, mode, 5))
-        ListWeakKeys->addItem(WeakLine(KeyName(mode, spot.name), spot.count));
+        ListWeakKeys->addItem(WeakLine(KeyName(mode, spot.name, keyLayout_), spot.count));
     ListWeakUnits->clear();
     for (const auto& spot : Stats::WeakestUnits(stats_, mode, 5))
         ListWeakUnits->addItem(WeakLine(U(spot.name), spot.count));

@@ -3,6 +3,7 @@
 #pragma once
 #include "store/RecordLog.h"
 #include "store/StatsFile.h"
+#include "ui/KeyboardLayout.h"
 
 #include <QDialog>
 #include <vector>
@@ -72,5 +73,7 @@ private:
 
     std::vector<Utils::RecordEntry> records_;
     Stats::Table stats_;
+    // The keyboard the main window's hints follow: the keys are blamed and named by it.
+    Utils::KeyLayout keyLayout_ = Utils::ActiveKeyLayout();
     Stats::LoadResult statsState_ = Stats::LoadResult::Missing;
 };

@@ -15,6 +15,7 @@
 #include "platform/TextFile.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <utility>
 
 using namespace Utils;
@@ -191,6 +193,15 @@ void TfrmSetting::CreateOptionsPage()
         MakeCheckBox("ckCDRMode", page, QRect(14, 138, 91, 17), QStringLiteral("CD-Rモード"));
     Label5 = MakeLabel("Label5", page, 32, 155,
                        QStringLiteral("（必ずヘルプ読んでから使用して下さい。）"));
+    LabelKeyLayout = MakeLabel("LabelKeyLayout", page, 14, 181, QStringLiteral("キーボード配列"));
+    cbKeyLayout = Make<QComboBox>("cbKeyLayout", page, QRect(110, 177, 120, 21));
+    // The item's data is the value stored in the settings file.
+    cbKeyLayout->addItem(QStringLiteral("自動"), QStringLiteral("Auto"));
+    cbKeyLayout->addItem(QStringLiteral("JIS"), QStringLiteral("JIS"));
+    cbKeyLayout->addItem(QStringLiteral("US"), QStringLiteral("US"));
+    cbKeyLayout->setToolTip(QStringLiteral(
+        "画面のキーボードとキーの案内を合わせる配列です。自動ではいま使っている配列に合わせます。\n"
+        "US配列のカナ入力では ` キーで「ー」、Shift+` で「ろ」を入力します。"));
 }
 
 void TfrmSetting::SetTabOrder()
@@ -198,7 +209,7 @@ void TfrmSetting::SetTabOrder()
     const std::vector<QWidget*> chain = {
         btnCancel,   btnSetting,  PageControl1, edtQuestFileSelect, ListQuest,     btnQuestSet,
         btnQuestDel, btnQuestAdd, btnQuestUp,   btnQuestDown,       edtQuestTitle, edtQuestFile,
-        ckCharDist,  ckImeView,   ckKanaMode,   ckRecordSave,       ckCDRMode};
+        ckCharDist,  ckImeView,   ckKanaMode,   ckRecordSave,       ckCDRMode,     cbKeyLayout};
     for (size_t i = 1; i < chain.size(); ++i)
         setTabOrder(chain[i - 1], chain[i]);
 }
@@ -240,6 +251,8 @@ void TfrmSetting::FormCreate()
     ckRecordSave->setChecked(RecordSave);
     ckCDRMode->setChecked(CdrMode); // ticked, it unticks the record box
     ckRecordSave->setEnabled(!CdrMode);
+    cbKeyLayout->setCurrentIndex(
+        std::max(0, cbKeyLayout->findData(QString::fromStdString(KeyboardLayout))));
     QuestEditList = QuestList;
     for (const std::string& entry : QuestEditList)
         ListQuest->addItem(U(EntryTitle(entry)));
@@ -408,6 +421,7 @@ void TfrmSetting::btnSettingClick()
     values.imeView = ckImeView->isChecked();
     values.recordSave = ckRecordSave->isChecked();
     values.cdrMode = ckCDRMode->isChecked();
+    values.keyboardLayout = cbKeyLayout->currentData().toString().toStdString();
     values.questList = QuestEditList;
     ShowProblems(ApplyOptions(values));
     ShowProblems(LoadQuestFile(EntryPath(QuestList.front())));

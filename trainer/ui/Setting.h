@@ -8,6 +8,7 @@
 #include <vector>
 
 class QCheckBox;
+class QComboBox;
 class QFileDialog;
 class QLabel;
 class QLineEdit;
@@ -46,6 +47,9 @@ public:
     QCheckBox* ckImeView = nullptr;
     QCheckBox* ckRecordSave = nullptr;
     QCheckBox* ckCDRMode = nullptr;
+    // The keyboard the hints follow: 自動 (the window system's layout), JIS or US.
+    QLabel* LabelKeyLayout = nullptr;
+    QComboBox* cbKeyLayout = nullptr;
 
     // The working copy of the question list; item k of ListQuest shows the title of entry k.
     std::vector<std::string> QuestEditList;

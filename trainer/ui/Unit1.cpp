@@ -11,6 +11,7 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/GuardedApplication.h"
 #include "ui/KanaInput.h"
+#include "ui/KeyboardLayout.h"
 #include "platform/KeyLock.h"
 #include "platform/linux/SingleInstance.h"
 
@@ -309,6 +310,13 @@ void TForm1::CreateKeyPanels()
         SetFontColor(panel, Colors::WindowText());
         connect(panel, &TPanel::Clicked, this, &TForm1::ClickPanel);
     }
+    const char* lampNames[] = {"PanShiftLeft", "PanShiftRight"};
+    for (size_t i = 0; i < ShiftLamps.size(); ++i) {
+        ShiftLamps[i] =
+            new TPanel(QString::fromLatin1(lampNames[i]), QStringLiteral("Shift"), PanelKeyboard);
+        SetFontColor(ShiftLamps[i], Colors::WindowText());
+        ShiftLamps[i]->SetColor(Colors::ButtonFace());
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -324,6 +332,7 @@ void TForm1::FormCreate()
     step([] { ShowProblems(LoadKanaKeyMap()); });
     step([] { ShowProblems(LoadQuestList()); });
     step([this] { SetPanelArray(); });
+    step([this] { ApplyKeyLayout(); });
     step([] { ShowProblems(CheckAppMove()); });
     step([] {
         if (!QuestList.empty()) {
@@ -394,7 +403,12 @@ void TForm1::ShowKeyLockState()
     PanCaps->SetFontColor(state.capsLock ? Colors::Red : Colors::WindowText());
 }
 
-void TForm1::ActivateHandler() { GetKeyLockState(); }
+void TForm1::ActivateHandler()
+{
+    GetKeyLockState();
+    // The user may have switched keyboard layouts in the meantime.
+    ApplyKeyLayout();
+}
 
 void TForm1::AppCheck()
 {
@@ -517,11 +531,24 @@ void TForm1::ShowUnitKeys()
 void TForm1::ShowNextKey(const std::string& sequence, int position)
 {
     const auto index = static_cast<size_t>(position - 1);
-    const std::string next = index < sequence.size() ? UpperAscii(sequence.substr(index, 1)) : "";
+    const std::string typed = index < sequence.size() ? sequence.substr(index, 1) : "";
+    const std::string next = UpperAscii(typed);
     NextKeyColorClear();
     NextHomeKeyColor(next);
     NextKeyColorAtion(next, Colors::SkyBlue);
-    LabelNextChar->setText(next == " " ? QStringLiteral("Spase") : U(DisplayForm(next)));
+    // A letter needs Shift only where the unit tells the cases apart; other signs by their key.
+    const bool letter = next.size() == 1 && next[0] >= 'A' && next[0] <= 'Z';
+    const bool caseMatters = drill_.CharDist() && drill_.UnitText().size() == 1;
+    ShowShiftLamp(letter && !caseMatters ? ShiftSide::None : ShiftFor(typed, keyLayout_));
+    QString shown = next == " " ? QStringLiteral("Spase") : U(DisplayForm(next));
+    if (keyLayout_ == KeyLayout::Us && typed.size() == 1) {
+        // A US keyboard has no keys for ー and ろ: name the key that gives them.
+        if (typed[0] == '\xB0')
+            shown += QStringLiteral("（`キー）");
+        else if (typed[0] == '\xDB')
+            shown += QStringLiteral("（Shift+`キー）");
+    }
+    LabelNextChar->setText(shown);
 }
 
 void TForm1::GameStop()
@@ -646,7 +673,8 @@ bool TForm1::HandleKeyPress(QKeyEvent* event)
     // The keys follow the mode of the unit on screen, as the key map that cut it does.
     const bool kanaKeys = IsKana(drill_.Playing() ? drill_.UnitInputMode() : InputModeOf(KanaMode));
     if (kanaKeys && plainKey) {
-        const KanaKeys::KanaChar kana = KanaKeys::Lookup(event->nativeScanCode(), shift);
+        const KanaKeys::KanaChar kana =
+            KanaKeys::Lookup(event->nativeScanCode(), shift, keyLayout_ == KeyLayout::Us);
         if (kana.isKanaKey) {
             // The key's own character counts where its kana continues no sequence of the unit.
             const unsigned char own = bytes.size() == 1 ? static_cast<unsigned char>(bytes[0]) : 0;
@@ -808,20 +836,46 @@ void TForm1::NextKeyColorClear()
     for (KeyNumber k = 1; k <= 49; ++k)
         if (TPanel* panel = PanArray[static_cast<size_t>(k)])
             panel->SetColor(IsHomeRowKey(k) ? Colors::MoneyGreen : Colors::ButtonFace());
+    ShowShiftLamp(ShiftSide::None);
 }
 
 void TForm1::NextHomeKeyColor(const std::string& text)
 {
-    const KeyNumber h = GetHomeKeyNumber(text);
+    const KeyNumber h = GetHomeKeyNumber(text, keyLayout_);
     if (h != NoKey && PanArray[static_cast<size_t>(h)])
         PanArray[static_cast<size_t>(h)]->SetColor(Colors::LightYellow);
 }
 
 void TForm1::NextKeyColorAtion(const std::string& text, const QColor& color)
 {
-    const KeyNumber k = GetKeyNumber(text);
+    const KeyNumber k = GetKeyNumber(text, keyLayout_);
     if (k != NoKey && PanArray[static_cast<size_t>(k)])
         PanArray[static_cast<size_t>(k)]->SetColor(color);
+}
+
+void TForm1::ShowShiftLamp(ShiftSide side)
+{
+    for (size_t i = 0; i < ShiftLamps.size(); ++i) {
+        const bool lit =
+            (i == 0 && side == ShiftSide::Left) || (i == 1 && side == ShiftSide::Right);
+        if (ShiftLamps[i])
+            ShiftLamps[i]->SetColor(lit ? Colors::SkyBlue : Colors::ButtonFace());
+    }
+}
+
+void TForm1::ApplyKeyLayout()
+{
+    keyLayout_ = ActiveKeyLayout();
+    for (const auto& key : KeyTable()) {
+        TPanel* panel = PanArray[static_cast<size_t>(key.number)];
+        if (!panel)
+            continue;
+        const KeyFace face = FaceOf(key, keyLayout_);
+        panel->setText(QString::fromUtf8(face.caption));
+        panel->setToolTip(keyLayout_ == KeyLayout::Us && KeyCodes::KeyCodeOfKeyNumber(key.number, true) == KanaKeys::XKeyCodeGrave
+                              ? QStringLiteral("カナ入力では ` キーで「ー」、Shift+` で「ろ」")
+                              : QString());
+    }
 }
 
 void TForm1::KeyPanelCursolSet()

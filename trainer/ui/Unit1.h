@@ -79,6 +79,9 @@ public:
     QLabel* LabelRunNote = nullptr;     // beside the status text: the run against earlier runs
     QLabel* LabelImeNote = nullptr;     // beside the status text: an input method composes
     std::array<TPanel*, 50> PanArray{}; // 1..49
+    // Beside the space bar, not keys of the keyboard: the left and the right Shift, lit in the
+    // next key's colour when the next key is typed with Shift.
+    std::array<TPanel*, 2> ShiftLamps{};
 
     // ---- Start-up and window (trainer/Unit1.cpp) ----
     void FormCreate();
@@ -132,6 +135,10 @@ public:
     void NextKeyColorAtion(const std::string& text, const QColor& color);
     void KeyPanelCursolSet();
     void KeyPanelCursolReSet();
+    // The keyboard layout the hints follow (the options' choice, or the window system's layout);
+    // the keys' captions follow it.
+    void ApplyKeyLayout();
+    Utils::KeyLayout KeyLayoutShown() const { return keyLayout_; }
 
     // ---- Layout (trainer/Unit1_Layout.cpp) ----
     void FormResize();
@@ -183,6 +190,7 @@ private:
     void SetTimerInterval(int ms);
 
     void FinishRun();
+    void ShowShiftLamp(Utils::ShiftSide side);
 
     // Declared before the drill, so that it outlives the drill that reports to it.
     std::unique_ptr<Utils::RunStore> runStore_;
@@ -193,6 +201,7 @@ private:
     bool positionByOs_ = false;
     bool shownOnce_ = false;
     bool menuClosed_ = false;         // a menu closed since the last Alt: the bar keeps no letters
+    Utils::KeyLayout keyLayout_ = Utils::KeyLayout::Jis;
     Layout::WindowState layoutState_; // what the layout keeps between resizes
     struct ShownText {
         std::string whole; // CP932

@@ -25,6 +25,7 @@ void TForm1::DoSetting()
     if (!confirmed)
         MarkCurrentQuest(loadedTitle);
     DoFormSet();
+    ApplyKeyLayout();
 }
 
 void TForm1::mnuVerClick()

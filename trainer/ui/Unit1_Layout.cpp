@@ -208,6 +208,9 @@ void TForm1::KeyPanelSet()
         if (TPanel* panel = PanArray[static_cast<size_t>(k)])
             SetRect(panel, kb.keys[static_cast<size_t>(k)]);
     }
+    for (size_t i = 0; i < ShiftLamps.size(); ++i)
+        if (ShiftLamps[i])
+            SetRect(ShiftLamps[i], kb.shiftLamps[i]);
     PanelKeyboard->show();
 }
 
