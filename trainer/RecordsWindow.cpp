@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -188,7 +189,19 @@ void TfrmRecords::CreateElements()
     connect(cbQuest, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &TfrmRecords::cbQuestChange);
     connect(rbRomaji, &QRadioButton::toggled, this, &TfrmRecords::rbModeClick);
-    resize(680, 520);
+    resize(FirstSize());
+}
+
+QSize TfrmRecords::FirstSize() const
+{
+    // 680 x 520 where the screen has room; a small or scaled screen gets a window it shows whole,
+    // its title bar and frame included.
+    const QSize wanted(680, 520);
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
+    if (!screen)
+        return wanted;
+    const QSize frame(16, 48);
+    return wanted.boundedTo(screen->availableGeometry().size() - frame);
 }
 
 void TfrmRecords::FormCreate()
