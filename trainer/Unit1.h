@@ -35,6 +35,9 @@ inline const QColor Fuchsia{255, 0, 255};
 inline const QColor Blue{0, 0, 255};
 inline const QColor Red{255, 0, 0};
 inline const QColor Silver{192, 192, 192};
+// The window-text colour on the program's own backgrounds (the silver panel, the white strip):
+// the classic dark text, since a dark theme's light text would not read there.
+inline const QColor Black{0, 0, 0};
 QColor WindowText();
 QColor ButtonFace();
 } // namespace Colors
@@ -74,9 +77,9 @@ public:
     QAction* mnuSetting = nullptr;
     QAction* mnuHelp = nullptr;
     QAction* mnuVer = nullptr;
-    QAction* mnuRecords = nullptr;   // ツール: the records window
-    QAction* mnuWeakDrill = nullptr; // 問題: the weak-spot drill
-    QLabel* LabelRunNote = nullptr;  // beside the status text: the run against earlier runs
+    QAction* mnuRecords = nullptr;      // ツール: the records window
+    QAction* mnuWeakDrill = nullptr;    // 問題: the weak-spot drill
+    QLabel* LabelRunNote = nullptr;     // beside the status text: the run against earlier runs
     std::array<TPanel*, 50> PanArray{}; // 1..49
 
     // ---- Start-up and window (trainer/Unit1.cpp) ----
