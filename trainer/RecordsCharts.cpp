@@ -336,6 +336,8 @@ bool TKeyHeatMap::event(QEvent* e)
             text += QStringLiteral("  ミス率 %1%  %2打鍵")
                         .arg(*key.missRate * 100, 0, 'f', 1)
                         .arg(key.strokes);
+        else if (key.strokes > 0)
+            text += QStringLiteral("  %1打鍵（少ないのでミス率は出しません）").arg(key.strokes);
         else
             text += QStringLiteral("  記録なし");
         QToolTip::showText(help->globalPos(), text, this);

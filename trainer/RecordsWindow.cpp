@@ -153,6 +153,11 @@ void TfrmRecords::CreateElements()
     modeRow->addWidget(rbRomaji);
     modeRow->addWidget(rbKana);
     modeRow->addStretch(1);
+    // The statistics are kept per key, not per question: the question filter above does not
+    // apply here, and the page says so.
+    auto* scope = new QLabel(QStringLiteral("すべての問題の統計です"), keysPage);
+    scope->setObjectName(QStringLiteral("LabelStatsScope"));
+    modeRow->addWidget(scope);
     keysLayout->addLayout(modeRow);
     LabelStatsNote = new QLabel(keysPage);
     LabelStatsNote->setObjectName(QStringLiteral("LabelStatsNote"));
@@ -382,10 +387,13 @@ void TfrmRecords::FillWeakSpots()
     }
     for (int k = 1; k <= TKeyHeatMap::KeyCount; ++k) {
         const Stats::Count& c = perKey[static_cast<size_t>(k)];
-        if (!c.Empty()) {
+        if (c.Empty())
+            continue;
+        keys[static_cast<size_t>(k)].strokes = c.strokes;
+        // The rule of the lists below: too few strokes give no rate, so no key is painted red
+        // that the list of weak keys leaves out.
+        if (c.strokes >= Stats::MinStrokesForRate)
             keys[static_cast<size_t>(k)].missRate = c.MissRate();
-            keys[static_cast<size_t>(k)].strokes = c.strokes;
-        }
     }
     if (mode == Stats::Kana)
         for (int k = 1; k <= 48; ++k)

@@ -490,8 +490,9 @@ TEST_P(LayoutStartUpTops, AStoredTopOutsideTheWindowTakesItsDefault)
                                    "\r\nTwo=" + GetParam() + "\r\n");
     const auto started = StartWindow();
     TForm1& form = *started;
+    // As at a start without stored tops: line 2 at 56 or just below line 1.
     EXPECT_EQ(form.LabelQuestText->y(), 24);
-    EXPECT_EQ(form.LabelText->y(), 56);
+    EXPECT_EQ(form.LabelText->y(), std::max(56, 24 + form.LabelQuestText->height() + 5));
     // Every key lies inside the window, with room for its caption.
     const QRect client = form.Panel1->rect();
     EXPECT_TRUE(form.PanelKeyboard->isVisible());

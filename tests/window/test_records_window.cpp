@@ -469,14 +469,13 @@ TEST_F(RecordsWindowFaults, TheChartsLegendLiesOutsideThePlot)
     QImage image(chart.size(), QImage::Format_ARGB32);
     chart.render(&image);
     const QFontMetrics fm(chart.font());
-    const QColor text = chart.palette().color(QPalette::Text);
     // Just below the plot's top edge (which lies one text line and 10 pixels down), on the left
-    // where the legend was: only the chart's lines, no text.
+    // where a legend inside the plot would be: only the plot's white, no dark text.
     const int top = fm.height() + 10;
     int textPixels = 0;
     for (int y = top + 3; y < top + 4 + fm.height(); ++y)
-        for (int x = 60; x < 200; ++x)
-            textPixels += QColor(image.pixel(x, y)) == text;
+        for (int x = 45; x < 200; ++x)
+            textPixels += qGray(image.pixel(x, y)) < 100;
     EXPECT_EQ(textPixels, 0);
 }
 
@@ -510,4 +509,49 @@ TEST_F(RecordsWindowFaults, TheNoteGivesWayToTheStatusText)
                     note->mapToGlobal(note->rect().center()));
     QApplication::sendEvent(const_cast<QLabel*>(note), &help);
     EXPECT_EQ(QToolTip::text(), note->text());
+}
+
+TEST_F(RecordsWindowFaults, APaintedKeyAndTheListOfWeakKeysFollowOneRule)
+{
+    // Q: 1 miss in 2 strokes; W: 3 misses in 10.
+    Stats::Table table;
+    Stats::Count few;
+    few.strokes = 2;
+    few.misses = 1;
+    table.SetKey(Stats::Romaji, 'q', few);
+    Stats::Count many;
+    many.strokes = 10;
+    many.misses = 3;
+    table.SetKey(Stats::Romaji, 'w', many);
+    f.folder.Write("Lorvan.stats.txt", Bytes(table.Serialize()));
+    RecordSave = true;
+    KanaMode = false;
+    TfrmRecords& w = Open();
+    const auto listed = [&](const char* key) {
+        for (const std::string& item : Items(w.ListWeakKeys))
+            if (item.find(key) != std::string::npos)
+                return true;
+        return false;
+    };
+    for (const auto& [number, key] : {std::pair{14, "Q"}, std::pair{15, "W"}}) {
+        const bool painted =
+            w.HeatMap->KeyAt(number).missRate && *w.HeatMap->KeyAt(number).missRate > 0;
+        EXPECT_EQ(painted, listed(key))
+            << key << " in " << ::testing::PrintToString(Items(w.ListWeakKeys));
+    }
+    EXPECT_TRUE(listed("W"));
+}
+
+TEST_F(RecordsWindowFaults, TheWeakKeysPageSaysItCoversAllQuestions)
+{
+    RecordSave = true;
+    f.folder.Write("Lorvan.csv", Bytes(FixtureLog()));
+    f.folder.Write("Lorvan.stats.txt", Bytes(FixtureStats().Serialize()));
+    TfrmRecords& w = Open();
+    w.cbQuest->setCurrentIndex(1); // one question
+    const auto* scope = w.findChild<QLabel*>(QStringLiteral("LabelStatsScope"));
+    ASSERT_NE(scope, nullptr) << "nothing tells that the filter does not apply to the keys";
+    w.PageControl->setCurrentWidget(w.findChild<QWidget*>(QStringLiteral("TabKeys")));
+    EXPECT_TRUE(scope->isVisibleTo(&w));
+    EXPECT_EQ(Utf8(scope->text()), "すべての問題の統計です");
 }
