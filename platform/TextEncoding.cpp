@@ -76,11 +76,37 @@ bool IsCp932(std::string_view bytes)
     return true;
 }
 
+bool IsAsciiLetterOrDigit(unsigned char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Text whose every non-ASCII character is a two-byte UTF-8 sequence reads as CP932 too, as pairs
+// of half-width katakana. Such a pair written straight against a Latin letter or a digit ("café",
+// "100°C") is a European word, not Japanese text.
+bool TouchesAsciiWord(std::string_view text)
+{
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0xC2 || b > 0xDF)
+            continue;
+        const bool before = i > 0 && IsAsciiLetterOrDigit(static_cast<unsigned char>(text[i - 1]));
+        const bool after =
+            i + 2 < text.size() && IsAsciiLetterOrDigit(static_cast<unsigned char>(text[i + 2]));
+        if (before || after)
+            return true;
+        ++i;
+    }
+    return false;
+}
+
 std::string Encode(std::string_view bytes, QStringConverter::Encoding encoding)
 {
     QStringDecoder decode(encoding, QStringConverter::Flag::Default);
     const QString text = decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    return Cp932::FromUnicode(text, Unmappable);
+    // Decomposed text (as some systems save it: "か" and a combining voiced mark) is composed
+    // first, so that "が" keeps its CP932 code.
+    return Cp932::FromUnicode(text.normalized(QString::NormalizationForm_C), Unmappable);
 }
 
 } // namespace
@@ -96,7 +122,8 @@ Encoding Detect(std::string_view bytes)
     const std::string_view text = bytes.substr(0, bytes.find('\0'));
     bool nonAscii = false;
     bool wide = false;
-    if (IsUtf8(text, nonAscii, wide) && nonAscii && (wide || !IsCp932(text)))
+    if (IsUtf8(text, nonAscii, wide) && nonAscii &&
+        (wide || !IsCp932(text) || TouchesAsciiWord(text)))
         return Encoding::Utf8;
     return Encoding::Cp932;
 }

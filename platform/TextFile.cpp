@@ -57,13 +57,13 @@ const std::string& CannotCreateText()
     return text;
 }
 
-[[noreturn]] void CannotOpen(const std::string& path)
+[[noreturn]] void CannotOpen(const std::string& path, int error = 0)
 {
-    throw LorvanError(FormatText(CannotOpenText(), path));
+    throw FileError(FormatText(CannotOpenText(), path), error);
 }
-[[noreturn]] void CannotCreate(const std::string& path)
+[[noreturn]] void CannotCreate(const std::string& path, int error = 0)
 {
-    throw LorvanError(FormatText(CannotCreateText(), path));
+    throw FileError(FormatText(CannotCreateText(), path), error);
 }
 [[noreturn]] void TooLarge(const std::string& path, std::uint64_t size)
 {
@@ -151,12 +151,25 @@ std::map<QString, HeldFolder> g_folders;
 
 enum class LockResult { Locked, NoLocks, Busy };
 
+// The folder's last change, which moves on with every write another copy finishes in it.
+timespec FolderChanged(int fd)
+{
+    struct stat st {};
+    ::fstat(fd, &st);
+    return st.st_mtim;
+}
+
 LockResult LockFolder(int fd)
 {
-    // Another copy holds the lock only for the milliseconds of one write; one that stopped while
-    // holding it must not hang this copy for ever.
+    // Another copy holds the lock only for the milliseconds of one write, and the folder changes
+    // with each write it finishes; a lock that is held while nothing changes is stuck (a stale
+    // lock on a network file system, another program). The window waits on this thread, so the
+    // wait for a stuck lock is cut short, and the write reports the lock.
     using namespace std::chrono;
-    const auto deadline = steady_clock::now() + seconds(10);
+    constexpr auto stuckAfter = milliseconds(500);
+    const auto start = steady_clock::now();
+    auto stuckAt = start + stuckAfter;
+    timespec changed = FolderChanged(fd);
     for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
             return LockResult::Locked;
@@ -164,7 +177,13 @@ LockResult LockFolder(int fd)
             continue;
         if (errno != EWOULDBLOCK)
             return LockResult::NoLocks; // a file system without locks is written without
-        if (steady_clock::now() >= deadline)
+        const auto now = steady_clock::now();
+        const timespec latest = FolderChanged(fd);
+        if (latest.tv_sec != changed.tv_sec || latest.tv_nsec != changed.tv_nsec) {
+            changed = latest;
+            stuckAt = now + stuckAfter;
+        }
+        if (now >= stuckAt || now >= start + seconds(10))
             return LockResult::Busy;
         std::this_thread::sleep_for(milliseconds(5));
     }
@@ -183,6 +202,7 @@ HeldFolder* AcquireFolder(const QString& folder)
     const LockResult lock = LockFolder(fd);
     if (lock == LockResult::Busy) {
         ::close(fd);
+        errno = EWOULDBLOCK;
         return nullptr;
     }
     HeldFolder& held = g_folders[folder];
@@ -223,7 +243,7 @@ public:
         : folder_(target.folder), held_(AcquireFolder(folder_))
     {
         if (!held_)
-            CannotCreate(cp932Path);
+            CannotCreate(cp932Path, errno);
     }
     ~LockedFolder() { ReleaseFolder(folder_); }
     LockedFolder(const LockedFolder&) = delete;
@@ -241,6 +261,14 @@ private:
 
 const QByteArray TempMark = ".tmp-";
 constexpr int TempRandomLength = 6;
+constexpr int MaxNameBytes = 255;
+
+// The target's name in its temporary name: cut short where the whole would exceed the longest
+// name a folder takes, so that every name that is legal can be written.
+QByteArray TempBase(const QByteArray& target)
+{
+    return target.left(MaxNameBytes - 1 - TempMark.size() - TempRandomLength);
+}
 
 bool IsAlnum(char c)
 {
@@ -251,7 +279,7 @@ bool IsAlnum(char c)
 // file of the user's is likely to have.
 bool IsTempNameOf(const QByteArray& name, const QByteArray& target)
 {
-    const QByteArray prefix = "." + target + TempMark;
+    const QByteArray prefix = "." + TempBase(target) + TempMark;
     if (name.size() != prefix.size() + TempRandomLength || !name.startsWith(prefix))
         return false;
     return std::all_of(name.begin() + prefix.size(), name.end(), IsAlnum);
@@ -260,7 +288,7 @@ bool IsTempNameOf(const QByteArray& name, const QByteArray& target)
 QByteArray NewTempName(const QByteArray& target)
 {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray name = "." + target + TempMark;
+    QByteArray name = "." + TempBase(target) + TempMark;
     for (int i = 0; i < TempRandomLength; ++i)
         name += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
     return name;
@@ -384,14 +412,32 @@ private:
     QByteArray name_;
 };
 
-// Fills a temporary file with the content and syncs it; false on any failure.
-bool FillTemp(TempFile& temp, std::string_view bytes, const TextFile::WriteFault& fault,
-              mode_t keepMode, bool keepIt)
+// A rewrite keeps the file's owner and group (a save run once under sudo leaves the user's file
+// theirs). Where they cannot be kept, the file is replaced only when it is the writer's own: a
+// file of someone else's is never handed over to the writer.
+bool KeepOwner(int fd, const struct stat& old)
 {
-    if (keepIt && ::fchmod(temp.Fd(), keepMode) != 0)
+    if (old.st_uid == ::geteuid() && old.st_gid == ::getegid())
+        return true;
+    if (::fchown(fd, old.st_uid, old.st_gid) == 0)
+        return true;
+    if (old.st_uid == ::geteuid())
+        return true;
+    errno = EPERM;
+    return false;
+}
+
+// Fills a temporary file with the content and syncs it; false on any failure, with errno set.
+// `old` is the file it replaces, whose owner and mode it takes, or nullptr.
+bool FillTemp(TempFile& temp, std::string_view bytes, const TextFile::WriteFault& fault,
+              const struct stat* old)
+{
+    // The owner first: a change of owner clears the set-id bits that the mode then restores.
+    if (old && (!KeepOwner(temp.Fd(), *old) || ::fchmod(temp.Fd(), old->st_mode & 07777) != 0))
         return false;
     if (fault.kind == TextFile::WriteFaultKind::NoSpace) {
         WriteAll(temp.Fd(), bytes.substr(0, std::min(fault.bytesWritten, bytes.size())));
+        errno = ENOSPC;
         return false;
     }
     return WriteAll(temp.Fd(), bytes) && Synced(temp.Fd());
@@ -403,47 +449,50 @@ void WriteInFolder(const std::string& cp932Path, const Target& target, const Loc
 {
     const TextFile::WriteFault fault = TakeFault();
     if (g_failWrites)
-        CannotCreate(cp932Path);
+        CannotCreate(cp932Path, ENOSPC);
     const int dirFd = folder.Fd();
     const char* name = target.encodedName.constData();
     struct stat st {};
     const bool exists = ::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
     if (!exists && errno != ENOENT)
-        CannotCreate(cp932Path);
+        CannotCreate(cp932Path, errno);
     // A link, a folder, a device, a FIFO or a socket at the name is never written through or
     // replaced; a read-only file stays read-only.
-    if (exists && (!S_ISREG(st.st_mode) || ::faccessat(dirFd, name, W_OK, AT_EACCESS) != 0))
+    if (exists && !S_ISREG(st.st_mode))
         CannotCreate(cp932Path);
+    if (exists && ::faccessat(dirFd, name, W_OK, AT_EACCESS) != 0)
+        CannotCreate(cp932Path, errno);
+    const struct stat* old = exists ? &st : nullptr;
     if (folder.Locked())
         RemoveStaleTemporaries(dirFd, target.encodedName);
 
-    const mode_t mode = exists ? (st.st_mode & 07777) : 0666;
     auto temp = std::make_unique<TempFile>(dirFd);
     bool filled = false;
     if (temp->OpenUnnamed(0666)) {
-        filled = FillTemp(*temp, bytes, fault, mode, exists);
+        filled = FillTemp(*temp, bytes, fault, old);
         if (filled && fault.kind == TextFile::WriteFaultKind::Killed)
             std::raise(SIGKILL);
         if (filled && !temp->Link(target.encodedName)) {
             // No way to name an unnamed file here: write a named one instead.
             temp = std::make_unique<TempFile>(dirFd);
-            filled = temp->OpenNamed(target.encodedName, 0666) &&
-                     FillTemp(*temp, bytes, {}, mode, exists);
+            filled = temp->OpenNamed(target.encodedName, 0666) && FillTemp(*temp, bytes, {}, old);
         }
     } else if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL || errno == ENOENT) {
         // The file system has no unnamed files.
-        filled = temp->OpenNamed(target.encodedName, 0666) &&
-                 FillTemp(*temp, bytes, fault, mode, exists);
+        filled = temp->OpenNamed(target.encodedName, 0666) && FillTemp(*temp, bytes, fault, old);
         if (filled && fault.kind == TextFile::WriteFaultKind::Killed)
             std::raise(SIGKILL);
     }
     if (!filled)
-        CannotCreate(cp932Path);
+        CannotCreate(cp932Path, errno);
     if (fault.kind == TextFile::WriteFaultKind::KilledAfterName)
         std::raise(SIGKILL);
-    if (!temp->Close() || fault.kind == TextFile::WriteFaultKind::AtCommit ||
-        !temp->RenameOver(target.encodedName))
-        CannotCreate(cp932Path);
+    if (!temp->Close())
+        CannotCreate(cp932Path, errno);
+    if (fault.kind == TextFile::WriteFaultKind::AtCommit)
+        CannotCreate(cp932Path, EIO);
+    if (!temp->RenameOver(target.encodedName))
+        CannotCreate(cp932Path, errno);
     // The rename itself must reach the disk, or a power loss could bring back the old file or
     // no file at all. Some file systems cannot sync a folder; the file is in place all the same.
     ::fsync(dirFd);
@@ -513,14 +562,16 @@ bool InUnstorableFolder(const std::string& cp932Path)
     });
 }
 
-std::vector<std::string> SplitLines(std::string_view bytes)
+std::vector<std::string> SplitLines(std::string_view bytes, Nul nul)
 {
     // Counted first: a file of a million lines would otherwise be moved about as the list grows.
     size_t count = 0;
-    ForEachLine(bytes, [&count](std::string_view) { ++count; });
+    ForEachLine(
+        bytes, [&count](std::string_view) { ++count; }, nul);
     std::vector<std::string> lines;
     lines.reserve(count);
-    ForEachLine(bytes, [&](std::string_view line) { lines.emplace_back(line); });
+    ForEachLine(
+        bytes, [&](std::string_view line) { lines.emplace_back(line); }, nul);
     return lines;
 }
 
@@ -569,10 +620,11 @@ void UpdateBytes(const std::string& cp932Path,
 }
 
 void UpdateLines(const std::string& cp932Path,
-                 const std::function<std::vector<std::string>(std::vector<std::string>)>& transform)
+                 const std::function<std::vector<std::string>(std::vector<std::string>)>& transform,
+                 Nul nul)
 {
     UpdateBytes(cp932Path,
-                [&](std::string bytes) { return JoinLines(transform(SplitLines(bytes))); });
+                [&](std::string bytes) { return JoinLines(transform(SplitLines(bytes, nul))); });
 }
 
 FolderLock::FolderLock(const std::string& cp932Path)

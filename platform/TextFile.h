@@ -28,14 +28,18 @@ bool InUnstorableFolder(const std::string& cp932Path);
 
 // ---- Reading ----------------------------------------------------------------------------------
 
-// Cuts bytes into lines: a line ends at CR, LF or CR LF; a NUL ends the text; a break at the very
-// end adds no empty line.
-std::vector<std::string> SplitLines(std::string_view bytes);
+// What a NUL byte does to a text: it ends the text as it is read, or, for a file that is read and
+// written back, it is kept in its line so that nothing after it is lost by the rewrite.
+enum class Nul { EndsText, Kept };
+
+// Cuts bytes into lines: a line ends at CR, LF or CR LF; a NUL ends the text (unless kept); a
+// break at the very end adds no empty line.
+std::vector<std::string> SplitLines(std::string_view bytes, Nul nul = Nul::EndsText);
 
 // The lines of SplitLines handed to `take` one by one as views into the bytes, for a reader that
 // keeps only part of each line and need not copy every line first.
 template <class Take>
-void ForEachLine(std::string_view bytes, Take&& take)
+void ForEachLine(std::string_view bytes, Take&& take, Nul nul = Nul::EndsText)
 {
     if (bytes.empty())
         return;
@@ -47,7 +51,8 @@ void ForEachLine(std::string_view bytes, Take&& take)
         const void* found = std::memchr(from, c, static_cast<size_t>(end - from));
         return found ? static_cast<const char*>(found) : end;
     };
-    end = next(at, '\0');
+    if (nul == Nul::EndsText)
+        end = next(at, '\0');
     const char* cr = next(at, '\r');
     const char* lf = next(at, '\n');
     while (at < end) {
@@ -100,10 +105,11 @@ void WriteBytes(const std::string& cp932Path, std::string_view bytes);
 // above. Use it for every file that is read, changed and written back (record logs, statistics,
 // the settings file). Errors: the file cannot be read ("ファイル %s は開けません"; nothing is
 // written), a link or a non-regular file at the name, or a failed write ("... を作成できません").
-// An exception thrown by `transform` passes through; nothing is written then.
-void UpdateLines(
-    const std::string& cp932Path,
-    const std::function<std::vector<std::string>(std::vector<std::string>)>& transform);
+// An exception thrown by `transform` passes through; nothing is written then. UpdateLines cuts
+// the content by `nul`: Nul::Kept for a file whose every byte must survive the update.
+void UpdateLines(const std::string& cp932Path,
+                 const std::function<std::vector<std::string>(std::vector<std::string>)>& transform,
+                 Nul nul = Nul::EndsText);
 void UpdateBytes(const std::string& cp932Path,
                  const std::function<std::string(std::string)>& transform);
 

@@ -54,6 +54,8 @@ const std::vector<TimeFormat>& KnownFormats()
             list.push_back(f);
         };
         add(QLocale::system());
+        list.push_back({QLocale::c(), FixedRecordTimeFormat, FixedRecordDateFormat});
+        seen.insert(FixedRecordTimeFormat);
         add(QLocale(QLocale::Japanese, QLocale::Japan));
         add(QLocale::c());
         add(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -66,6 +68,25 @@ const std::vector<TimeFormat>& KnownFormats()
     return formats;
 }
 
+bool HasTwoDigitYear(const QString& format)
+{
+    return format.contains(QLatin1String("yy")) && !format.contains(QLatin1String("yyyy"));
+}
+
+// A two-digit year reads as 19yy; it is taken instead as the year with those last two digits
+// that lies nearest the present, from 79 years back to 20 years ahead.
+int CenturyShift(int parsedYear)
+{
+    const int now = QDate::currentDate().year();
+    const int twoDigits = ((parsedYear % 100) + 100) % 100;
+    int year = now - now % 100 + twoDigits;
+    if (year > now + 20)
+        year -= 100;
+    else if (year < now - 79)
+        year += 100;
+    return year - parsedYear;
+}
+
 std::optional<QDateTime> ReadWith(const QString& text, const TimeFormat& f)
 {
     QDateTime when = f.locale.toDateTime(text, f.withTime);
@@ -75,9 +96,8 @@ std::optional<QDateTime> ReadWith(const QString& text, const TimeFormat& f)
             return std::nullopt;
         when = QDateTime(date, QTime(0, 0));
     }
-    // A short date with a two-digit year reads as 19yy.
-    if (when.date().year() < 1970)
-        when = when.addYears(100);
+    if (HasTwoDigitYear(f.withTime))
+        when = when.addYears(CenturyShift(when.date().year()));
     return when;
 }
 
@@ -90,7 +110,7 @@ std::optional<std::int32_t> ReadCount(const std::string& text)
 }
 
 // The locales the program is most often run under, at the head of KnownFormats.
-constexpr std::size_t CommonFormats = 5;
+constexpr std::size_t CommonFormats = 6;
 
 std::optional<QDateTime> ReadTime(const std::string& timeText, const std::vector<QLocale>& first,
                                   QLocale* which, bool everyLocale = true)

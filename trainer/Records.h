@@ -16,10 +16,13 @@ const std::string& RecordLogHeader();
 constexpr std::size_t RecordLogMaxLines = 101;
 
 // Field 1 of a record: the locale's short date, one blank and its long time without the time
-// zone; the date alone at exactly 0:00:00.
+// zone; the date alone at exactly 0:00:00. When the code page cannot hold the locale's text,
+// the fixed form below instead.
 // The format of field 1 in a locale: its short date, and with the time its long time without
 // the time zone.
 QString RecordTimeFormat(const QLocale& locale, bool withTime);
+inline const QString FixedRecordTimeFormat = QStringLiteral("yyyy/MM/dd HH:mm:ss");
+inline const QString FixedRecordDateFormat = QStringLiteral("yyyy/MM/dd");
 std::string RecordTimeText(const QDateTime& when, const QLocale& locale = QLocale::system());
 // The record of a run, after its time text.
 std::string RecordLine(const std::string& timeText, const RunSummary& run);
@@ -33,7 +36,8 @@ bool IsSafeUserName(const std::string& name);
 // The program folder, the user name and ".csv".
 std::string RecordLogPath();
 
-// SaveTypingRecord with the time of the record given.
-void SaveTypingRecordAt(const QDateTime& when, const RunSummary& run);
+// SaveTypingRecord with the time of the record given; false when the record could not be
+// written (the box has been shown).
+bool SaveTypingRecordAt(const QDateTime& when, const RunSummary& run);
 
 } // namespace Utils

@@ -2,6 +2,7 @@
 // stores them in a fixed order, "キャンセル" drops them.
 #include "Setting.h"
 
+#include "Folders.h"
 #include "HelpPage.h"
 #include "Unit1.h"
 #include "Utils.h"
@@ -408,12 +409,17 @@ void TfrmSetting::btnSettingClick()
         Dialogs::ShowWarning(Cp932::Text("\nCD-ROMでは設定を変更できません。"));
         return;
     }
+    if (Folders::SavesNothing(DataFolder)) {
+        Dialogs::ShowWarning(
+            Cp932::Text("\n設定を保存できるフォルダがないため、設定を変更できません。"));
+        return;
+    }
     if (QuestEditList.empty()) {
         Dialogs::ShowInformation(Cp932::Text("問題ファイルの登録が最低1つは必要です。"));
         return;
     }
     // A failed write ends the sequence here, before anything else has changed.
-    TextFile::WriteLines(DataFile("Env/QList.dat"), QuestEditList);
+    WriteQuestList(QuestEditList);
     CharDist = ckCharDist->isChecked();
     KanaMode = ckKanaMode->isChecked();
     ImeView = ckImeView->isChecked();

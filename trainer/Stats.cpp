@@ -173,9 +173,10 @@ std::vector<WeakSpot> Weakest(std::vector<WeakSpot> spots, std::size_t n)
                                }),
                 spots.end());
     std::sort(spots.begin(), spots.end(), [](const WeakSpot& a, const WeakSpot& b) {
-        // a.misses / a.strokes > b.misses / b.strokes, without rounding
-        const auto left = a.count.misses * b.count.strokes;
-        const auto right = b.count.misses * a.count.strokes;
+        // a.misses / a.strokes > b.misses / b.strokes, without rounding; the products of two
+        // counts of up to 18 digits (a hand-edited file) need 128 bits.
+        const __int128 left = static_cast<__int128>(a.count.misses) * b.count.strokes;
+        const __int128 right = static_cast<__int128>(b.count.misses) * a.count.strokes;
         if (left != right)
             return left > right;
         if (a.count.misses != b.count.misses)
@@ -514,8 +515,13 @@ LoadResult Load(const std::string& path, Table& out)
     // A statistics file is far smaller; anything much bigger is not one, and is not read whole.
     if (QFileInfo(TextFile::NativePath(path)).size() > static_cast<qint64>(4 * MaxFileBytes))
         return LoadResult::Damaged;
+    // A NUL would end the text early, and the rest would be lost at the next save: such a file
+    // is damaged as a whole, and set aside by the save.
+    const std::string bytes = TextFile::ReadBytes(path);
+    if (bytes.find('\0') != std::string::npos)
+        return LoadResult::Damaged;
     Table read;
-    if (!Table::Parse(TextFile::ReadLines(path), read))
+    if (!Table::Parse(TextFile::SplitLines(bytes), read))
         return LoadResult::Damaged;
     out = std::move(read);
     return LoadResult::Loaded;
@@ -593,7 +599,11 @@ void Recorder::RunCompleted(const RunSummary& summary)
         run.missCount = summary.missCount;
         run.elapsedSec = summary.elapsedSec;
         // The run's keystrokes go with it: a new run may start before a deferred write.
-        auto save = [this, run, keys = std::move(run_)] { Save(run, keys); };
+        const std::uint64_t id = ++completed_;
+        auto save = [this, id, run, keys = std::move(run_)] {
+            if (withdrawn_ != id)
+                Save(run, keys);
+        };
         if (defer)
             defer(std::move(save));
         else

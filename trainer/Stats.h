@@ -145,10 +145,15 @@ public:
     void KeyJudged(const JudgedKey& key) override;
     void RunCompleted(const RunSummary& summary) override;
     void RunAbandoned() override;
+    // The last completed run is not written after all (its record could not be written); only a
+    // deferred write can still be withdrawn.
+    void WithdrawLastRun() { withdrawn_ = completed_; }
 
 private:
     void Save(const RunTotals& run, const Table& keys);
     Table run_;
+    std::uint64_t completed_ = 0;
+    std::uint64_t withdrawn_ = 0;
 };
 
 } // namespace Stats

@@ -16,6 +16,9 @@
 #include <QApplication>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -146,6 +149,11 @@ void TForm1::CreateElements()
     Edit1 = new QLineEdit(client);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setReadOnly(true);
+    // No input method composes over the drill: a composing one takes every key (a prediction
+    // popup over the question, nothing counted). The window answers the input method's questions
+    // for the edit box (eventFilter): a read-only QLineEdit still says that it takes one.
+    Edit1->setAttribute(Qt::WA_InputMethodEnabled, false);
+    Edit1->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
     Edit1->setFont(LorvanFont(10, false));
     Edit1->setGeometry(8, 8, 73, 21);
     Edit1->installEventFilter(this);
@@ -217,6 +225,12 @@ void TForm1::CreateElements()
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setTextFormat(Qt::PlainText);
     statusBar()->addWidget(StatusBar1, 1);
+    // Beside the status text, not over it: shown when composed text reaches the window anyway.
+    LabelImeNote = new QLabel(QStringLiteral("日本語入力をオフにしてください"), this);
+    LabelImeNote->setObjectName(QStringLiteral("LabelImeNote"));
+    LabelImeNote->setTextFormat(Qt::PlainText);
+    LabelImeNote->hide();
+    statusBar()->addPermanentWidget(LabelImeNote);
     statusBar()->setFixedHeight(20);
     statusBar()->setSizeGripEnabled(true);
 
@@ -277,6 +291,12 @@ void TForm1::CreateMenus()
                       &TForm1::mnuHelpClick);
     mnuVer =
         addItem(help, "mnuVer", QStringLiteral("バージョン情報(&A)"), {}, &TForm1::mnuVerClick);
+
+    // A menu closed with Esc leaves the menu bar holding the keyboard, with nothing on screen to
+    // show it: the letters typed next would open menus or quit (see MenuBarGivesKeyBack).
+    for (QAction* title : menuBar()->actions())
+        if (QMenu* menu = title->menu())
+            connect(menu, &QMenu::aboutToHide, this, [this] { menuClosed_ = true; });
 }
 
 void TForm1::CreateKeyPanels()
@@ -333,8 +353,10 @@ void TForm1::FormCreate()
 
 void TForm1::DoFormSet()
 {
-    // The input method setting takes effect the next time the edit box takes the focus.
-    imeEnabledOnFocus_ = ImeView;
+    // Closed or disabled, no input method composes in the edit box (see CreateElements); the
+    // platform's input context hears it again in case an input method switched itself on.
+    if (Edit1->hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImHints);
     // During a run the unit on screen keeps its mode; the drill cuts the next one in the new.
     drill_.SetKanaMode(KanaMode);
     drill_.SetCharDist(CharDist);
@@ -408,6 +430,7 @@ void TForm1::SetTimerInterval(int ms)
 
 void TForm1::mnuStartClick()
 {
+    TakeKeyboardFromMenuBar(); // F5 after a menu was closed: the keys of the run are the drill's
     mnuStart->setChecked(true);
     mnuStop->setChecked(false);
     drill_.SetKanaMode(KanaMode);
@@ -457,8 +480,9 @@ void TForm1::GameSet()
 void TForm1::FinishRun()
 {
     GameStop();
-    if (RecordSave && drill_.RecordValid())
-        SaveTypingRecord(drill_.Summary());
+    // The statistics never hold a run that the record log lacks.
+    if (RecordSave && drill_.RecordValid() && !SaveTypingRecord(drill_.Summary()))
+        recorder_->WithdrawLastRun();
 }
 
 // The line the drill has just presented, from its beginning.
@@ -534,16 +558,31 @@ void TForm1::SetStatusBar()
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Edit1 && event->type() == QEvent::FocusIn)
-        Edit1->setAttribute(Qt::WA_InputMethodEnabled, imeEnabledOnFocus_);
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+    switch (event->type()) {
+    case QEvent::InputMethodQuery:
+        return watched == Edit1 && RefuseInputMethod(static_cast<QInputMethodQueryEvent*>(event));
+    case QEvent::InputMethod:
+        return watched == Edit1 && DropComposedText(static_cast<QInputMethodEvent*>(event));
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        break;
+    default:
         return false;
-    // Key preview: the window sees every key of its own controls before they do. The menu bar
-    // keeps its own keys while the user walks its menus from the keyboard.
+    }
+    // Key preview: the window sees every key of its own controls before they do.
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != this || qobject_cast<QMenuBar*>(widget))
+    if (!widget || widget->window() != this)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_Alt)
+        menuClosed_ = false;
+    // The menu bar keeps its own keys while the user walks its menus from the keyboard.
+    const bool fromMenuBar = qobject_cast<QMenuBar*>(widget) != nullptr;
+    if (fromMenuBar) {
+        if (event->type() != QEvent::KeyPress || !MenuBarGivesKeyBack(key))
+            return false;
+        TakeKeyboardFromMenuBar();
+    }
     // The lock state travels with every key event; no need to ask the window system for it.
     lockState_.OnKey(event->type() == QEvent::KeyPress, key->nativeModifiers(),
                      key->nativeVirtualKey());
@@ -552,7 +591,50 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             ShowKeyLockState();
         return false;
     }
-    return HandleKeyPress(key);
+    // A key given back is never the bar's as well: it would open the menu of its letter.
+    return HandleKeyPress(key) || fromMenuBar;
+}
+
+// Edit1 takes no input method, in either setting of ImeView. Only whether it is enabled and the
+// hints are answered: an input method asks nothing more of a control that takes none.
+bool TForm1::RefuseInputMethod(QInputMethodQueryEvent* query) const
+{
+    query->setValue(Qt::ImEnabled, false);
+    if (query->queries() & Qt::ImHints)
+        query->setValue(Qt::ImHints, static_cast<int>(Edit1->inputMethodHints()));
+    query->accept();
+    return true;
+}
+
+// Text that an input method composed all the same (one that ignores the refusal): the drill
+// counts keys as they are struck, so the text is dropped, and the user is told once why the keys
+// do not arrive. The note goes with the next key that arrives as a key.
+bool TForm1::DropComposedText(const QInputMethodEvent* event)
+{
+    const bool composed = !event->commitString().isEmpty() || !event->preeditString().isEmpty();
+    if (composed && LabelImeNote->isHidden())
+        LabelImeNote->show();
+    return true;
+}
+
+// Keys that the menu bar, holding the keyboard with no menu open, gives back to the drill: during
+// a run every key that types; otherwise the letters typed after a menu was closed (Esc leaves the
+// bar holding the keyboard unseen). After a lone Alt the letters still open the menus.
+bool TForm1::MenuBarGivesKeyBack(const QKeyEvent* event) const
+{
+    if (QApplication::activePopupWidget() ||
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    const QString text = event->text();
+    const bool types = (!text.isEmpty() && text.front().isPrint()) || VirtualKeyOf(event) == VkZero;
+    return types && (drill_.Playing() || menuClosed_);
+}
+
+// The focus goes back to the edit box; the menu bar leaves its keyboard mode as it loses it.
+void TForm1::TakeKeyboardFromMenuBar()
+{
+    if (QApplication::focusWidget() == menuBar() && !QApplication::activePopupWidget())
+        Edit1->setFocus(Qt::OtherFocusReason);
 }
 
 bool TForm1::HandleKeyPress(QKeyEvent* event)
@@ -564,6 +646,8 @@ bool TForm1::HandleKeyPress(QKeyEvent* event)
     // Each byte of the delivered text is one keystroke, as the characters of a key arrive.
     const std::string bytes = Cp932::FromUnicode(event->text());
     const bool plainKey = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (plainKey && !bytes.empty() && !LabelImeNote->isHidden())
+        LabelImeNote->hide(); // the keys arrive as keys again
     // The keys follow the mode of the unit on screen, as the key map that cut it does.
     const bool kanaKeys = drill_.Playing() ? drill_.UnitKanaMode() : KanaMode;
     if (kanaKeys && plainKey) {

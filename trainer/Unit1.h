@@ -80,6 +80,7 @@ public:
     QAction* mnuRecords = nullptr;      // ツール: the records window
     QAction* mnuWeakDrill = nullptr;    // 問題: the weak-spot drill
     QLabel* LabelRunNote = nullptr;     // beside the status text: the run against earlier runs
+    QLabel* LabelImeNote = nullptr;     // beside the status text: an input method composes
     std::array<TPanel*, 50> PanArray{}; // 1..49
 
     // ---- Start-up and window (trainer/Unit1.cpp) ----
@@ -177,6 +178,10 @@ private:
     void CreateKeyPanels();
     void CreateRecordsElements();
     bool HandleKeyPress(class QKeyEvent* event); // true when the key was the drill's
+    bool RefuseInputMethod(class QInputMethodQueryEvent* query) const;
+    bool DropComposedText(const class QInputMethodEvent* event);
+    bool MenuBarGivesKeyBack(const QKeyEvent* event) const;
+    void TakeKeyboardFromMenuBar();
     void ActivateHandler();
     void SetTimerInterval(int ms);
 
@@ -190,7 +195,7 @@ private:
     QuestMenuModel* questRows_ = nullptr; // the question menu's titles and check marks
     bool positionByOs_ = false;
     bool shownOnce_ = false;
-    bool imeEnabledOnFocus_ = false;
+    bool menuClosed_ = false;         // a menu closed since the last Alt: the bar keeps no letters
     Layout::WindowState layoutState_; // what the layout keeps between resizes
     struct ShownText {
         std::string whole; // CP932

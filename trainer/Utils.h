@@ -118,6 +118,9 @@ std::string EntryTitle(const std::string& entry);
 std::string EntryPath(const std::string& entry);
 std::vector<std::string> FilterQuestLines(std::vector<std::string> lines);
 void LoadQuestList();
+// Replaces the question list file. A list whose bytes hold a NUL was read only up to it: it is
+// first kept whole beside itself ("QList.dat.bad"), with a warning, so the rewrite loses nothing.
+void WriteQuestList(const std::vector<std::string>& entries);
 void LoadQuestFile(const std::string& path);
 // Where a stored question path is read from: on read-only media, under the folder the program runs
 // from now.
@@ -127,6 +130,6 @@ std::vector<std::string> ReadQuestLines(const std::string& path);
 
 // ---- Record log ------------------------------------------------------------------------------
 // Appends the record of a completed run to the user's log.
-void SaveTypingRecord(const RunSummary& run);
+bool SaveTypingRecord(const RunSummary& run); // false when it failed, after its box
 
 } // namespace Utils

@@ -56,6 +56,30 @@ void LoadQuestList()
     }
 }
 
+void WriteQuestList(const std::vector<std::string>& entries)
+{
+    const std::string path = DataFile("Env/QList.dat");
+    std::string bytes;
+    try {
+        if (TextFile::FileExists(path))
+            bytes = TextFile::ReadBytes(path);
+    } catch (const LorvanError&) {
+        // Unreadable: nothing of it was read, and the write below reports its own failure.
+    }
+    if (TextEncoding::ToCp932(bytes).find('\0') != std::string::npos) {
+        std::string aside = path + ".bad";
+        for (int i = 2; TextFile::FileExists(aside) && i <= 99; ++i)
+            aside = path + ".bad" + std::to_string(i);
+        TextFile::WriteBytes(aside, bytes);
+        Dialogs::ShowWarning(FormatText(
+            FormatText(Cp932::Text("問題リスト %s の途中に読めない部分がありました。\r\n\r\n元の"
+                                   "ファイルは %s として残します。"),
+                       path),
+            aside));
+    }
+    TextFile::WriteLines(path, entries);
+}
+
 std::string QuestFileReadPath(const std::string& storedPath)
 {
     // The stored folder is a whole leading folder of the path; elsewhere in a path the same

@@ -36,10 +36,14 @@ bool IsMidnight(const QTime& time)
     return time.hour() == 0 && time.minute() == 0 && time.second() == 0;
 }
 
-void ShowRecordError(const std::string& errorText)
+void ShowRecordError(const std::exception& e)
 {
+    std::string text = e.what();
+    // The system's reason, when it gave one: the user name is rarely the cause.
+    if (const auto* file = dynamic_cast<const FileError*>(&e); file && file->systemError != 0)
+        text += "\r\n" + SystemReason(file->systemError);
     Dialogs::ShowError(Cp932::Text("タイピング記録中のエラー。\r\n\r\nユーザー名( ") + UserName +
-                       Cp932::Text(" )が不適切な可能性があります。") + "\r\n\r\n" + errorText);
+                       Cp932::Text(" )が不適切な可能性があります。") + "\r\n\r\n" + text);
 }
 
 // Throws when the log's path must not be written: a name that leaves the folder. (A link at the
@@ -70,8 +74,15 @@ QString RecordTimeFormat(const QLocale& locale, bool withTime)
 
 std::string RecordTimeText(const QDateTime& when, const QLocale& locale)
 {
+    const bool withTime = !IsMidnight(when.time());
+    const QString text = locale.toString(when, RecordTimeFormat(locale, withTime));
+    const std::string bytes = Cp932::FromUnicode(text);
+    if (Cp932::ToUnicode(bytes) == text)
+        return bytes;
+    // A locale whose date or time the code page cannot hold would leave "?" for good: the
+    // Japanese form keeps the record's time readable instead.
     return Cp932::FromUnicode(
-        locale.toString(when, RecordTimeFormat(locale, !IsMidnight(when.time()))));
+        QLocale::c().toString(when, withTime ? FixedRecordTimeFormat : FixedRecordDateFormat));
 }
 
 std::string RecordLine(const std::string& timeText, const RunSummary& run)
@@ -114,26 +125,33 @@ bool IsSafeUserName(const std::string& name)
 
 std::string RecordLogPath() { return DataFile(UserName + ".csv"); }
 
-void SaveTypingRecordAt(const QDateTime& when, const RunSummary& run)
+bool SaveTypingRecordAt(const QDateTime& when, const RunSummary& run)
 {
     if (CdrMode)
-        return;
+        return true;
     const std::string record = RecordLine(RecordTimeText(when), run);
     try {
         const std::string path = RecordLogPath();
         CheckLogPath(path);
         // Under the folder's lock: two copies finishing runs at the same moment both keep theirs.
-        TextFile::UpdateLines(path, [&](std::vector<std::string> lines) {
-            return UpdatedRecordLog(std::move(lines), record);
-        });
+        // A NUL in the log (outside damage) is kept with its line: the update never drops what
+        // follows it.
+        TextFile::UpdateLines(
+            path,
+            [&](std::vector<std::string> lines) {
+                return UpdatedRecordLog(std::move(lines), record);
+            },
+            TextFile::Nul::Kept);
     } catch (const std::exception& e) {
-        ShowRecordError(e.what());
+        ShowRecordError(e);
+        return false;
     }
+    return true;
 }
 
-void SaveTypingRecord(const RunSummary& run)
+bool SaveTypingRecord(const RunSummary& run)
 {
-    SaveTypingRecordAt(QDateTime::currentDateTime(), run);
+    return SaveTypingRecordAt(QDateTime::currentDateTime(), run);
 }
 
 } // namespace Utils

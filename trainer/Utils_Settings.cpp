@@ -1,4 +1,5 @@
 // Settings file, command line and relocation.
+#include "Folders.h"
 #include "Settings.h"
 #include "Utils.h"
 
@@ -84,7 +85,7 @@ void RelocateQuestList(const std::string& newFolder)
         entry = RelocatedEntry(entry, AppPath, newFolder);
         lines.push_back(entry);
     }
-    TextFile::WriteLines(DataFile("Env/QList.dat"), lines);
+    WriteQuestList(lines);
 }
 
 } // namespace
@@ -114,6 +115,10 @@ void LoadIniFile()
     const IniFile ini(SettingsFilePath());
     for (const auto& row : SettingsTable())
         ReadSetting(ini, row);
+    // No folder this user may write (the shipped settings of a read-only program folder, read
+    // because no per-user folder could be made): run as from read-only media, saving nothing.
+    if (Folders::SavesNothing(DataFolder))
+        CdrMode = true;
 }
 
 void SaveIniFile() { SaveGroup(Group::Options); }

@@ -6,7 +6,6 @@
 #include "platform/AppIcon.h"
 #include "platform/Cp932.h"
 #include "platform/Dialogs.h"
-#include "platform/Errors.h"
 #include "platform/GuardedApplication.h"
 #include "platform/QtJapanese.h"
 #include "platform/TextFile.h"
@@ -25,13 +24,7 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.lorvan.Lorvan"));
     Utils::ProgramFolder =
         TextFile::AdoptFolder(QDir(QCoreApplication::applicationDirPath()).absolutePath() + '/');
-    try {
-        Utils::DataFolder = Folders::Decide(Utils::ProgramFolder, Folders::PerUserFolder());
-    } catch (const LorvanError& e) {
-        // The window still opens; each later write reports its own failure.
-        Utils::DataFolder = Folders::PerUserFolder();
-        Dialogs::ShowError(e.what());
-    }
+    Utils::DataFolder = Folders::Choose(Utils::ProgramFolder, Folders::PerUserFolder());
     const QStringList args = QCoreApplication::arguments();
     for (qsizetype i = 1; i < args.size(); ++i)
         Utils::CommandArgs.push_back(Cp932::FromUnicode(args[i]));

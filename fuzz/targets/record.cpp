@@ -72,12 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckUpdate(lines, record);
     CheckUserName(userName);
 
-    // Through the file: the log on disk becomes exactly the updated list, without a box.
+    // Through the file: the log on disk becomes exactly the updated list, without a box. A NUL
+    // in the log stays in its line, so that nothing after it is lost.
     if (!ThroughFiles(bytes))
         return 0;
     folder.Write("Lorvan.csv", bytes);
     SaveTypingRecordAt(when, run);
     FUZZ_CHECK(folder.sink.kinds.empty());
-    FUZZ_CHECK(TextFile::ReadBytes(RecordLogPath()) == Joined(UpdatedRecordLog(lines, record)));
+    FUZZ_CHECK(TextFile::ReadBytes(RecordLogPath()) ==
+               Joined(UpdatedRecordLog(TextFile::SplitLines(bytes, TextFile::Nul::Kept), record)));
     return 0;
 }

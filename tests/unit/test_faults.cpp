@@ -1,10 +1,13 @@
 // Every file the program writes survives a write that fails: at any point of the write, on a full
 // or read-only file system, over a folder, or when the process dies before the rename.
+#include "Processes.h"
 #include "TestSupport.h"
 
 #include "Records.h"
 #include "Settings.h"
+#include "Stats.h"
 #include "Utils.h"
+#include "platform/Cp932.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/TextFile.h"
@@ -15,9 +18,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <functional>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -394,11 +401,12 @@ protected:
         run.questTitle = S("基礎");
         run.typeCount = 120;
     }
-    std::string BoxText() const
+    // The box: its fixed text, the file, and the system's reason on a line of its own.
+    std::string BoxText(const std::string& reason = {}) const
     {
         return "タイピング記録中のエラー。\r\n\r\nユーザー名( Lorvan )が不適切な可能性があります。"
                "\r\n\r\n" +
-               CannotCreate(RecordLogPath());
+               CannotCreate(RecordLogPath()) + (reason.empty() ? "" : "\r\n" + reason);
     }
 
     TempProgramFolder folder;
@@ -409,17 +417,19 @@ protected:
 
 TEST_F(RecordFaultTest, AFullLogSurvivesEveryKindOfFailedRewrite)
 {
-    for (const WriteFault fault :
-         {WriteFault{Kind::NoSpace, 0, 0}, WriteFault{Kind::NoSpace, 0, 1000},
-          WriteFault{Kind::AtCommit}}) {
+    const std::pair<WriteFault, std::string> faults[] = {
+        {WriteFault{Kind::NoSpace, 0, 0}, "ディスクがいっぱいです。"},
+        {WriteFault{Kind::NoSpace, 0, 1000}, "ディスクがいっぱいです。"},
+        {WriteFault{Kind::AtCommit}, "ディスクの読み書きに失敗しました。"}};
+    for (const auto& [fault, reason] : faults) {
         folder.Write("Lorvan.csv", log);
         boxes.Clear();
         FaultScope scope(fault);
-        SaveTypingRecordAt(Morning, run);
+        EXPECT_FALSE(SaveTypingRecordAt(Morning, run));
         EXPECT_EQ(folder.Read("Lorvan.csv"), log);
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].kind, Dialogs::BoxKind::Error);
-        EXPECT_EQ(boxes.boxes[0].text, BoxText());
+        EXPECT_EQ(boxes.boxes[0].text, BoxText(reason));
     }
     // The next record goes in as usual: still 101 lines, the oldest gone.
     SaveTypingRecordAt(Morning, run);
@@ -436,6 +446,178 @@ TEST_F(RecordFaultTest, ALogReplacedByAFolderIsReportedAndLeftAlone)
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, BoxText());
     EXPECT_TRUE(QFileInfo(Q(RecordLogPath())).isDir());
+}
+
+// A folder lock that never comes free (a stale lock on a network file system, another program):
+// the record is given up at once and the box says the file is locked.
+TEST_F(RecordFaultTest, AFolderLockedByAnotherProgramIsNamedInTheBox)
+{
+    folder.Write("Lorvan.csv", log);
+    const int held =
+        ::open(QFile::encodeName(Q(folder.Path())).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    EXPECT_FALSE(SaveTypingRecordAt(Morning, run));
+    ::close(held);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, BoxText("ほかのプログラムがファイルをロックしています。"));
+    EXPECT_EQ(folder.Read("Lorvan.csv"), log);
+}
+
+// A user name as long as a file name may be: the temporary file of the write must not be the name
+// that is too long.
+TEST_F(RecordFaultTest, TheLongestLegalUserNamesAreRecorded)
+{
+    std::string kanji;
+    for (int i = 0; i < 80; ++i)
+        kanji += S("漢");
+    for (const std::string& name : {std::string(240, 'u'), kanji, std::string(251, 'v')}) {
+        UserName = name;
+        boxes.Clear();
+        EXPECT_TRUE(SaveTypingRecordAt(Morning, run));
+        EXPECT_TRUE(SaveTypingRecordAt(Morning, run)); // a rewrite of the file
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
+        EXPECT_EQ(TextFile::ReadLines(RecordLogPath()).size(), 3u);
+    }
+    // No temporary file is left beside them.
+    EXPECT_EQ(QDir(Q(folder.Path())).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+// ---- A rewrite by another user: sudo -----------------------------------------------------------
+
+namespace {
+const passwd* Nobody() { return ::getpwnam("nobody"); }
+} // namespace
+
+// Root saving a user's file (the program started once with sudo) leaves it the user's.
+TEST(WriteOwner, ARewriteKeepsTheOwnerGroupAndModeOfTheFile)
+{
+    if (::geteuid() != 0 || !Nobody())
+        GTEST_SKIP() << "needs root and a user nobody to give the file to";
+    TempProgramFolder folder;
+    folder.Write("Lorvan.csv", "old\r\n");
+    const QByteArray path = QFile::encodeName(Q(folder.File("Lorvan.csv")));
+    ASSERT_EQ(::chown(path.constData(), Nobody()->pw_uid, Nobody()->pw_gid), 0);
+    ASSERT_EQ(::chmod(path.constData(), 0640), 0);
+    TextFile::WriteBytes(folder.File("Lorvan.csv"), "new\r\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, Nobody()->pw_uid);
+    EXPECT_EQ(st.st_gid, Nobody()->pw_gid);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(folder.Read("Lorvan.csv"), "new\r\n");
+}
+
+// A file of another user that this user may write, in a folder open to all: replacing it would
+// hand it to the writer, so it is refused with the reason, and the file stays as it was.
+TEST(WriteOwner, AnotherUsersFileIsNotTakenOverByTheRewrite)
+{
+    if (::geteuid() != 0 || !Nobody())
+        GTEST_SKIP() << "needs root to lay out a file of another user";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0777);
+    const QString path = dir.path() + "/Lorvan.csv";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("root's\r\n");
+    }
+    ::chmod(QFile::encodeName(path).constData(), 0666);
+    const std::string cp932 = Cp932::FromUnicode(path);
+    const uid_t uid = Nobody()->pw_uid;
+    const gid_t gid = Nobody()->pw_gid;
+    EXPECT_TRUE(RunInProcesses(1, [&](int) {
+        if (::setgid(gid) != 0 || ::setuid(uid) != 0)
+            throw std::runtime_error("setuid");
+        try {
+            TextFile::WriteBytes(cp932, "nobody's\r\n");
+        } catch (const FileError& e) {
+            if (e.systemError == EPERM)
+                return;
+        }
+        throw std::runtime_error("the file was taken over");
+    }));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "root's\r\n");
+}
+
+// ---- Damage from outside: a NUL byte inside a file the program rewrites
+// --------------------------
+
+// The record log keeps every byte it held: the NUL and the records after it are still there after
+// the next record, which follows them.
+TEST_F(RecordFaultTest, ANulInTheLogLosesNothingAtTheNextRecord)
+{
+    std::string damaged = RecordLogHeader() + "\r\n";
+    for (int i = 1; i <= 40; ++i)
+        damaged += (i == 20 ? B("R\0") : std::string("R")) + std::to_string(i) + "\r\n";
+    folder.Write("Lorvan.csv", damaged);
+    SaveTypingRecordAt(Morning, run);
+    const std::string after = folder.Read("Lorvan.csv");
+    EXPECT_TRUE(boxes.boxes.empty());
+    ASSERT_GT(after.size(), damaged.size());
+    EXPECT_EQ(after.substr(0, damaged.size()), damaged);
+    EXPECT_EQ(after.substr(damaged.size()), RecordLine(RecordTimeText(Morning), run) + "\r\n");
+}
+
+// A statistics file with a NUL is damaged as a whole: the next run sets it aside whole, with the
+// warning, instead of writing back the part before the NUL.
+TEST(StatsFault, ANulInTheStatisticsSetsTheWholeFileAside)
+{
+    TempProgramFolder folder;
+    BoxRecorder boxes;
+    RecordSave = true;
+    Stats::Table earlier;
+    for (int i = 1; i <= 4; ++i) {
+        Stats::RunTotals r;
+        r.when = "2026-12-0" + std::to_string(i) + "T10:00:00";
+        r.questTitle = "Q";
+        r.typeCount = 10;
+        earlier.AddRun(r);
+    }
+    std::string bytes;
+    const Lines lines = earlier.Serialize();
+    for (size_t i = 0; i < lines.size(); ++i)
+        bytes += lines[i] + (i + 2 == lines.size() ? B("\0") : std::string()) + "\r\n";
+    folder.Write("Lorvan.stats.txt", bytes);
+    Stats::Table read;
+    EXPECT_EQ(Stats::Load(Stats::StatsPath(), read), Stats::LoadResult::Damaged);
+
+    Stats::Recorder recorder;
+    RunSummary summary;
+    summary.questTitle = "Q";
+    summary.typeCount = 10;
+    summary.recordValid = true;
+    recorder.RunStarted("Q", false);
+    recorder.RunCompleted(summary);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].kind, Dialogs::BoxKind::Warning);
+    EXPECT_EQ(folder.Read("Lorvan.stats.txt.bad"), bytes);
+}
+
+// The question list is read up to a NUL; the rewrite of a relocation keeps the whole old file
+// beside it first, and says so.
+TEST(QuestListFault, ANulInTheListIsKeptWholeBeforeTheListIsRewritten)
+{
+    TempProgramFolder folder;
+    BoxRecorder boxes;
+    const std::string list = B("A\t/old/Quest/a.txt\r\n\0B\t/old/Quest/b.txt\r\n");
+    folder.Write("Env/QList.dat", list);
+    folder.Write("Env/Lorvan.ini", "[App]\r\nPath=/old/\r\n");
+    LoadIniFile();
+    LoadQuestList();
+    EXPECT_EQ(QuestList, Lines{"A\t/old/Quest/a.txt"});
+    CheckAppMove();
+    EXPECT_EQ(folder.Read("Env/QList.dat.bad"), list);
+    EXPECT_EQ(folder.Read("Env/QList.dat"), "A\t" + folder.Path() + "Quest/a.txt\r\n");
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[0].kind, Dialogs::BoxKind::Warning);
+    EXPECT_NE(boxes.boxes[0].text.find(U8(folder.File("Env/QList.dat.bad"))), std::string::npos);
 }
 
 // ---- Links and special files at the name of every file the program writes ----------------------

@@ -58,25 +58,29 @@ TEST_P(RecordTimeTextTest, ShortDateBlankLongTimeWithoutZone)
 
 INSTANTIATE_TEST_SUITE_P(
     Locales, RecordTimeTextTest,
-    ::testing::Values(TimeCase{"Japanese", QLocale(QLocale::Japanese, QLocale::Japan), Morning,
-                               "2024/03/05 9時07分03秒"},
-                      TimeCase{"AmericanEnglish", QLocale(QLocale::English, QLocale::UnitedStates),
-                               Morning, "3/5/24 9:07:03 AM"},
-                      TimeCase{"German", QLocale(QLocale::German, QLocale::Germany), Morning,
-                               "05.03.24 09:07:03"},
-                      TimeCase{"C", QLocale::c(), Morning, "5 Mar 2024 09:07:03"},
-                      TimeCase{"ZoneNeverShown", QLocale::c(),
-                               QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3), QTimeZone::utc()),
-                               "5 Mar 2024 09:07:03"},
-                      TimeCase{"Midnight", QLocale(QLocale::Japanese, QLocale::Japan),
-                               QDateTime(QDate(2024, 3, 5), QTime(0, 0, 0)), "2024/03/05"},
-                      TimeCase{"MidnightWithMilliseconds", QLocale::c(),
-                               QDateTime(QDate(2024, 3, 5), QTime(0, 0, 0, 500)), "5 Mar 2024"},
-                      TimeCase{"OneSecondPastMidnight", QLocale::c(),
-                               QDateTime(QDate(2024, 3, 5), QTime(0, 0, 1)), "5 Mar 2024 00:00:01"},
-                      TimeCase{
-                          "NoonIsNotMidnight", QLocale(QLocale::English, QLocale::UnitedStates),
-                          QDateTime(QDate(2024, 3, 5), QTime(12, 0, 0)), "3/5/24 12:00:00 PM"}),
+    ::testing::Values(
+        TimeCase{"Japanese", QLocale(QLocale::Japanese, QLocale::Japan), Morning,
+                 "2024/03/05 9時07分03秒"},
+        TimeCase{"AmericanEnglish", QLocale(QLocale::English, QLocale::UnitedStates), Morning,
+                 "3/5/24 9:07:03 AM"},
+        TimeCase{"German", QLocale(QLocale::German, QLocale::Germany), Morning,
+                 "05.03.24 09:07:03"},
+        TimeCase{"C", QLocale::c(), Morning, "5 Mar 2024 09:07:03"},
+        TimeCase{"ZoneNeverShown", QLocale::c(),
+                 QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3), QTimeZone::utc()),
+                 "5 Mar 2024 09:07:03"},
+        TimeCase{"Midnight", QLocale(QLocale::Japanese, QLocale::Japan),
+                 QDateTime(QDate(2024, 3, 5), QTime(0, 0, 0)), "2024/03/05"},
+        TimeCase{"MidnightWithMilliseconds", QLocale::c(),
+                 QDateTime(QDate(2024, 3, 5), QTime(0, 0, 0, 500)), "5 Mar 2024"},
+        TimeCase{"OneSecondPastMidnight", QLocale::c(),
+                 QDateTime(QDate(2024, 3, 5), QTime(0, 0, 1)), "5 Mar 2024 00:00:01"},
+        // Letters the code page cannot hold: the Japanese form instead of "?".
+        TimeCase{"Korean", QLocale(QLocale::Korean, QLocale::SouthKorea), Morning,
+                 "2024/03/05 09:07:03"},
+        TimeCase{"Thai", QLocale(QLocale::Thai, QLocale::Thailand), Morning, "2024/03/05 09:07:03"},
+        TimeCase{"NoonIsNotMidnight", QLocale(QLocale::English, QLocale::UnitedStates),
+                 QDateTime(QDate(2024, 3, 5), QTime(12, 0, 0)), "3/5/24 12:00:00 PM"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RecordLine, HoldsTheRunInFiveTabSeparatedFields)
@@ -300,7 +304,8 @@ TEST_F(SaveTypingRecordTest, AFailedWriteIsReportedAndLeavesTheLogWhole)
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].kind, Dialogs::BoxKind::Error);
     EXPECT_EQ(boxes.boxes[0].text,
-              ErrorText("ファイル " + U8(folder.File("Lorvan.csv")) + " を作成できません"));
+              ErrorText("ファイル " + U8(folder.File("Lorvan.csv")) + " を作成できません") +
+                  "\r\nディスクがいっぱいです。");
     EXPECT_EQ(Entries(), (QStringList{"Env", "Lorvan.csv", "Quest"}));
 }
 

@@ -189,6 +189,19 @@ TEST(StatsWeakest, OnlyKeysWithMissesAndEnoughKeystrokesRankedByMissRate)
     EXPECT_EQ(Stats::WeakestKeys(t, Stats::Romaji, 2).size(), 2u);
 }
 
+// Counts of 18 digits, as a hand-edited file may hold: the products compared are far beyond
+// 64 bits, and the key missed 90% of the time still comes before the one missed 1%.
+TEST(StatsWeakest, EighteenDigitCountsRankWithoutOverflow)
+{
+    Stats::Table t;
+    t.SetKey(Stats::Romaji, 'a', Counts(999999999999999999, 900000000000000000));
+    t.SetKey(Stats::Romaji, 'k', Counts(100, 1));
+    std::string order;
+    for (const auto& w : Stats::WeakestKeys(t, Stats::Romaji, 5))
+        order += w.name;
+    EXPECT_EQ(order, "ak");
+}
+
 // ---- Keys of the on-screen keyboard ----------------------------------------------------------
 
 TEST(StatsKeyNumber, RomajiKeysAndKanaByTheirJisKey)
@@ -562,7 +575,14 @@ INSTANTIATE_TEST_SUITE_P(
         TimeReadCase{"German", QLocale(QLocale::German, QLocale::Germany), Evening},
         TimeReadCase{"French", QLocale(QLocale::French, QLocale::France), Evening},
         TimeReadCase{"Russian", QLocale(QLocale::Russian, QLocale::Russia), Morning},
-        TimeReadCase{"ChineseMidnight", QLocale(QLocale::Chinese, QLocale::China), Midnight}),
+        TimeReadCase{"ChineseMidnight", QLocale(QLocale::Chinese, QLocale::China), Midnight},
+        // Locales whose date or time the code page cannot hold write the Japanese form.
+        TimeReadCase{"Korean", QLocale(QLocale::Korean, QLocale::SouthKorea), Evening},
+        TimeReadCase{"Thai", QLocale(QLocale::Thai, QLocale::Thailand), Morning},
+        TimeReadCase{"Arabic", QLocale(QLocale::Arabic, QLocale::SaudiArabia), Evening},
+        TimeReadCase{"Persian", QLocale(QLocale::Persian, QLocale::Iran), Morning},
+        TimeReadCase{"Burmese", QLocale(QLocale::Burmese, QLocale::Myanmar), Evening},
+        TimeReadCase{"TaiwanChinese", QLocale(QLocale::Chinese, QLocale::Taiwan), Morning}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadRecordLog, ReadsEveryLineAndKeepsTheOnesItCannotRead)
@@ -673,14 +693,34 @@ TEST(WeakDrill, AKanaDrillSaysSoInItsTitle)
     EXPECT_EQ(drill->lines[0], S("しか"));
 }
 
+// Two-digit years are read as the year nearest the present with those digits; a four-digit year
+// is taken as it is, before 1970 too.
+TEST(ReadRecordTime, TwoDigitYearsLieAroundThePresentAndFourDigitYearsAreKept)
+{
+    const int now = QDate::currentDate().year();
+    const int ahead = (now + 10) % 100;
+    const int behind = (now + 30) % 100; // 70 years back
+    const auto yearOf = [](const std::string& text) {
+        const auto read = ReadRecordTime(text);
+        return read ? read->date().year() : 0;
+    };
+    const auto us = [](int yy) {
+        return "3/5/" + QStringLiteral("%1").arg(yy, 2, 10, QLatin1Char('0')).toStdString() +
+               " 9:07:03 AM";
+    };
+    EXPECT_EQ(yearOf(us(ahead)), now + 10);
+    EXPECT_EQ(yearOf(us(behind)), now - 70);
+    EXPECT_EQ(yearOf("1969/12/31 23:59:59"), 1969);
+    EXPECT_EQ(yearOf("2069/12/31 23:59:59"), 2069);
+}
+
 TEST(ReadRecordLog, TimesThatNoFormatReadsLeaveTheRecordsReadable)
 {
-    // A Korean locale's am/pm cannot be held by the code page: the log holds "??" there.
+    // Times the code page could not hold, as an older log keeps them: "??" in place of letters.
     std::vector<std::string> lines = {RecordLogHeader()};
     for (int i = 0; i < 100; ++i)
-        lines.push_back(
-            RecordTimeText(Morning.addDays(i), QLocale(QLocale::Korean, QLocale::SouthKorea)) +
-            "\t" + S("基礎") + "\t1\t60\t" + std::to_string(100 + i));
+        lines.push_back("26. 12. " + std::to_string(i) + ". ?? 5:25:03\t" + S("基礎") +
+                        "\t1\t60\t" + std::to_string(100 + i));
     lines.push_back(RecordTimeText(Morning, QLocale(QLocale::Japanese, QLocale::Japan)) + "\t" +
                     S("基礎") + "\t0\t60\t90");
     const auto entries = ReadRecordLog(lines);

@@ -83,6 +83,35 @@ TEST(TextEncoding, CharactersWithoutACp932CodeBecomeTheGetaMark)
     EXPECT_EQ(TextEncoding::ToCp932(Utf16(text, true)), expected);
 }
 
+// Unicode text saved decomposed (NFD, a kana and a combining voiced mark) reads as the composed
+// characters, in UTF-8 and UTF-16 alike.
+TEST(TextEncoding, DecomposedTextReadsAsItsComposedCharacters)
+{
+    const QString decomposed =
+        QString::fromUtf8("がっこう パン\r\n").normalized(QString::NormalizationForm_D);
+    ASSERT_NE(decomposed, QString::fromUtf8("がっこう パン\r\n"));
+    const std::string expected = S("がっこう パン\r\n");
+    EXPECT_EQ(TextEncoding::ToCp932(decomposed.toUtf8().toStdString()), expected);
+    EXPECT_EQ(TextEncoding::ToCp932("\xEF\xBB\xBF" + decomposed.toUtf8().toStdString()), expected);
+    EXPECT_EQ(TextEncoding::ToCp932(Utf16(decomposed, false)), expected);
+    EXPECT_EQ(TextEncoding::ToCp932(Utf16(decomposed, true)), expected);
+}
+
+// UTF-8 whose only non-ASCII characters take two bytes is UTF-8 when they stand in Latin words;
+// a half-width katakana pair on its own stays CP932.
+TEST(TextEncoding, TwoByteUtf8InLatinWordsIsUtf8)
+{
+    for (const char* word : {"café\r\n", "100°C\r\n", "Grüße aus München\r\n", "±5\r\n"}) {
+        const std::string utf8 = QString::fromUtf8(word).toUtf8().toStdString();
+        EXPECT_EQ(TextEncoding::Detect(utf8), Encoding::Utf8) << word;
+        EXPECT_EQ(TextEncoding::ToCp932(utf8),
+                  Cp932::FromUnicode(QString::fromUtf8(word), "\x81\xAC"))
+            << word;
+    }
+    EXPECT_EQ(TextEncoding::Detect("\xC2\xB1\r\n"), Encoding::Cp932);
+    EXPECT_EQ(TextEncoding::Detect("\xC2\xB1 \xC3\xA9\r\n"), Encoding::Cp932);
+}
+
 TEST(TextEncoding, ANulEndsTheTextThatDecidesTheEncoding)
 {
     // A CP932 file with binary rubbish after its NUL stays CP932; UTF-16 holds NUL bytes in

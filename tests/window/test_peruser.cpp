@@ -4,7 +4,10 @@
 #include "TestSupport.h"
 
 #include "Folders.h"
+#include "Records.h"
+#include "RecordsWindow.h"
 #include "Setting.h"
+#include "Stats.h"
 #include "Unit1.h"
 #include "Utils.h"
 #include "platform/Cp932.h"
@@ -16,8 +19,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -155,80 +160,309 @@ TEST(ReadOnlyProgramFolderUser, PractisesSavesAndEditsInTheirOwnFolder)
     EXPECT_TRUE(boxes.boxes.empty()) << Boxes(boxes);
 }
 
+// Set for the ordinary user's side of a start without any folder to save in: the case's name.
+constexpr const char* kNoDataFolderCaseVar = "LORVAN_TEST_NO_DATA_FOLDER";
+
+// The ordinary user's side when no per-user folder can be made: one box that says why, then the
+// shipped list and settings, a run to the end, and nothing saved.
+TEST(ReadOnlyProgramFolderUser, PractisesWithoutAFolderToSaveIn)
+{
+    const char* programVar = std::getenv(kProgramFolderVar);
+    const char* caseVar = std::getenv(kNoDataFolderCaseVar);
+    if (!programVar || !caseVar)
+        GTEST_SKIP() << "started by ReadOnlyProgramFolder.NoFolderToSaveInLeavesAWorkingTrainer";
+    const std::string program = Cp932::FromUnicode(QString::fromLocal8Bit(programVar));
+    const std::string which = caseVar;
+    ASSERT_FALSE(Folders::IsWritable(program));
+
+    BoxRecorder boxes;
+    ResetProgramState();
+    CommandArgs.clear();
+    ProgramFolder = program;
+    DataFolder = Folders::Choose(program, Folders::PerUserFolder());
+    auto form = std::make_unique<TForm1>();
+
+    // One box, in plain words, naming what stands in the way.
+    ASSERT_EQ(boxes.boxes.size(), 1u) << Boxes(boxes);
+    EXPECT_EQ(boxes.boxes[0].kind, Dialogs::BoxKind::Warning);
+    const std::string& text = boxes.boxes[0].text;
+    EXPECT_NE(text.find("設定と練習の記録を保存できません"), std::string::npos) << text;
+    if (which == "no-home") {
+        EXPECT_NE(text.find("HOME"), std::string::npos) << text;
+    } else {
+        const std::string dataHome = std::getenv("XDG_DATA_HOME");
+        EXPECT_NE(text.find(dataHome), std::string::npos) << text;
+    }
+    if (which == "dangling-link")
+        EXPECT_NE(text.find("リンク先のないリンク"), std::string::npos) << text;
+    if (which == "file")
+        EXPECT_NE(text.find("ファイル"), std::string::npos) << text;
+
+    // The shipped list and settings, read where they lie, as from read-only media.
+    EXPECT_EQ(DataFolder, program);
+    EXPECT_TRUE(CdrMode);
+    const std::string q1 = "Q1\t" + kBuildFolder + "Quest/q1.txt";
+    const std::string q2 = "Q2\t" + kBuildFolder + "Quest/q2.txt";
+    EXPECT_EQ(QuestList, (Strings{q1, q2}));
+    EXPECT_EQ(QuestLines, Strings{"ab"});
+    EXPECT_EQ(form->mnuQuestList->actions().size(), 2);
+
+    // A run typed to its end, with no further box.
+    form->mnuStart->trigger(); // F5
+    ASSERT_TRUE(form->Engine().Playing());
+    QTest::keyClicks(form.get(), QStringLiteral("ab"));
+    EXPECT_FALSE(form->Engine().Playing());
+    EXPECT_EQ(form->Engine().TypeCount(), 2);
+    EXPECT_EQ(boxes.boxes.size(), 1u) << Boxes(boxes);
+
+    // Saving the window size and the options is refused in words, not failed.
+    form->mnuWindSize->trigger();
+    TfrmSetting dialog(form.get());
+    dialog.btnSetting->click();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    for (size_t i = 1; i < boxes.boxes.size(); ++i)
+        EXPECT_EQ(boxes.boxes[i].kind, Dialogs::BoxKind::Warning) << Boxes(boxes);
+}
+
+// Set for the ordinary user's side of a start from a program folder used before: "1".
+constexpr const char* kHistoryVar = "LORVAN_TEST_HISTORY";
+constexpr int kEarlierRuns = 8;
+
+// The ordinary user's side of a program folder that holds eight runs from before it became
+// read-only: the records window shows them and the next run is the ninth.
+TEST(ReadOnlyProgramFolderUser, SeesTheHistoryOfTheProgramFolder)
+{
+    const char* programVar = std::getenv(kProgramFolderVar);
+    if (!programVar || !std::getenv(kHistoryVar))
+        GTEST_SKIP() << "started by ReadOnlyProgramFolder.AFolderUsedBeforeKeepsItsHistory";
+    const std::string program = Cp932::FromUnicode(QString::fromLocal8Bit(programVar));
+    const std::string perUser = Folders::PerUserFolder();
+    ASSERT_FALSE(Folders::IsWritable(program));
+
+    BoxRecorder boxes;
+    ResetProgramState();
+    CommandArgs.clear();
+    ProgramFolder = program;
+    DataFolder = Folders::Decide(program, perUser);
+    ASSERT_EQ(DataFolder, perUser);
+    auto form = std::make_unique<TForm1>();
+    EXPECT_TRUE(boxes.boxes.empty()) << Boxes(boxes);
+    {
+        TfrmRecords records(form.get());
+        EXPECT_EQ(records.GridRecords->rowCount(), kEarlierRuns);
+    }
+    form->mnuStart->trigger(); // F5
+    QTest::keyClicks(form.get(), QStringLiteral("ab"));
+    EXPECT_FALSE(form->Engine().Playing());
+    QCoreApplication::processEvents(); // the statistics follow the keystroke's handling
+    EXPECT_TRUE(boxes.boxes.empty()) << Boxes(boxes);
+    EXPECT_EQ(TextFile::SplitLines(ReadFile(perUser + "Lorvan.csv")).size(), 1u + kEarlierRuns + 1);
+    Stats::Table stats;
+    ASSERT_EQ(Stats::Load(perUser + "Lorvan.stats.txt", stats), Stats::LoadResult::Loaded);
+    EXPECT_EQ(stats.Runs().size(), static_cast<size_t>(kEarlierRuns + 1));
+}
+
 // Lays out a program folder as root would install it and runs the user's side as an ordinary
 // user: under root through setpriv to the user "nobody", otherwise as the current user with the
 // folder made read-only.
+namespace {
+
+// A program folder laid out as root would install it, a home for the ordinary user, and the test
+// program copied where that user can run it.
+struct InstalledCopy {
+    QTemporaryDir root;
+    QString base = root.path();
+    QString program = base + "/Lorvan/";
+    QString home = base + "/home";
+    QString exe;
+    bool asRoot = ::geteuid() == 0;
+
+    InstalledCopy()
+    {
+        const QByteArray map = "a\ta\r\nb\tb\r\n";
+        WriteFile(program + "Env/rKeyMap.dat", map);
+        WriteFile(program + "Env/kKeyMap.dat", map);
+        WriteFile(program + "Quest/q1.txt", "// first\r\nab\r\n");
+        WriteFile(program + "Quest/q2.txt", "ba\r\n");
+        // Written for the build folder the copy came from, as the build lays the folder out.
+        const QByteArray build = QByteArray::fromStdString(kBuildFolder);
+        WriteFile(program + "Env/QList.dat",
+                  "Q1\t" + build + "Quest/q1.txt\r\nQ2\t" + build + "Quest/q2.txt\r\n");
+        WriteFile(program + "Env/Lorvan.ini",
+                  "[App]\r\nPath=" + build + "\r\n[Env]\r\nRecord=1\r\n");
+        exe = base + "/bin/" + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        QDir().mkpath(base + "/bin");
+        QFile::copy(QCoreApplication::applicationFilePath(), exe);
+        QDir().mkpath(home + "/data");
+        QDir().mkpath(home + "/run");
+        for (const QString& dir :
+             {base, base + "/bin", program, program + "Env", program + "Quest"})
+            ::chmod(QFile::encodeName(dir).constData(), 0755);
+        ::chmod(QFile::encodeName(exe).constData(), 0755);
+        ::chmod(QFile::encodeName(home + "/run").constData(), 0700);
+    }
+    ~InstalledCopy()
+    {
+        if (!asRoot)
+            for (const QString& dir : {program, program + "Env"})
+                ::chmod(QFile::encodeName(dir).constData(), 0755);
+    }
+    InstalledCopy(const InstalledCopy&) = delete;
+    InstalledCopy& operator=(const InstalledCopy&) = delete;
+
+    // Hands the home's folders to the user "nobody" under root, or makes the program folder
+    // read-only for the current user otherwise.
+    void MakeProgramFolderReadOnly()
+    {
+        if (asRoot) {
+            const passwd* nobody = ::getpwnam("nobody");
+            ASSERT_NE(nobody, nullptr) << "no user nobody to run as";
+            for (const QString& dir : {home, home + "/data", home + "/run"})
+                ASSERT_EQ(
+                    ::chown(QFile::encodeName(dir).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        } else {
+            for (const QString& dir : {program, program + "Env"})
+                ::chmod(QFile::encodeName(dir).constData(), 0555);
+        }
+    }
+
+    QProcessEnvironment UserEnvironment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kProgramFolderVar, program);
+        env.insert("HOME", home);
+        env.insert("XDG_DATA_HOME", home + "/data");
+        env.insert("XDG_RUNTIME_DIR", home + "/run");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        return env;
+    }
+
+    // Runs the tests matching `filter` of the copied test program as the ordinary user: under
+    // root through setpriv as the user "nobody", otherwise as the current user.
+    void RunAsUser(const QString& filter, const QProcessEnvironment& env) const
+    {
+        QStringList command;
+        if (asRoot) {
+            const passwd* nobody = ::getpwnam("nobody");
+            ASSERT_NE(nobody, nullptr) << "no user nobody to run as";
+            command << "setpriv" << QStringLiteral("--reuid=%1").arg(nobody->pw_uid)
+                    << QStringLiteral("--regid=%1").arg(nobody->pw_gid) << "--clear-groups"
+                    << "--";
+        }
+        command << exe << "--gtest_filter=" + filter;
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(command.takeFirst(), command);
+        ASSERT_TRUE(child.waitForStarted(10000)) << child.errorString().toStdString();
+        ASSERT_TRUE(child.waitForFinished(120000)) << "the user's side did not finish";
+        const std::string output = child.readAll().toStdString();
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
+        EXPECT_EQ(child.exitCode(), 0) << output;
+        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    }
+};
+
+} // namespace
+
+// Lays out a program folder as root would install it and runs the user's side as an ordinary
+// user.
 TEST(ReadOnlyProgramFolder, AnOrdinaryUserKeepsTheirDataApart)
 {
-    QTemporaryDir root;
-    ASSERT_TRUE(root.isValid());
-    const QString base = root.path();
-    const QString program = base + "/Lorvan/";
-    const QString home = base + "/home";
-    const QByteArray map = "a\ta\r\nb\tb\r\n";
-    WriteFile(program + "Env/rKeyMap.dat", map);
-    WriteFile(program + "Env/kKeyMap.dat", map);
-    WriteFile(program + "Quest/q1.txt", "// first\r\nab\r\n");
-    WriteFile(program + "Quest/q2.txt", "ba\r\n");
-    // Written for the build folder the copy came from, as the build lays the folder out.
-    const QByteArray build = QByteArray::fromStdString(kBuildFolder);
-    WriteFile(program + "Env/QList.dat",
-              "Q1\t" + build + "Quest/q1.txt\r\nQ2\t" + build + "Quest/q2.txt\r\n");
-    WriteFile(program + "Env/Lorvan.ini", "[App]\r\nPath=" + build + "\r\n[Env]\r\nRecord=1\r\n");
-    // The test program itself, where the other user can run it.
-    const QString exe =
-        base + "/bin/" + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    QDir().mkpath(base + "/bin");
-    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), exe));
-    QDir().mkpath(home + "/data");
-    QDir().mkpath(home + "/run");
-    for (const QString& dir : {base, base + "/bin", program, program + "Env", program + "Quest"})
-        ::chmod(QFile::encodeName(dir).constData(), 0755);
-    ::chmod(QFile::encodeName(exe).constData(), 0755);
-    ::chmod(QFile::encodeName(home + "/run").constData(), 0700);
-
-    QStringList command;
-    const bool asRoot = ::geteuid() == 0;
-    if (asRoot) {
-        const passwd* nobody = ::getpwnam("nobody");
-        ASSERT_NE(nobody, nullptr) << "no user nobody to run as";
-        for (const QString& dir : {home, home + "/data", home + "/run"})
-            ASSERT_EQ(::chown(QFile::encodeName(dir).constData(), nobody->pw_uid, nobody->pw_gid),
-                      0);
-        command << "setpriv" << QStringLiteral("--reuid=%1").arg(nobody->pw_uid)
-                << QStringLiteral("--regid=%1").arg(nobody->pw_gid) << "--clear-groups"
-                << "--";
-    } else {
-        for (const QString& dir : {program, program + "Env"})
-            ::chmod(QFile::encodeName(dir).constData(), 0555);
-    }
-    command << exe << "--gtest_filter=ReadOnlyProgramFolderUser.*";
-
-    const auto before = Snapshot(program);
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kProgramFolderVar, program);
-    env.insert("HOME", home);
-    env.insert("XDG_DATA_HOME", home + "/data");
-    env.insert("XDG_RUNTIME_DIR", home + "/run");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(command.takeFirst(), command);
-    ASSERT_TRUE(child.waitForStarted(10000)) << child.errorString().toStdString();
-    ASSERT_TRUE(child.waitForFinished(120000)) << "the user's side did not finish";
-    const std::string output = child.readAll().toStdString();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
-    EXPECT_EQ(child.exitCode(), 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    InstalledCopy copy;
+    ASSERT_TRUE(copy.root.isValid());
+    ASSERT_NO_FATAL_FAILURE(copy.MakeProgramFolderReadOnly());
+    const auto before = Snapshot(copy.program);
+    ASSERT_NO_FATAL_FAILURE(
+        copy.RunAsUser("ReadOnlyProgramFolderUser.PractisesSavesAndEditsInTheirOwnFolder",
+                       copy.UserEnvironment()));
 
     // The program folder is exactly as shipped; the user's files are in their own folder.
-    EXPECT_TRUE(Snapshot(program) == before);
-    EXPECT_TRUE(QFileInfo::exists(home + "/data/Lorvan/Lorvan.csv"));
-    EXPECT_TRUE(QFileInfo::exists(home + "/data/Lorvan/Env/Lorvan.ini"));
-    if (!asRoot)
-        for (const QString& dir : {program, program + "Env"})
-            ::chmod(QFile::encodeName(dir).constData(), 0755);
+    EXPECT_TRUE(Snapshot(copy.program) == before);
+    EXPECT_TRUE(QFileInfo::exists(copy.home + "/data/Lorvan/Lorvan.csv"));
+    EXPECT_TRUE(QFileInfo::exists(copy.home + "/data/Lorvan/Env/Lorvan.ini"));
+}
+
+// A per-user folder that cannot be made: XDG_DATA_HOME a read-only folder, a file, a link to
+// nothing, or no HOME at all. The trainer still works from the shipped files and writes nothing.
+TEST(ReadOnlyProgramFolder, NoFolderToSaveInLeavesAWorkingTrainer)
+{
+    for (const char* which : {"read-only-folder", "file", "dangling-link", "no-home"}) {
+        SCOPED_TRACE(which);
+        InstalledCopy copy;
+        ASSERT_TRUE(copy.root.isValid());
+        ASSERT_NO_FATAL_FAILURE(copy.MakeProgramFolderReadOnly());
+        QProcessEnvironment env = copy.UserEnvironment();
+        env.insert(kNoDataFolderCaseVar, which);
+        const QString dataHome = copy.base + "/data-home";
+        const std::string name = which;
+        if (name == "read-only-folder") {
+            QDir().mkpath(dataHome);
+            ::chmod(QFile::encodeName(dataHome).constData(), 0555);
+        } else if (name == "file") {
+            WriteFile(dataHome, "not a folder");
+        } else if (name == "dangling-link") {
+            ASSERT_TRUE(QFile::link(copy.base + "/nowhere", dataHome));
+        } else {
+            env.remove("HOME");
+            env.remove("XDG_DATA_HOME");
+        }
+        if (name != "no-home")
+            env.insert("XDG_DATA_HOME", dataHome);
+        const auto entries = [&] {
+            return QDir(copy.base).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                             QDir::System | QDir::Hidden);
+        };
+        const QStringList baseBefore = entries();
+        const auto program = Snapshot(copy.program);
+        const auto home = Snapshot(copy.home);
+        ASSERT_NO_FATAL_FAILURE(
+            copy.RunAsUser("ReadOnlyProgramFolderUser.PractisesWithoutAFolderToSaveIn", env));
+        // Nothing written anywhere.
+        EXPECT_TRUE(Snapshot(copy.program) == program);
+        // Qt's file dialog inside the options dialog keeps its own history in QtProject.conf;
+        // nothing else may appear.
+        for (const auto& [path, bytes] : Snapshot(copy.home))
+            EXPECT_TRUE(home.count(path) || path.endsWith("/.config/QtProject.conf"))
+                << "written: " << path.toStdString();
+        EXPECT_EQ(entries(), baseBefore);
+        ::chmod(QFile::encodeName(dataHome).constData(), 0755);
+    }
+}
+
+// A program folder that held the user's records before it was made read-only: its history
+// reaches the user's own folder, and stays in the program folder as it was.
+TEST(ReadOnlyProgramFolder, AFolderUsedBeforeKeepsItsHistory)
+{
+    InstalledCopy copy;
+    ASSERT_TRUE(copy.root.isValid());
+    QByteArray log = QByteArray::fromStdString(RecordLogHeader()) + "\r\n";
+    Stats::Table stats;
+    for (int i = 1; i <= kEarlierRuns; ++i) {
+        log += QStringLiteral("2026/12/%1 10:00:00\tQ1\t0\t5\t2\r\n")
+                   .arg(i, 2, 10, QLatin1Char('0'))
+                   .toLatin1();
+        Stats::RunTotals run;
+        run.when =
+            QStringLiteral("2026-12-%1T10:00:00").arg(i, 2, 10, QLatin1Char('0')).toStdString();
+        run.questTitle = "Q1";
+        run.typeCount = 2;
+        run.elapsedSec = 5;
+        stats.AddRun(run);
+    }
+    WriteFile(copy.program + "Lorvan.csv", log);
+    QByteArray statsBytes;
+    for (const auto& line : stats.Serialize())
+        statsBytes += QByteArray::fromStdString(line) + "\r\n";
+    WriteFile(copy.program + "Lorvan.stats.txt", statsBytes);
+    ASSERT_NO_FATAL_FAILURE(copy.MakeProgramFolderReadOnly());
+    const auto before = Snapshot(copy.program);
+
+    QProcessEnvironment env = copy.UserEnvironment();
+    env.insert(kHistoryVar, "1");
+    ASSERT_NO_FATAL_FAILURE(
+        copy.RunAsUser("ReadOnlyProgramFolderUser.SeesTheHistoryOfTheProgramFolder", env));
+    EXPECT_TRUE(Snapshot(copy.program) == before);
 }
 
 // A writable program folder keeps everything beside the program, as a portable copy does.
