@@ -19,6 +19,9 @@ int main(int argc, char** argv)
     GuardedApplication app(argc, argv);
     Dialogs::SetApplicationTitle("Lorvan");
     QtJapanese::Install(app);
+    // The window class desktops tie to the menu entry (StartupWMClass): the installed command is
+    // a link named "lorvan", which would otherwise give the class its name.
+    QCoreApplication::setApplicationName(QStringLiteral("Lorvan"));
     // Lets a desktop shell match the windows to the menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.lorvan.Lorvan"));
     Utils::ProgramFolder =

@@ -3,7 +3,53 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/Errors.h"
 
+#include <QStringList>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <new>
+#include <utility>
+
+namespace {
+
+// Qt's own words on the way to a failed display (which plugin, which socket) are of no use to a
+// user who started the program outside a desktop; they are kept until the display is open.
+QStringList& HeldMessages()
+{
+    static QStringList held;
+    return held;
+}
+
+[[noreturn]] void ExitWithoutDisplay()
+{
+    const char* program = program_invocation_short_name;
+    std::fprintf(stderr,
+                 "%s: no display could be opened; start it in a desktop session "
+                 "(DISPLAY or WAYLAND_DISPLAY).\n"
+                 "%s: 画面を開けませんでした。デスクトップの中で起動してください。\n",
+                 program, program);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+void HoldWhileOpeningDisplay(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    // Making the application object, only a platform plugin that cannot start is fatal.
+    if (type == QtFatalMsg)
+        ExitWithoutDisplay();
+    HeldMessages().append(message);
+}
+
+} // namespace
+
+NoDisplayExit::NoDisplayExit() : previous_(qInstallMessageHandler(HoldWhileOpeningDisplay)) {}
+
+void NoDisplayExit::Release()
+{
+    qInstallMessageHandler(previous_);
+    for (const QString& message : std::exchange(HeldMessages(), {}))
+        qWarning("%s", qUtf8Printable(message));
+}
 
 void ReportCurrentException()
 {

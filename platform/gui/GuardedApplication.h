@@ -3,9 +3,22 @@
 #pragma once
 #include <QApplication>
 
-class GuardedApplication : public QApplication {
+// While the application object is being made, a platform that cannot open any display ends the
+// program with a plain message on standard error and exit status 1, instead of Qt's abort.
+class NoDisplayExit {
+protected:
+    NoDisplayExit();
+    // The messages held back while the display was being opened go out as usual.
+    void Release();
+
+private:
+    QtMessageHandler previous_;
+};
+
+// NoDisplayExit comes first, so it is in place before QApplication opens the display.
+class GuardedApplication : private NoDisplayExit, public QApplication {
 public:
-    GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+    GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) { Release(); }
     bool notify(QObject* receiver, QEvent* event) override;
 };
 

@@ -478,3 +478,30 @@ TEST_P(OneSizeOneLayoutTest, TheFirstLayoutIsTheOneEveryLaterLayoutGives)
 INSTANTIATE_TEST_SUITE_P(Sizes, OneSizeOneLayoutTest,
                          ::testing::Values(QSize(600, 430), QSize(640, 480), QSize(800, 600),
                                            QSize(1024, 768), QSize(700, 1000), QSize(1600, 500)));
+
+// Tops that no window can have saved: the keyboard is laid out and drawn all the same.
+class LayoutStartUpTops : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LayoutStartUpTops, AStoredTopOutsideTheWindowTakesItsDefault)
+{
+    TempProgramFolder folder;
+    BoxRecorder boxes;
+    WriteProgramFolder(folder, std::string("[Label]\r\nOne=") + GetParam() +
+                                   "\r\nTwo=" + GetParam() + "\r\n");
+    const auto started = StartWindow();
+    TForm1& form = *started;
+    // As at a start without stored tops: line 2 at 56 or just below line 1.
+    EXPECT_EQ(form.LabelQuestText->y(), 24);
+    EXPECT_EQ(form.LabelText->y(), std::max(56, 24 + form.LabelQuestText->height() + 5));
+    // Every key lies inside the window, with room for its caption.
+    const QRect client = form.Panel1->rect();
+    EXPECT_TRUE(form.PanelKeyboard->isVisible());
+    EXPECT_TRUE(client.contains(QRect(form.PanelKeyboard->pos(), form.PanelKeyboard->size())))
+        << form.PanelKeyboard->y();
+    EXPECT_GE(form.PanelKeyboard->height(), 5 * 8);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tops, LayoutStartUpTops,
+                         ::testing::Values("2147483647", "0x7FFFFFFF", "-2147483648", "-1",
+                                           "100000", "430"));

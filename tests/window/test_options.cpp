@@ -10,10 +10,12 @@
 #include "platform/IniFile.h"
 #include "platform/TextFile.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -28,6 +31,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 using namespace Utils;
 using Kind = Dialogs::BoxKind;
@@ -333,6 +338,9 @@ TEST_P(OptionsChoice, TitleIsTheNameLessItsLastFourCharacters)
     TfrmSetting& d = Open();
     const QString path =
         QDir(Cp932::ToUnicode(f.folder.File("Quest"))).filePath(QString::fromUtf8(GetParam().file));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << "only an existing file can be chosen";
+    file.close();
     Choose(path);
     EXPECT_EQ(d.edtQuestFileSelect->text(), path);
     EXPECT_EQ(Utf8(d.edtQuestTitle->text()), GetParam().title);
@@ -344,7 +352,7 @@ TEST_P(OptionsChoice, TitleIsTheNameLessItsLastFourCharacters)
     EXPECT_EQ(d.OpenDialog1->nameFilters(), (QStringList{QStringLiteral("テキストファイル(*.txt)"),
                                                          QStringLiteral("全てのファイル(*.*)")}));
     EXPECT_EQ(d.OpenDialog1->selectedNameFilter(), d.OpenDialog1->nameFilters().front());
-    EXPECT_EQ(d.OpenDialog1->fileMode(), QFileDialog::AnyFile) << "the file need not exist";
+    EXPECT_EQ(d.OpenDialog1->fileMode(), QFileDialog::ExistingFile) << "only a file that exists";
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, OptionsChoice,
@@ -846,4 +854,89 @@ TEST_F(OptionsTest, TheKeyboardLayoutIsChosenStoredAndShown)
 
     Open();
     EXPECT_EQ(dialog->cbKeyLayout->currentText(), QStringLiteral("US"));
+}
+
+// ---- After a run --------------------------------------------------------------------------------
+
+TEST_F(OptionsTest, ConfirmAfterARunShowsTheNewQuestionWithNothingOfTheRun)
+{
+    RecordSave = true;
+    TForm1& form = f.Form();
+    ASSERT_TRUE(f.Show());
+    form.SetQuest(form.mnuQuestList->actions()[1]); // 二: one line, "2"
+    QTest::keyClick(&form, Qt::Key_F5);
+    QTest::keyClick(&form, '2');
+    ASSERT_FALSE(form.Engine().Playing());
+    QApplication::processEvents();
+    ASSERT_FALSE(form.LabelRunNote->text().isEmpty()) << "the run's note";
+    ModalDriver driver([](TfrmSetting& d) { d.btnSetting->click(); });
+    form.DoSetting();
+    // 一 has two lines; nothing of the run of 二 is left on the status bar.
+    EXPECT_EQ(f.Status(), "一 0/2  0秒  0タイプ");
+    EXPECT_TRUE(form.LabelRunNote->text().isEmpty());
+}
+
+// ---- The file dialog ----------------------------------------------------------------------------
+
+// The real file dialog, shown and driven by keys; what it returns when it closes.
+QString TypeIntoFileDialog(QFileDialog& dialog, const QString& name, QString* nameBoxAtOpen)
+{
+    dialog.show();
+    auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    EXPECT_NE(nameBox, nullptr);
+    if (!nameBox)
+        return {};
+    if (nameBoxAtOpen)
+        *nameBoxAtOpen = nameBox->text();
+    nameBox->setFocus();
+    QTest::keyClicks(nameBox, name);
+    // The name is typed in full: a completion list the typing opened is closed first.
+    if (auto* completer = nameBox->completer(); completer && completer->popup()->isVisible())
+        QTest::keyClick(completer->popup(), Qt::Key_Escape);
+    // The dialog may say itself that the file is not there: that box is closed as a user would.
+    QObject guard;
+    QTimer::singleShot(0, &guard, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->accept();
+    });
+    QTest::keyClick(nameBox, Qt::Key_Return);
+    const bool accepted = !dialog.isVisible() && dialog.result() == QDialog::Accepted;
+    if (dialog.isVisible())
+        dialog.reject();
+    return accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+TEST_F(OptionsTest, OnlyAnExistingFileCanBeChosenAndTheNameBoxOpensEmpty)
+{
+    TfrmSetting& d = Open();
+    QString nameBox;
+    // A name that does not exist is not taken; the Enter key is refused with no box.
+    d.ChooseFile = [&d, &nameBox] {
+        return TypeIntoFileDialog(*d.OpenDialog1, "nosuch", &nameBox);
+    };
+    d.btnQuestSet->click();
+    EXPECT_TRUE(d.edtQuestFileSelect->text().isEmpty()) << Utf8(d.edtQuestFileSelect->text());
+    // An existing one is; the next time the name box is empty, so typing does not add to it.
+    d.ChooseFile = [&d] { return TypeIntoFileDialog(*d.OpenDialog1, "q1.txt", nullptr); };
+    d.btnQuestSet->click();
+    EXPECT_EQ(Utf8(d.edtQuestFileSelect->text()), U8(Quest(1)));
+    d.ChooseFile = [&d, &nameBox] {
+        return TypeIntoFileDialog(*d.OpenDialog1, "q2.txt", &nameBox);
+    };
+    d.btnQuestSet->click();
+    EXPECT_EQ(nameBox, QString());
+    EXPECT_EQ(Utf8(d.edtQuestFileSelect->text()), U8(Quest(2)));
+    EXPECT_TRUE(f.boxes.boxes.empty());
+}
+
+TEST_F(OptionsTest, AFileThatIsNotARegularFileIsRefused)
+{
+    TfrmSetting& d = Open();
+    const QString pipe = Cp932::ToUnicode(f.folder.File("Quest/pipe.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    Choose(pipe);
+    EXPECT_TRUE(d.edtQuestFileSelect->text().isEmpty());
+    EXPECT_TRUE(d.edtQuestTitle->text().isEmpty());
+    ASSERT_EQ(f.boxes.boxes.size(), 1u);
+    EXPECT_EQ(f.boxes.boxes[0].kind, Kind::Warning);
 }

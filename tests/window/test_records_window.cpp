@@ -3,6 +3,7 @@
 // the new menu items.
 #include "FormFixture.h"
 
+#include "ui/Panel.h"
 #include "store/Records.h"
 #include "ui/RecordsCharts.h"
 #include "ui/RecordsWindow.h"
@@ -14,16 +15,21 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
+#include <QHelpEvent>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -430,4 +436,122 @@ TEST_F(RecordsWindowTest, ThreeTypedRunsShowInTheWindowWithTheKeysThatWentWrong)
     const auto log = TextFile::SplitLines(f.folder.Read("Lorvan.csv"));
     ASSERT_EQ(log.size(), 5u);
     EXPECT_NE(log.back().find(S("\t苦手練習（ローマ字入力）\t0\t")), std::string::npos);
+}
+
+// ---- Smaller faults -----------------------------------------------------------------------------
+
+namespace {
+
+class RecordsWindowFaults : public RecordsWindowTest {};
+
+} // namespace
+
+TEST_F(RecordsWindowFaults, TheWeakDrillSaysADamagedStatisticsFileCannotBeRead)
+{
+    f.folder.Write("Lorvan.stats.txt", "not statistics\r\n");
+    f.Form().mnuWeakDrill->trigger();
+    ASSERT_EQ(f.boxes.boxes.size(), 1u);
+    const std::string& text = f.boxes.boxes[0].text;
+    EXPECT_NE(text.find("統計ファイルを読めませんでした。"), std::string::npos) << text;
+    EXPECT_EQ(text.find("まだその統計がない"), std::string::npos) << text;
+    EXPECT_EQ(f.folder.Read("Lorvan.stats.txt"), "not statistics\r\n");
+}
+
+TEST_F(RecordsWindowFaults, TheChartsLegendLiesOutsideThePlot)
+{
+    // Every run at 100%: the accuracy line runs along the plot's top edge.
+    TSpeedChart chart;
+    chart.resize(520, 260);
+    std::vector<TSpeedChart::Run> runs;
+    for (int i = 0; i < 5; ++i)
+        runs.push_back({100.0 + i, 100.0, QStringLiteral("run")});
+    chart.SetRuns(runs);
+    QImage image(chart.size(), QImage::Format_ARGB32);
+    chart.render(&image);
+    const QFontMetrics fm(chart.font());
+    // Just below the plot's top edge (which lies one text line and 10 pixels down), on the left
+    // where a legend inside the plot would be: only the plot's white, no dark text.
+    const int top = fm.height() + 10;
+    int textPixels = 0;
+    for (int y = top + 3; y < top + 4 + fm.height(); ++y)
+        for (int x = 45; x < 200; ++x)
+            textPixels += qGray(image.pixel(x, y)) < 100;
+    EXPECT_EQ(textPixels, 0);
+}
+
+TEST_F(RecordsWindowFaults, TheNoteGivesWayToTheStatusText)
+{
+    RecordSave = true;
+    ASSERT_TRUE(f.Show());
+    f.Form().SetOuterSize(600, 430);
+    f.Form().mnuQuestList->actions()[1]->trigger();
+    for (int run = 0; run < 2; ++run) {
+        QTest::keyClick(&f.Form(), Qt::Key_F5);
+        for (int guard = 0; guard < 50 && f.Run().Playing(); ++guard)
+            QTest::keyClick(&f.Form(), static_cast<char>(f.Run().NextKey()[0]));
+        QApplication::processEvents();
+    }
+    // A long title, as the shipped questions have.
+    QuestTitle = S("23 日本語を学ぶ人へ１ ことばと文の練習 その二 漢字かな交じり文");
+    f.Form().SetStatusBar();
+    QApplication::processEvents();
+    const QLabel* status = f.Form().StatusBar1;
+    const QLabel* note = f.Form().LabelRunNote;
+    ASSERT_FALSE(note->text().isEmpty());
+    ASSERT_GT(status->sizeHint().width() + note->sizeHint().width(), f.Form().statusBar()->width())
+        << "both fit: nothing to give way";
+    EXPECT_GE(status->width(), status->sizeHint().width())
+        << f.Status() << " note " << note->width() << " of " << note->sizeHint().width();
+    EXPECT_LE(note->geometry().right(), f.Form().statusBar()->rect().right());
+    EXPECT_LE(status->geometry().right(), note->geometry().left());
+    // The whole note is still there for the asking.
+    QHelpEvent help(QEvent::ToolTip, note->rect().center(),
+                    note->mapToGlobal(note->rect().center()));
+    QApplication::sendEvent(const_cast<QLabel*>(note), &help);
+    EXPECT_EQ(QToolTip::text(), note->text());
+}
+
+TEST_F(RecordsWindowFaults, APaintedKeyAndTheListOfWeakKeysFollowOneRule)
+{
+    // Q: 1 miss in 2 strokes; W: 3 misses in 10.
+    Stats::Table table;
+    Stats::Count few;
+    few.strokes = 2;
+    few.misses = 1;
+    table.SetKey(Stats::Romaji, 'q', few);
+    Stats::Count many;
+    many.strokes = 10;
+    many.misses = 3;
+    table.SetKey(Stats::Romaji, 'w', many);
+    f.folder.Write("Lorvan.stats.txt", Bytes(table.Serialize()));
+    RecordSave = true;
+    KanaMode = false;
+    TfrmRecords& w = Open();
+    const auto listed = [&](const char* key) {
+        for (const std::string& item : Items(w.ListWeakKeys))
+            if (item.find(key) != std::string::npos)
+                return true;
+        return false;
+    };
+    for (const auto& [number, key] : {std::pair{14, "Q"}, std::pair{15, "W"}}) {
+        const bool painted =
+            w.HeatMap->KeyAt(number).missRate && *w.HeatMap->KeyAt(number).missRate > 0;
+        EXPECT_EQ(painted, listed(key))
+            << key << " in " << ::testing::PrintToString(Items(w.ListWeakKeys));
+    }
+    EXPECT_TRUE(listed("W"));
+}
+
+TEST_F(RecordsWindowFaults, TheWeakKeysPageSaysItCoversAllQuestions)
+{
+    RecordSave = true;
+    f.folder.Write("Lorvan.csv", Bytes(FixtureLog()));
+    f.folder.Write("Lorvan.stats.txt", Bytes(FixtureStats().Serialize()));
+    TfrmRecords& w = Open();
+    w.cbQuest->setCurrentIndex(1); // one question
+    const auto* scope = w.findChild<QLabel*>(QStringLiteral("LabelStatsScope"));
+    ASSERT_NE(scope, nullptr) << "nothing tells that the filter does not apply to the keys";
+    w.PageControl->setCurrentWidget(w.findChild<QWidget*>(QStringLiteral("TabKeys")));
+    EXPECT_TRUE(scope->isVisibleTo(&w));
+    EXPECT_EQ(Utf8(scope->text()), "すべての問題の統計です");
 }

@@ -56,6 +56,9 @@ public:
     bool Timer1Timer();
     // A question chosen from the menu: the seconds and the keystrokes start again from zero.
     void ClearClockAndTypeCount();
+    // A new question list: the line count starts again too, so no count of the last run is shown
+    // against the new question.
+    void RewindLines() { lineIndex_ = 0; }
     // Cuts the next typing unit off RestText with the key map of the input mode.
     void SearchKeyMap();
 

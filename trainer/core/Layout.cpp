@@ -64,6 +64,11 @@ int KeyLineLeft(bool inputTextVisible, int inputTextLeft, int inputTextWidth)
     return inputTextVisible ? inputTextLeft + inputTextWidth : inputTextLeft;
 }
 
+int StoredLineTop(int stored, int fallback, int windowHeight)
+{
+    return stored >= 0 && stored < windowHeight ? stored : fallback;
+}
+
 namespace {
 
 // Where growing the font from 18 points stops: step s goes on to s + 1 points while the line at
@@ -165,7 +170,9 @@ int FitKeyFont(int keySize, const LineHeight& lineHeight)
     // so the walk may start near the answer (a line is about 4/3 of the size in pixels) instead of
     // at 5 points: each size measured costs a font engine.
     const int target = keySize - 10;
-    const auto tooLow = [&](int size) { return size <= LastKeyFontStep && lineHeight(size) < target; };
+    const auto tooLow = [&](int size) {
+        return size <= LastKeyFontStep && lineHeight(size) < target;
+    };
     int size = std::clamp(target * 3 / 4, FirstKeyFont, LastKeyFontStep + 1);
     if (tooLow(size)) {
         do

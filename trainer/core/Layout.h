@@ -54,6 +54,14 @@ Rect Anchored(const Anchor& anchor, const Rect& label, Size newPanel, bool tiedR
 
 // ---- The four text lines ----------------------------------------------------------------------
 
+// Tops of LabelQuestText and LabelText when the settings file holds none.
+constexpr int DefaultLineOneTop = 24;
+constexpr int DefaultLineTwoTop = 56;
+
+// A stored top of a text line as the window takes it: a top that no window of this height can
+// have saved (above the window or below its bottom) is the default instead.
+int StoredLineTop(int stored, int fallback, int windowHeight);
+
 struct TextLinesInput {
     int top1 = 0;    // LabelQuestText
     int top2 = 0;    // LabelText

@@ -1,5 +1,6 @@
 #include "ui/Panel.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -13,6 +14,7 @@ TPanel::TPanel(const QString& name, const QString& caption, QWidget* parent)
     // The panel paints its own face: a change of colour is a repaint, not a new palette.
     setAttribute(Qt::WA_OpaquePaintEvent);
     color_ = palette().color(QPalette::Button);
+    fontColor_ = palette().color(QPalette::WindowText);
 }
 
 void TPanel::SetColor(const QColor& color)
@@ -20,6 +22,7 @@ void TPanel::SetColor(const QColor& color)
     if (color == color_)
         return;
     color_ = color;
+    ShowCaptionColor();
     update();
 }
 
@@ -34,8 +37,21 @@ void TPanel::paintEvent(QPaintEvent* event)
 
 void TPanel::SetFontColor(const QColor& color)
 {
+    fontColor_ = color;
+    ShowCaptionColor();
+}
+
+void TPanel::ShowCaptionColor()
+{
+    const QPalette& theme = QApplication::palette();
+    const bool ownFace = color_ != theme.color(QPalette::Button);
+    const QColor caption =
+        ownFace && fontColor_ == theme.color(QPalette::WindowText) ? QColor(Qt::black) : fontColor_;
+    // Most colour changes leave the caption as it is: no new palette for those.
+    if (palette().color(QPalette::WindowText) == caption)
+        return;
     QPalette p = palette();
-    p.setColor(QPalette::WindowText, color);
+    p.setColor(QPalette::WindowText, caption);
     setPalette(p);
 }
 

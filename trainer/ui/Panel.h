@@ -11,6 +11,9 @@ public:
 
     void SetColor(const QColor& color);
     QColor Color() const { return color_; }
+    // The caption's colour. The palette's text colour is drawn as asked on the palette's face; on
+    // one of the program's own faces (a lit key) it is the classic dark text, which reads there
+    // whatever the desktop's theme.
     void SetFontColor(const QColor& color);
 
 signals:
@@ -23,5 +26,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void ShowCaptionColor();
+
     QColor color_;
+    QColor fontColor_;
 };

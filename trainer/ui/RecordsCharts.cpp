@@ -157,17 +157,23 @@ void TSpeedChart::paintEvent(QPaintEvent*)
                        : static_cast<int>(best.y()) - 10 - fm.height();
     p.drawText(QRect(tx, ty, tw + 2, fm.height()), Qt::AlignLeft, text);
 
-    // Legend.
-    const int ly = area.top() + 4;
+    // Legend: in the line above the plot, between the two scales' names, so that it never lies
+    // over a line of the chart (an accuracy of 100% runs along the plot's top edge).
+    const QString speedName = QStringLiteral("速さ");
+    const QString accuracyName = QStringLiteral("正確さ");
+    const int legendWidth =
+        24 + fm.horizontalAdvance(speedName) + 8 + 24 + fm.horizontalAdvance(accuracyName);
+    const int ly = 2;
+    int lx = area.center().x() - legendWidth / 2;
     p.setPen(QPen(SpeedColor, 2));
-    p.drawLine(area.left() + 8, ly + fm.height() / 2, area.left() + 28, ly + fm.height() / 2);
+    p.drawLine(lx, ly + fm.height() / 2, lx + 20, ly + fm.height() / 2);
     p.setPen(palette().color(QPalette::Text));
-    p.drawText(area.left() + 32, ly + fm.ascent(), QStringLiteral("速さ"));
-    const int lx = area.left() + 40 + fm.horizontalAdvance(QStringLiteral("速さ"));
+    p.drawText(lx + 24, ly + fm.ascent(), speedName);
+    lx += 24 + fm.horizontalAdvance(speedName) + 8;
     p.setPen(QPen(AccuracyColor, 2, Qt::DashLine));
     p.drawLine(lx, ly + fm.height() / 2, lx + 20, ly + fm.height() / 2);
     p.setPen(palette().color(QPalette::Text));
-    p.drawText(lx + 24, ly + fm.ascent(), QStringLiteral("正確さ"));
+    p.drawText(lx + 24, ly + fm.ascent(), accuracyName);
 }
 
 bool TSpeedChart::event(QEvent* e)
@@ -271,7 +277,9 @@ void TKeyHeatMap::paintEvent(QPaintEvent*)
         p.setPen(palette().color(QPalette::Dark));
         p.setBrush(KeyColor(k));
         p.drawRect(r.adjusted(0, 0, -1, -1));
-        p.setPen(palette().color(QPalette::ButtonText));
+        // A key painted with a miss rate has the program's own colour: dark text reads on it.
+        p.setPen(keys_[static_cast<size_t>(k)].missRate ? QColor(Qt::black)
+                                                        : palette().color(QPalette::ButtonText));
         const Key& key = keys_[static_cast<size_t>(k)];
         const QString legend = key.caption.isNull() ? QString::fromUtf8(info.caption) : key.caption;
         if (key.kana.isEmpty()) {
@@ -292,7 +300,7 @@ void TKeyHeatMap::paintEvent(QPaintEvent*)
     const QString high = QStringLiteral("30%以上");
     const QString none = QStringLiteral("記録なし");
     int x = KeyRect(14).left();
-    p.setPen(palette().color(QPalette::Text));
+    p.setPen(palette().color(QPalette::WindowText));
     p.drawText(x, top + fm.ascent(), low);
     x += fm.horizontalAdvance(low) + 6;
     QLinearGradient gradient(x, 0, x + 120, 0);
@@ -302,13 +310,13 @@ void TKeyHeatMap::paintEvent(QPaintEvent*)
     p.setBrush(gradient);
     p.drawRect(x, top + 2, 120, fm.height() - 4);
     x += 126;
-    p.setPen(palette().color(QPalette::Text));
+    p.setPen(palette().color(QPalette::WindowText));
     p.drawText(x, top + fm.ascent(), high);
     x += fm.horizontalAdvance(high) + 16;
     p.setPen(palette().color(QPalette::Dark));
     p.setBrush(palette().color(QPalette::Button));
     p.drawRect(x, top + 2, fm.height() - 4, fm.height() - 4);
-    p.setPen(palette().color(QPalette::Text));
+    p.setPen(palette().color(QPalette::WindowText));
     p.drawText(x + fm.height(), top + fm.ascent(), none);
 }
 
@@ -328,6 +336,8 @@ bool TKeyHeatMap::event(QEvent* e)
             text += QStringLiteral("  ミス率 %1%  %2打鍵")
                         .arg(*key.missRate * 100, 0, 'f', 1)
                         .arg(key.strokes);
+        else if (key.strokes > 0)
+            text += QStringLiteral("  %1打鍵（少ないのでミス率は出しません）").arg(key.strokes);
         else
             text += QStringLiteral("  記録なし");
         QToolTip::showText(help->globalPos(), text, this);

@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -155,6 +156,11 @@ void TfrmRecords::CreateElements()
     modeRow->addWidget(rbRomaji);
     modeRow->addWidget(rbKana);
     modeRow->addStretch(1);
+    // The statistics are kept per key, not per question: the question filter above does not
+    // apply here, and the page says so.
+    auto* scope = new QLabel(QStringLiteral("すべての問題の統計です"), keysPage);
+    scope->setObjectName(QStringLiteral("LabelStatsScope"));
+    modeRow->addWidget(scope);
     keysLayout->addLayout(modeRow);
     LabelStatsNote = new QLabel(keysPage);
     LabelStatsNote->setObjectName(QStringLiteral("LabelStatsNote"));
@@ -191,7 +197,19 @@ void TfrmRecords::CreateElements()
     connect(cbQuest, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &TfrmRecords::cbQuestChange);
     connect(rbRomaji, &QRadioButton::toggled, this, &TfrmRecords::rbModeClick);
-    resize(680, 520);
+    resize(FirstSize());
+}
+
+QSize TfrmRecords::FirstSize() const
+{
+    // 680 x 520 where the screen has room; a small or scaled screen gets a window it shows whole,
+    // its title bar and frame included.
+    const QSize wanted(680, 520);
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
+    if (!screen)
+        return wanted;
+    const QSize frame(16, 48);
+    return wanted.boundedTo(screen->availableGeometry().size() - frame);
 }
 
 void TfrmRecords::FormCreate()
@@ -363,10 +381,13 @@ void TfrmRecords::FillWeakSpots()
     }
     for (int k = 1; k <= TKeyHeatMap::KeyCount; ++k) {
         const Stats::Count& c = perKey[static_cast<size_t>(k)];
-        if (!c.Empty()) {
+        if (c.Empty())
+            continue;
+        keys[static_cast<size_t>(k)].strokes = c.strokes;
+        // The rule of the lists below: too few strokes give no rate, so no key is painted red
+        // that the list of weak keys leaves out.
+        if (c.strokes >= Stats::MinStrokesForRate)
             keys[static_cast<size_t>(k)].missRate = c.MissRate();
-            keys[static_cast<size_t>(k)].strokes = c.strokes;
-        }
     }
     for (const auto& info : KeyTable())
         keys[static_cast<size_t>(info.number)].caption =

@@ -65,6 +65,7 @@ public:
 
 private:
     void CreateElements();
+    QSize FirstSize() const;
     void FillQuestFilter();
     void FillTable();
     void FillChart();

@@ -14,6 +14,7 @@
 #include "platform/gui/GuardedApplication.h"
 #include "platform/TextFile.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -138,7 +139,9 @@ void TfrmSetting::CreateElements()
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
     OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1->setFileMode(QFileDialog::AnyFile);
+    // A question is read from the file chosen: a name that does not exist would only be stored
+    // as an entry that cannot be loaded.
+    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
     // The all-files choice keeps its familiar "*.*", but a Linux file name need not hold a dot:
     // that choice lists every file.
     connect(OpenDialog1, &QFileDialog::filterSelected, this, [this](const QString& filter) {
@@ -273,9 +276,23 @@ void TfrmSetting::btnQuestSetClick()
     // Qt matches the patterns without regard to case, so *.txt also lists *.TXT.
     OpenDialog1->setNameFilters({QStringLiteral("テキストファイル(*.txt)"), AllFilesFilter()});
     OpenDialog1->selectNameFilter(OpenDialog1->nameFilters().front());
+    // The file chosen last time would stay in the name box, so that typing added to it, and
+    // stay selected in the file list, so that a newly typed name still gave the old file.
+    for (const char* list : {"listView", "treeView"})
+        if (auto* view = OpenDialog1->findChild<QAbstractItemView*>(QLatin1String(list)))
+            view->clearSelection();
+    if (auto* name = OpenDialog1->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->clear();
     const QString chosen = ChooseFile();
     if (chosen.isEmpty())
         return;
+    if (!QFileInfo(chosen).isFile()) {
+        // A pipe or a device exists but holds no question to read.
+        Dialogs::ShowWarning(
+            Cp932::FromUnicode(chosen) +
+            Cp932::Text("\r\n\r\nは問題ファイルとして読めるファイルではありません。"));
+        return;
+    }
     edtQuestFileSelect->setText(chosen);
     edtQuestTitle->setText(TitleFromFile(chosen));
 }

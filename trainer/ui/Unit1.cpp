@@ -168,6 +168,7 @@ void TForm1::CreateElements()
     Panel1->setAutoFillBackground(true);
     QPalette silver = Panel1->palette();
     silver.setColor(QPalette::Window, Colors::Silver);
+    silver.setColor(QPalette::WindowText, Colors::Black); // the labels on it take this
     Panel1->setPalette(silver);
     Panel1->setGeometry(0, 0, 592, 364);
 
@@ -307,7 +308,7 @@ void TForm1::CreateKeyPanels()
     for (const auto& key : KeyTable()) {
         auto* panel = new TPanel(QString::fromLatin1(key.panelName), QString::fromUtf8(key.caption),
                                  PanelKeyboard);
-        SetFontColor(panel, Colors::WindowText());
+        panel->SetFontColor(Colors::WindowText());
         connect(panel, &TPanel::Clicked, this, &TForm1::ClickPanel);
     }
     const char* lampNames[] = {"PanShiftLeft", "PanShiftRight"};
@@ -344,8 +345,11 @@ void TForm1::FormCreate()
         SetStatusBar();
         DoFormSet();
         SetOuterSize(WindWidth, WindHeight);
-        LabelQuestText->move(LabelQuestText->x(), LabelOneTop);
-        LabelText->move(LabelText->x(), LabelTwoTop);
+        const int height = OuterSize().height();
+        LabelQuestText->move(LabelQuestText->x(),
+                             Layout::StoredLineTop(LabelOneTop, Layout::DefaultLineOneTop, height));
+        LabelText->move(LabelText->x(),
+                        Layout::StoredLineTop(LabelTwoTop, Layout::DefaultLineTwoTop, height));
     });
     step([this] { UpdateQuestMenu(); });
     step([this] { GameStop(); });
@@ -506,7 +510,7 @@ void TForm1::ShowLine()
     // tick or keystroke refreshes it.
     StatusBar1->setText(U(StatusText(QuestTitle, drill_.LineIndex() - 1, QuestLines.size(),
                                      drill_.ElapsedSec(), drill_.TypeCount())));
-    SetFontColor(LabelKey, Colors::WindowText());
+    SetFontColor(LabelKey, Colors::Black);
     LabelInputText->hide();
     LabelInput->hide();
     LabelChar->show();
@@ -745,7 +749,7 @@ void TForm1::GamePlay(Drill::Outcome outcome)
         LabelInputText->show();
         SetLabelText(LabelChar, drill_.DoneText(), drill_.UnitText());
         ShowUnitKeys();
-        SetFontColor(LabelKey, Colors::WindowText());
+        SetFontColor(LabelKey, Colors::Black);
         SetLabelText(LabelInput, {});
         SetLabelText(LabelInputText, drill_.DoneText());
         const int left = LabelText->x() + LabelInputText->width();

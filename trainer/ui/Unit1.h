@@ -35,6 +35,9 @@ inline const QColor Fuchsia{255, 0, 255};
 inline const QColor Blue{0, 0, 255};
 inline const QColor Red{255, 0, 0};
 inline const QColor Silver{192, 192, 192};
+// The window-text colour on the program's own backgrounds (the silver panel, the white strip):
+// the classic dark text, since a dark theme's light text would not read there.
+inline const QColor Black{0, 0, 0};
 QColor WindowText();
 QColor ButtonFace();
 } // namespace Colors

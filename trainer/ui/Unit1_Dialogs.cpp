@@ -4,6 +4,7 @@
 #include "ui/About/About.h"
 #include "ui/Setting.h"
 
+#include <QLabel>
 #include <memory>
 
 void TForm1::mnuSettingClick() { DoSetting(); }
@@ -16,8 +17,13 @@ void TForm1::DoSetting()
         const auto dialog = std::make_unique<TfrmSetting>(this);
         // A confirmed dialog has loaded the first question of the new list.
         confirmed = dialog->exec() == QDialog::Accepted;
-        if (confirmed)
+        if (confirmed) {
             GameStop();
+            // The first question of the new list is loaded: nothing of the last run is shown.
+            drill_.ClearClockAndTypeCount();
+            drill_.RewindLines();
+            LabelRunNote->clear();
+        }
     }
     UpdateQuestMenu();
     // A cancelled dialog loaded nothing: the lines in hand are still those of the question that

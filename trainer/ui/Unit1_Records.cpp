@@ -10,20 +10,62 @@
 #include "platform/gui/Dialogs.h"
 
 #include <QAction>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
+#include <QToolTip>
 #include <exception>
 #include <memory>
 #include <random>
 
 using namespace Utils;
 
+namespace {
+
+// The note gives way to the status text: with too little room it is cut short with "…" (its
+// whole text then shows as a tooltip), while the status text keeps the width it needs.
+class RunNoteLabel : public QLabel {
+public:
+    explicit RunNoteLabel(QWidget* parent) : QLabel(parent) {}
+
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        style()->drawItemText(&painter, contentsRect(), alignment(), palette(), isEnabled(),
+                              ShownText(), foregroundRole());
+    }
+
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::ToolTip)
+            return QLabel::event(e);
+        if (ShownText() != text())
+            QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), text(), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+
+private:
+    QString ShownText() const
+    {
+        return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+    }
+};
+
+} // namespace
+
 void TForm1::CreateRecordsElements()
 {
     // A permanent widget sits right of the status text and leaves the text itself alone.
-    LabelRunNote = new QLabel(this);
+    LabelRunNote = new RunNoteLabel(this);
     LabelRunNote->setObjectName(QStringLiteral("LabelRunNote"));
     LabelRunNote->setTextFormat(Qt::PlainText);
     // It stays shown, empty between runs: showing and hiding a status-bar widget rebuilds the
@@ -60,8 +102,9 @@ void TForm1::mnuRecordsClick()
 void TForm1::mnuWeakDrillClick()
 {
     Stats::Table table;
+    Stats::LoadResult state = Stats::LoadResult::Damaged;
     try {
-        Stats::Load(Stats::StatsPath(), table);
+        state = Stats::Load(Stats::StatsPath(), table);
     } catch (const std::exception&) {
         // Unreadable statistics are no statistics here; saving the next run reports them.
     }
@@ -71,18 +114,23 @@ void TForm1::mnuWeakDrillClick()
         WeakDrill::BuildDrill(table, mode, mode == Stats::Kana ? KanaKeyMap : RomaKeyMap,
                               WeakDrill::WordsOfQuestList(), rng);
     if (!drill) {
+        // As the records window says it: a damaged file is not the same as no statistics yet.
+        const bool damaged = state == Stats::LoadResult::Damaged;
+        const std::string need = Cp932::Text(
+            "苦手練習には、記録を保存して練習したときのキーごとの統計が要ります。\r\n\r\n");
+        const std::string unreadable =
+            Cp932::Text("統計ファイルを読めませんでした。次に記録を保存するとき、そのファイルを"
+                        "残して統計を新しく始めます。");
         if (questRows_->Rows() == 0) {
-            Dialogs::ShowInformation(Cp932::Text(
-                "苦手練習には、記録を保存して練習したときのキーごとの統計が要ります。\r\n\r\n"
-                "まだその統計がありません。"));
+            Dialogs::ShowInformation(
+                need + (damaged ? unreadable : Cp932::Text("まだその統計がありません。")));
             return;
         }
         const std::string first = questRows_->Title(0);
-        Dialogs::ShowInformation(
-            Cp932::Text(
-                "苦手練習には、記録を保存して練習したときのキーごとの統計が要ります。\r\n\r\n"
-                "まだその統計がないので、最初の問題「") +
-            first + Cp932::Text("」を用意しました。F5で始めます。"));
+        Dialogs::ShowInformation(need +
+                                 (damaged ? unreadable + Cp932::Text("\r\n\r\n最初の問題「")
+                                          : Cp932::Text("まだその統計がないので、最初の問題「")) +
+                                 first + Cp932::Text("」を用意しました。F5で始めます。"));
         ChooseQuest(first);
         return;
     }
