@@ -3,8 +3,8 @@
 #include "TestSupport.h"
 #include "ui/Unit1.h"
 
-#include "ui/Panel.h"
 #include "platform/gui/GuardedApplication.h"
+#include "ui/Panel.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -4,9 +4,9 @@
 #include "FormFixture.h"
 #include "ui/ProblemBoxes.h"
 
-#include "ui/MenuStyle.h"
-#include "store/Utils.h"
 #include "platform/TextFile.h"
+#include "store/Utils.h"
+#include "ui/MenuStyle.h"
 
 #include <QAction>
 #include <QApplication>

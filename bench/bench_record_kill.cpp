@@ -4,11 +4,11 @@
 // beside it, right after each kill and after the next write.
 //
 //   bench_record_kill [kills=100] [folder]
-#include "store/Records.h"
-#include "ui/ProblemBoxes.h"
 #include "TestSupport.h"
-#include "store/Utils.h"
 #include "platform/TextFile.h"
+#include "store/Records.h"
+#include "store/Utils.h"
+#include "ui/ProblemBoxes.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,12 +2,12 @@
 // log (100 records) and a statistics file at its size bound.
 #include "TestSupport.h"
 
+#include "platform/TextFile.h"
 #include "store/RecordLog.h"
 #include "store/Records.h"
-#include "ui/RecordsWindow.h"
 #include "store/StatsFile.h"
 #include "store/Utils.h"
-#include "platform/TextFile.h"
+#include "ui/RecordsWindow.h"
 
 #include <QApplication>
 #include <QEvent>

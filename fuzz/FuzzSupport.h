@@ -1,8 +1,9 @@
 // What every fuzz target shares: a program folder of its own, boxes that are counted instead of
 // shown, and a check that stops the run with a message libFuzzer records as a crash.
 #pragma once
-#include "store/Utils.h"
 #include "platform/gui/Dialogs.h"
+#include "store/Utils.h"
+#include "ui/ProblemBoxes.h"
 
 #include <QDir>
 #include <QTemporaryDir>

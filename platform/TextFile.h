@@ -38,8 +38,7 @@ std::vector<std::string> SplitLines(std::string_view bytes, Nul nul = Nul::EndsT
 
 // The lines of SplitLines handed to `take` one by one as views into the bytes, for a reader that
 // keeps only part of each line and need not copy every line first.
-template <class Take>
-void ForEachLine(std::string_view bytes, Take&& take, Nul nul = Nul::EndsText)
+template <class Take> void ForEachLine(std::string_view bytes, Take&& take, Nul nul = Nul::EndsText)
 {
     if (bytes.empty())
         return;

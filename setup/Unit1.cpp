@@ -2,15 +2,15 @@
 #include "Unit1.h"
 
 #include "DesktopEntry.h"
-#include "platform/gui/ButtonKeys.h"
 #include "platform/Cp932.h"
 #include "platform/DesktopFolder.h"
-#include "platform/gui/Dialogs.h"
 #include "platform/Errors.h"
-#include "platform/gui/Fonts.h"
-#include "platform/gui/GuardedApplication.h"
 #include "platform/TextFile.h"
 #include "platform/VersionInfo.h"
+#include "platform/gui/ButtonKeys.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Fonts.h"
+#include "platform/gui/GuardedApplication.h"
 
 #include <QCoreApplication>
 #include <QDir>

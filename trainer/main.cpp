@@ -1,16 +1,16 @@
 // Lorvan, a touch-typing trainer for Japanese text.
 #include "store/Folders.h"
+#include "store/Utils.h"
 #include "ui/ProblemBoxes.h"
 #include "ui/Unit1.h"
-#include "store/Utils.h"
 
-#include "platform/gui/AppIcon.h"
 #include "platform/Cp932.h"
-#include "platform/gui/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/TextFile.h"
+#include "platform/gui/AppIcon.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/GuardedApplication.h"
 #include "platform/gui/QtJapanese.h"
-#include "platform/TextFile.h"
 
 #include <QDir>
 

@@ -94,8 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Either map may be the one on disk; the other is missing and only warns.
         folder.Write(kana ? "Env/kKeyMap.dat" : "Env/rKeyMap.dat", bytes);
         folder.Remove(kana ? "Env/rKeyMap.dat" : "Env/kKeyMap.dat");
-        (void)LoadRomaKeyMap();
-        (void)LoadKanaKeyMap();
+        ShowProblems(LoadRomaKeyMap());
+        ShowProblems(LoadKanaKeyMap());
         FUZZ_CHECK(folder.sink.kinds == std::vector<Dialogs::BoxKind>{Dialogs::BoxKind::Warning});
         FUZZ_CHECK((kana ? RomaKeyMap : KanaKeyMap).empty());
         FUZZ_CHECK(SameRows(table, model));

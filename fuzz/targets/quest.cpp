@@ -57,12 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             kept.push_back(line);
 
     folder.Write("Env/QList.dat", bytes);
-    (void)LoadQuestList();
+    ShowProblems(LoadQuestList());
     FUZZ_CHECK(folder.sink.kinds.empty());
     FUZZ_CHECK(QuestList == read);
 
     // The same file read as a question file keeps the lines that pass the three filters.
-    (void)LoadQuestFile(folder.File("Env/QList.dat"));
+    ShowProblems(LoadQuestFile(folder.File("Env/QList.dat")));
     FUZZ_CHECK(folder.sink.kinds.empty());
     FUZZ_CHECK(QuestLines == kept);
 
@@ -71,12 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CdrMode = true;
     AppPath = (read.empty() ? std::string() : read.front().substr(0, 64)) + "/";
     QuestLines.clear();
-    (void)LoadQuestFile(AppPath + "Env/QList.dat");
+    ShowProblems(LoadQuestFile(AppPath + "Env/QList.dat"));
     FUZZ_CHECK(folder.sink.kinds.empty());
     FUZZ_CHECK(QuestLines == kept);
 
     // A missing file warns and keeps the lines.
-    (void)LoadQuestFile(AppPath + "Env/none.dat");
+    ShowProblems(LoadQuestFile(AppPath + "Env/none.dat"));
     FUZZ_CHECK(folder.sink.kinds == std::vector<Dialogs::BoxKind>{Dialogs::BoxKind::Warning});
     FUZZ_CHECK(QuestLines == kept);
     return 0;

@@ -3,9 +3,9 @@
 // that pass as safe name a file directly inside the program folder.
 #include "FuzzSupport.h"
 
-#include "store/Records.h"
 #include "platform/Cp932.h"
 #include "platform/TextFile.h"
+#include "store/Records.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!ThroughFiles(bytes))
         return 0;
     folder.Write("Lorvan.csv", bytes);
-    (void)SaveTypingRecordAt(when, run);
+    ShowProblems(SaveTypingRecordAt(when, run));
     FUZZ_CHECK(folder.sink.kinds.empty());
     FUZZ_CHECK(TextFile::ReadBytes(RecordLogPath()) ==
                Joined(UpdatedRecordLog(TextFile::SplitLines(bytes, TextFile::Nul::Kept), record)));

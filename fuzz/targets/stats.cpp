@@ -3,9 +3,9 @@
 // written and stays under its size bound; every line of a record log is kept, read or not.
 #include "FuzzSupport.h"
 
+#include "platform/TextFile.h"
 #include "store/RecordLog.h"
 #include "store/StatsFile.h"
-#include "platform/TextFile.h"
 
 #include <QFileInfo>
 
@@ -43,6 +43,7 @@ void CheckRecorder(std::string_view bytes)
     Stats::Table before;
     const Stats::LoadResult state = Stats::Load(Stats::StatsPath(), before);
     Stats::Recorder recorder;
+    recorder.onProblems = ShowProblems;
     recorder.RunStarted("q", InputMode::Romaji);
     JudgedKey key;
     key.expected = "k";

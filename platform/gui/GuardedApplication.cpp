@@ -1,7 +1,7 @@
 #include "platform/gui/GuardedApplication.h"
 
-#include "platform/gui/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/gui/Dialogs.h"
 
 #include <QStringList>
 #include <cerrno>

@@ -1,9 +1,9 @@
 #include "ShippedData.h"
 
 #include "TestSupport.h"
+#include "platform/TextFile.h"
 #include "store/Utils.h"
 #include "ui/KanaInput.h"
-#include "platform/TextFile.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // The shipped key maps type what a romaji input method or a JIS kana keyboard types.
 #include "ShippedData.h"
 #include "TestSupport.h"
-#include "store/Utils.h"
 #include "platform/Cp932.h"
+#include "store/Utils.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 // The shipped question list and questions: every entry names a file, every line can be typed.
 #include "ShippedData.h"
 #include "TestSupport.h"
-#include "store/Utils.h"
 #include "platform/TextFile.h"
+#include "store/Utils.h"
 
 #include <algorithm>
 #include <cstdio>

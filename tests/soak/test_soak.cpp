@@ -6,11 +6,11 @@
 // LORVAN_SOAK_STEPS sets the number of actions (default 50000); LORVAN_SOAK_SEED the random seed.
 #include "TestSupport.h"
 
-#include "ui/Panel.h"
-#include "store/Records.h"
-#include "ui/Unit1.h"
-#include "store/Utils.h"
 #include "platform/TextFile.h"
+#include "store/Records.h"
+#include "store/Utils.h"
+#include "ui/Panel.h"
+#include "ui/Unit1.h"
 
 #include <QAction>
 #include <QApplication>

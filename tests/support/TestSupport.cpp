@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
-#include "store/Utils.h"
 #include "platform/Cp932.h"
 #include "platform/TextFile.h"
+#include "store/Utils.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 #include "TestSupport.h"
 #include "ui/ProblemBoxes.h"
 
-#include "store/Utils.h"
 #include "platform/TextFile.h"
+#include "store/Utils.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

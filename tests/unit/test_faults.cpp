@@ -4,14 +4,14 @@
 #include "TestSupport.h"
 #include "ui/ProblemBoxes.h"
 
-#include "store/Records.h"
-#include "store/Settings.h"
-#include "store/StatsFile.h"
-#include "store/Utils.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/TextFile.h"
+#include "store/Records.h"
+#include "store/Settings.h"
+#include "store/StatsFile.h"
+#include "store/Utils.h"
 
 #include <QDir>
 #include <QFile>
@@ -801,19 +801,18 @@ TEST_P(HugeDataFile, IsRefusedWithTheReadErrorBoxNamingItsSize)
     EXPECT_EQ(QuestList, Lines{"K\tk.txt"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, HugeDataFile,
-                         ::testing::Values(HugeCase{"QuestionFile", "Quest/huge.txt",
-                                                    [](const std::string& path) {
-                                                        ShowProblems(LoadQuestFile(path));
-                                                    },
-                                                    "問題ファイル 読み込み中のエラー：\r\n"},
-                                           HugeCase{"KeyMap", "Env/rKeyMap.dat",
-                                                    [](const std::string&) { ShowProblems(LoadRomaKeyMap()); },
-                                                    "KeyMap読み込み中のエラー：\r"},
-                                           HugeCase{"QuestionList", "Env/QList.dat",
-                                                    [](const std::string&) { ShowProblems(LoadQuestList()); },
-                                                    "設定ファイル 読み込み中のエラー：\r\n"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Files, HugeDataFile,
+    ::testing::Values(HugeCase{"QuestionFile", "Quest/huge.txt",
+                               [](const std::string& path) { ShowProblems(LoadQuestFile(path)); },
+                               "問題ファイル 読み込み中のエラー：\r\n"},
+                      HugeCase{"KeyMap", "Env/rKeyMap.dat",
+                               [](const std::string&) { ShowProblems(LoadRomaKeyMap()); },
+                               "KeyMap読み込み中のエラー：\r"},
+                      HugeCase{"QuestionList", "Env/QList.dat",
+                               [](const std::string&) { ShowProblems(LoadQuestList()); },
+                               "設定ファイル 読み込み中のエラー：\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HugeDataFile, AFiftyMegabytePracticeTextStillLoads)
 {

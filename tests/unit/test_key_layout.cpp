@@ -1,12 +1,12 @@
 // The keyboard layout the hints follow: the lit key, its home key and its Shift on a JIS and on a
 // US keyboard, the layout told from the X keyboard map, and its setting.
-#include "core/Stats.h"
 #include "TestSupport.h"
+#include "core/Stats.h"
+#include "platform/KeyboardMap.h"
+#include "platform/x11/KeyCodes.h"
 #include "store/Utils.h"
 #include "ui/KanaInput.h"
 #include "ui/KeyboardLayout.h"
-#include "platform/KeyboardMap.h"
-#include "platform/x11/KeyCodes.h"
 
 #include <gtest/gtest.h>
 

@@ -255,9 +255,9 @@ TEST(TextLinesSearch, MatchesTheWalkFromEighteenPointsForEveryGapAndFont)
                     const TextLinesInput in = Tops(top1, top2, height1);
                     const TextLines walked = WalkedTextLines(in, height);
                     const TextLines found = FitTextLines(in, height);
-                    const std::string where = std::string(name) + " tops " +
-                                              std::to_string(top1) + "/" + std::to_string(top2) +
-                                              " height " + std::to_string(height1);
+                    const std::string where = std::string(name) + " tops " + std::to_string(top1) +
+                                              "/" + std::to_string(top2) + " height " +
+                                              std::to_string(height1);
                     ASSERT_EQ(found.fontSize, walked.fontSize) << where;
                     ASSERT_EQ(found.height, walked.height) << where;
                     ASSERT_EQ(found.top1, walked.top1) << where;

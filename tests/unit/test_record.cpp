@@ -1,12 +1,12 @@
 // The practice record log: its time text, header repair, length limit and failures.
 #include "Processes.h"
-#include "ui/ProblemBoxes.h"
 #include "TestSupport.h"
+#include "ui/ProblemBoxes.h"
 
-#include "store/Records.h"
-#include "store/Utils.h"
 #include "platform/Cp932.h"
 #include "platform/TextFile.h"
+#include "store/Records.h"
+#include "store/Utils.h"
 
 #include <QCoreApplication>
 #include <QDir>

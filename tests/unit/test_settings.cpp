@@ -1,13 +1,13 @@
 // Settings file, user name and relocation of the stored question paths.
 #include "Processes.h"
-#include "ui/ProblemBoxes.h"
 #include "TestSupport.h"
+#include "ui/ProblemBoxes.h"
 
-#include "store/Settings.h"
-#include "store/Utils.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/TextFile.h"
+#include "store/Settings.h"
+#include "store/Utils.h"
 
 #include <QDir>
 #include <QFile>

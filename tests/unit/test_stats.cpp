@@ -3,13 +3,13 @@
 // every locale's time format, and the weak-spot drill.
 #include "TestSupport.h"
 
+#include "platform/TextFile.h"
+#include "store/QuestWords.h"
 #include "store/RecordLog.h"
 #include "store/Records.h"
 #include "store/StatsFile.h"
-#include "ui/ProblemBoxes.h"
 #include "store/Utils.h"
-#include "store/QuestWords.h"
-#include "platform/TextFile.h"
+#include "ui/ProblemBoxes.h"
 
 #include <QFileInfo>
 #include <functional>

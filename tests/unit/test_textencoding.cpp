@@ -3,9 +3,9 @@
 #include "TestSupport.h"
 #include "ui/ProblemBoxes.h"
 
-#include "store/Utils.h"
 #include "platform/Cp932.h"
 #include "platform/TextEncoding.h"
+#include "store/Utils.h"
 
 #include <QString>
 #include <gtest/gtest.h>

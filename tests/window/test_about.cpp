@@ -1,8 +1,8 @@
 // The About box: its elements and the version text read from a program file.
 #include "FormFixture.h"
 
-#include "ui/About/About.h"
 #include "platform/gui/AppIcon.h"
+#include "ui/About/About.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,11 +3,11 @@
 // text on the theme's own colours follows the theme. Checked on the rendered windows.
 #include "FormFixture.h"
 
+#include "core/Stats.h"
+#include "store/Utils.h"
 #include "ui/Panel.h"
 #include "ui/RecordsCharts.h"
 #include "ui/RecordsWindow.h"
-#include "core/Stats.h"
-#include "store/Utils.h"
 
 #include <QApplication>
 #include <QImage>

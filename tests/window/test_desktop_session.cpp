@@ -2,8 +2,8 @@
 // menu entry names, and the records window on a small screen.
 #include "FormFixture.h"
 
-#include "ui/RecordsWindow.h"
 #include "store/Utils.h"
+#include "ui/RecordsWindow.h"
 
 #include <QApplication>
 #include <QDir>

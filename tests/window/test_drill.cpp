@@ -1,8 +1,8 @@
 // The practice run on the real main window: start-up, lines, keystrokes, results, commands.
 #include "FormFixture.h"
 
-#include "ui/Panel.h"
 #include "store/Utils.h"
+#include "ui/Panel.h"
 
 #include <QAction>
 #include <QFile>

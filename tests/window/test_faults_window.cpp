@@ -1,10 +1,10 @@
 // Writes that fail under the real window: the user sees the box, and the file on disk stays whole.
 #include "FormFixture.h"
 
-#include "store/Records.h"
-#include "ui/Setting.h"
-#include "store/Utils.h"
 #include "platform/TextFile.h"
+#include "store/Records.h"
+#include "store/Utils.h"
+#include "ui/Setting.h"
 
 #include <QAction>
 #include <QCoreApplication>

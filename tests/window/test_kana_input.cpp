@@ -1,9 +1,9 @@
 // Kana input on the real main window: key events with the X key codes of a JIS keyboard.
 #include "FormFixture.h"
 
-#include "ui/Panel.h"
 #include "store/Utils.h"
 #include "ui/KanaInput.h"
+#include "ui/Panel.h"
 
 #include <QApplication>
 #include <QKeyEvent>

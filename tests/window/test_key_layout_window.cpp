@@ -1,9 +1,9 @@
 // The on-screen keyboard on a JIS and on a US keyboard: the legends, the lit key, its home key and
 // its Shift lamp for the signs of the shipped texts, and the keystroke the lit key gives.
 #include "FormFixture.h"
-#include "ui/Panel.h"
-#include "store/Utils.h"
 #include "platform/x11/KeyCodes.h"
+#include "store/Utils.h"
+#include "ui/Panel.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -72,11 +72,9 @@ protected:
             KeyCodes::KeyCodeOfKeyNumber(k, form().KeyLayoutShown() == KeyLayout::Us);
         const Qt::KeyboardModifiers modifiers = shift ? Qt::ShiftModifier : Qt::NoModifier;
         const QString text(QChar::fromLatin1(character));
-        QKeyEvent press(QEvent::KeyPress, 0, modifiers, code, character, shift ? 1 : 0,
-                        text);
+        QKeyEvent press(QEvent::KeyPress, 0, modifiers, code, character, shift ? 1 : 0, text);
         QApplication::sendEvent(&form(), &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, modifiers, code, character, shift ? 1 : 0,
-                          text);
+        QKeyEvent release(QEvent::KeyRelease, 0, modifiers, code, character, shift ? 1 : 0, text);
         QApplication::sendEvent(&form(), &release);
     }
     FormFixture f;

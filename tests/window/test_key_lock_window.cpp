@@ -2,9 +2,9 @@
 // events carry the lock state, and the indicator changes when the lock key comes up.
 #include "FormFixture.h"
 
-#include "ui/Panel.h"
 #include "platform/KeyLock.h"
 #include "platform/x11/XKeys.h"
+#include "ui/Panel.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 // The on-screen keyboard of the real main window: highlighting, clicks and the hand cursor.
 #include "FormFixture.h"
 
-#include "ui/Panel.h"
 #include "store/Utils.h"
+#include "ui/Panel.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

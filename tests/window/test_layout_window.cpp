@@ -3,9 +3,9 @@
 #include "FormFixture.h"
 
 #include "core/Layout.h"
-#include "ui/Panel.h"
-#include "store/Utils.h"
 #include "platform/gui/GuardedApplication.h"
+#include "store/Utils.h"
+#include "ui/Panel.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,13 +2,13 @@
 // sequence with its refusals and failures, and the two files it writes.
 #include "FormFixture.h"
 
-#include "ui/Panel.h"
-#include "ui/Setting.h"
-#include "store/Utils.h"
 #include "platform/Cp932.h"
-#include "platform/linux/DriveType.h"
 #include "platform/IniFile.h"
 #include "platform/TextFile.h"
+#include "platform/linux/DriveType.h"
+#include "store/Utils.h"
+#include "ui/Panel.h"
+#include "ui/Setting.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -3,17 +3,17 @@
 // shipped Env, while key maps and questions are read from the program folder.
 #include "TestSupport.h"
 
-#include "ui/ProblemBoxes.h"
+#include "platform/Cp932.h"
+#include "platform/IniFile.h"
+#include "platform/TextFile.h"
 #include "store/Folders.h"
 #include "store/Records.h"
 #include "store/StatsFile.h"
 #include "store/Utils.h"
+#include "ui/ProblemBoxes.h"
 #include "ui/RecordsWindow.h"
 #include "ui/Setting.h"
 #include "ui/Unit1.h"
-#include "platform/Cp932.h"
-#include "platform/IniFile.h"
-#include "platform/TextFile.h"
 
 #include <QAction>
 #include <QCoreApplication>

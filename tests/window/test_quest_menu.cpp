@@ -4,9 +4,9 @@
 #include "FormFixture.h"
 #include "ui/ProblemBoxes.h"
 
+#include "store/Utils.h"
 #include "ui/MenuStyle.h"
 #include "ui/QuestMenuModel.h"
-#include "store/Utils.h"
 
 #include <QAction>
 #include <QApplication>

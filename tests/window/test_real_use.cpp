@@ -3,12 +3,12 @@
 // menus' check marks, stored sizes out of range and names outside the code page.
 #include "FormFixture.h"
 
+#include "platform/Cp932.h"
+#include "platform/TextFile.h"
+#include "store/Utils.h"
 #include "ui/About/About.h"
 #include "ui/Panel.h"
 #include "ui/Setting.h"
-#include "store/Utils.h"
-#include "platform/Cp932.h"
-#include "platform/TextFile.h"
 
 #include <QAction>
 #include <QApplication>

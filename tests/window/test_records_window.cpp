@@ -3,13 +3,13 @@
 // the new menu items.
 #include "FormFixture.h"
 
-#include "ui/Panel.h"
+#include "platform/TextFile.h"
 #include "store/Records.h"
-#include "ui/RecordsCharts.h"
-#include "ui/RecordsWindow.h"
 #include "store/StatsFile.h"
 #include "store/Utils.h"
-#include "platform/TextFile.h"
+#include "ui/Panel.h"
+#include "ui/RecordsCharts.h"
+#include "ui/RecordsWindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
 // Start-up of the real window with stored settings: relocation, user name and the record log.
 #include "TestSupport.h"
 
-#include "ui/Unit1.h"
-#include "store/Utils.h"
 #include "platform/TextFile.h"
+#include "store/Utils.h"
+#include "ui/Unit1.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -1,18 +1,18 @@
 // Renders the windows of Lorvan to PNG files for the README: run it under an X server (Xvfb).
 // Usage: screenshot <program folder> <output folder>
-#include "ui/About/About.h"
+#include "core/Stats.h"
+#include "setup/Unit1.h"
 #include "store/Records.h"
+#include "store/Utils.h"
+#include "ui/About/About.h"
 #include "ui/RecordsWindow.h"
 #include "ui/Setting.h"
-#include "core/Stats.h"
 #include "ui/Unit1.h"
-#include "store/Utils.h"
-#include "setup/Unit1.h"
 
 #include "platform/Cp932.h"
+#include "platform/TextFile.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/GuardedApplication.h"
-#include "platform/TextFile.h"
 
 #include <QDir>
 #include <QPixmap>

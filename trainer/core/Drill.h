@@ -126,7 +126,7 @@ private:
     bool unitUnsupported_ = false;
     InputMode unitMode_ = InputMode::Romaji;
     InputMode runMode_ = InputMode::Romaji; // the mode the run started in
-    std::size_t followed_ = 0; // index into unitKeys_
+    std::size_t followed_ = 0;              // index into unitKeys_
     std::string inputKeys_;
     std::string doneText_;
     unsigned char keyChar_ = 0;

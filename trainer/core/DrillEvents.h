@@ -8,12 +8,12 @@
 
 // One keystroke as the drill judged it.
 struct JudgedKey {
-    std::string expected;            // the next byte of the key sequence being followed
-    std::string pressed;             // the byte of the key struck (or of the key panel clicked)
-    bool hit = false;                // accepted as the next key of some sequence of the unit
-    std::string unit;                // the typing unit the keystroke belongs to, e.g. "し"
+    std::string expected;               // the next byte of the key sequence being followed
+    std::string pressed;                // the byte of the key struck (or of the key panel clicked)
+    bool hit = false;                   // accepted as the next key of some sequence of the unit
+    std::string unit;                   // the typing unit the keystroke belongs to, e.g. "し"
     InputMode mode = InputMode::Romaji; // the input mode the unit is typed in
-    std::int64_t msSincePrevious = 0; // 0 for the first keystroke of a run
+    std::int64_t msSincePrevious = 0;   // 0 for the first keystroke of a run
 };
 
 // The totals of a run that was typed through to its end.

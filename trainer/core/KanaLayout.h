@@ -6,7 +6,8 @@
 namespace KanaKeys {
 
 struct KanaChar {
-    bool isKanaKey = false; // the key carries kana (otherwise it delivers what it delivers in romaji)
+    bool isKanaKey =
+        false; // the key carries kana (otherwise it delivers what it delivers in romaji)
     unsigned char byte = 0; // the CP932 byte, 0 when the key gives no character (Shift+0)
 };
 

@@ -99,8 +99,8 @@ public:
 
     private:
         const KeyMapTable* table_;
-        std::size_t first_;  // its first field
-        std::size_t end_;    // past its last field
+        std::size_t first_;   // its first field
+        std::size_t end_;     // past its last field
         std::uint32_t start_; // where its first field begins in the text
     };
 

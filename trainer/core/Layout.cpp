@@ -1,6 +1,8 @@
 // Layout arithmetic of the main window: the text lines and the on-screen keyboard.
 #include "core/Layout.h"
 
+#include "core/Keys.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -16,7 +18,7 @@ constexpr int FirstKeyFont = 5;
 constexpr int LastKeyFontStep = 35;
 
 // The first KeyNumber of each key row; row 5 is the space bar alone.
-constexpr std::array<int, 5> RowStart = {1, 14, 26, 38, 49};
+constexpr const auto& RowStart = Utils::KeyRowStarts;
 constexpr int SpaceBar = 49;
 constexpr int KeyAboveSpaceBar = 41; // V
 constexpr int LeftShiftColumn = 38;  // Z

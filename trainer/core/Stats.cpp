@@ -3,9 +3,9 @@
 
 #include "core/Text.h"
 
+#include "core/KanaLayout.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
-#include "core/KanaLayout.h"
 
 #include <QDateTime>
 #include <algorithm>

@@ -1,8 +1,8 @@
 // The weak-spot drill: practice lines built from the learner's statistics, real words of the
 // practice texts in which the weakest units and keys occur most. Plain C++; CP932 texts.
 #pragma once
-#include "core/Stats.h"
 #include "core/KeyMaps.h"
+#include "core/Stats.h"
 
 #include <optional>
 #include <random>

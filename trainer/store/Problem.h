@@ -9,7 +9,7 @@ namespace Utils {
 struct Problem {
     enum class Kind { Warning, Error };
     Kind kind = Kind::Warning;
-    std::string text; // CP932
+    std::string text;  // CP932
     bool beep = false; // the default beep sounds before the box
 };
 using Problems = std::vector<Problem>;

@@ -1,8 +1,8 @@
 // Reading the practice record log back for the records window.
 #include "store/RecordLog.h"
 
-#include "store/Records.h"
 #include "core/Stats.h"
+#include "store/Records.h"
 #include "store/Utils.h"
 
 #include "platform/Cp932.h"

@@ -133,9 +133,9 @@ void Recorder::Save(const RunTotals& run, const Table& keys)
         if (onSaved)
             onSaved(outcome);
     } catch (const std::exception& e) {
-        Report({Utils::ErrorProblem(
-            Cp932::Text("統計の保存中のエラー。統計ファイルは前のままです。") + "\r\n\r\n" +
-            e.what())});
+        Report(
+            {Utils::ErrorProblem(Cp932::Text("統計の保存中のエラー。統計ファイルは前のままです。") +
+                                 "\r\n\r\n" + e.what())});
     }
 }
 

@@ -196,8 +196,7 @@ Problems CheckAppMove()
     AppPath = newFolder;
     SaveIniFile();
     problems.push_back(WarningProblem(
-        Cp932::Text("「Lorvan」を移動した可能性があります。\r\n\r\n設定を変更しました。"),
-        true));
+        Cp932::Text("「Lorvan」を移動した可能性があります。\r\n\r\n設定を変更しました。"), true));
     return problems;
 }
 

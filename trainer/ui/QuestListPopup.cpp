@@ -1,7 +1,7 @@
 #include "ui/QuestListPopup.h"
 
-#include "ui/QuestMenuModel.h"
 #include "platform/Cp932.h"
+#include "ui/QuestMenuModel.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>

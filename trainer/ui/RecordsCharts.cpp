@@ -2,6 +2,7 @@
 #include "ui/RecordsCharts.h"
 
 #include "store/Utils.h"
+#include "ui/Colors.h"
 
 #include <QEvent>
 #include <QHelpEvent>
@@ -13,7 +14,7 @@
 
 namespace {
 
-const QColor SpeedColor{0, 0, 255};     // the blue of the drill's next key
+const QColor SpeedColor = Colors::Blue; // the blue of the drill's next key
 const QColor AccuracyColor{0, 140, 60}; // green
 const QColor BestColor{255, 0, 0};
 
@@ -29,7 +30,7 @@ double NiceCeiling(double value)
     return 10 * step;
 }
 
-constexpr std::array<int, 5> RowStart = {1, 14, 26, 38, 49};
+constexpr const auto& RowStart = Utils::KeyRowStarts;
 
 } // namespace
 

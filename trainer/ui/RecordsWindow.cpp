@@ -1,10 +1,10 @@
 // The records window.
 #include "ui/RecordsWindow.h"
 
-#include "ui/ProblemBoxes.h"
-#include "ui/RecordsCharts.h"
 #include "store/RunStore.h"
 #include "store/Utils.h"
+#include "ui/ProblemBoxes.h"
+#include "ui/RecordsCharts.h"
 
 #include "platform/Cp932.h"
 #include "platform/gui/Dialogs.h"

@@ -2,17 +2,17 @@
 // stores them in a fixed order, "キャンセル" drops them.
 #include "ui/Setting.h"
 
+#include "platform/Cp932.h"
+#include "platform/TextFile.h"
+#include "platform/gui/ButtonKeys.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Fonts.h"
+#include "platform/gui/GuardedApplication.h"
+#include "platform/linux/DriveType.h"
 #include "store/Folders.h"
+#include "store/Utils.h"
 #include "ui/HelpPage.h"
 #include "ui/ProblemBoxes.h"
-#include "ui/Unit1.h"
-#include "store/Utils.h"
-#include "platform/gui/ButtonKeys.h"
-#include "platform/Cp932.h"
-#include "platform/gui/Dialogs.h"
-#include "platform/linux/DriveType.h"
-#include "platform/gui/GuardedApplication.h"
-#include "platform/TextFile.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

@@ -1,19 +1,19 @@
 // The main window: elements, start-up, the practice run and the keystrokes.
 #include "ui/Unit1.h"
 
-#include "ui/HelpPage.h"
-#include "ui/ProblemBoxes.h"
-#include "ui/MenuStyle.h"
-#include "ui/Panel.h"
-#include "ui/QuestListPopup.h"
-#include "ui/QuestMenuModel.h"
 #include "platform/Cp932.h"
+#include "platform/KeyLock.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/GuardedApplication.h"
+#include "platform/linux/SingleInstance.h"
+#include "ui/HelpPage.h"
 #include "ui/KanaInput.h"
 #include "ui/KeyboardLayout.h"
-#include "platform/KeyLock.h"
-#include "platform/linux/SingleInstance.h"
+#include "ui/MenuStyle.h"
+#include "ui/Panel.h"
+#include "ui/ProblemBoxes.h"
+#include "ui/QuestListPopup.h"
+#include "ui/QuestMenuModel.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -116,11 +116,6 @@ int VirtualKeyOf(const QKeyEvent* event)
 }
 
 } // namespace
-
-namespace Colors {
-QColor WindowText() { return QApplication::palette().color(QPalette::WindowText); }
-QColor ButtonFace() { return QApplication::palette().color(QPalette::Button); }
-} // namespace Colors
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 {
@@ -876,7 +871,9 @@ void TForm1::ApplyKeyLayout()
             continue;
         const KeyFace face = FaceOf(key, keyLayout_);
         panel->setText(QString::fromUtf8(face.caption));
-        panel->setToolTip(keyLayout_ == KeyLayout::Us && KeyCodes::KeyCodeOfKeyNumber(key.number, true) == KanaKeys::XKeyCodeGrave
+        panel->setToolTip(keyLayout_ == KeyLayout::Us &&
+                                  KeyCodes::KeyCodeOfKeyNumber(key.number, true) ==
+                                      KanaKeys::XKeyCodeGrave
                               ? QStringLiteral("カナ入力では ` キーで「ー」、Shift+` で「ろ」")
                               : QString());
     }

@@ -3,10 +3,11 @@
 #pragma once
 #include "core/Drill.h"
 #include "core/Layout.h"
+#include "platform/KeyLock.h"
+#include "platform/gui/Fonts.h"
 #include "store/RunStore.h"
 #include "store/Utils.h"
-#include "platform/gui/Fonts.h"
-#include "platform/KeyLock.h"
+#include "ui/Colors.h"
 
 #include <QColor>
 #include <QMainWindow>
@@ -25,22 +26,6 @@ class QTimer;
 class QuestMenuModel;
 class SingleInstance;
 class TPanel;
-
-// Colours of the drill.
-namespace Colors {
-inline const QColor SkyBlue{166, 202, 240};
-inline const QColor LightYellow{255, 255, 187};
-inline const QColor MoneyGreen{192, 220, 192};
-inline const QColor Fuchsia{255, 0, 255};
-inline const QColor Blue{0, 0, 255};
-inline const QColor Red{255, 0, 0};
-inline const QColor Silver{192, 192, 192};
-// The window-text colour on the program's own backgrounds (the silver panel, the white strip):
-// the classic dark text, since a dark theme's light text would not read there.
-inline const QColor Black{0, 0, 0};
-QColor WindowText();
-QColor ButtonFace();
-} // namespace Colors
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -203,7 +188,7 @@ private:
     QuestMenuModel* questRows_ = nullptr; // the question menu's titles and check marks
     bool positionByOs_ = false;
     bool shownOnce_ = false;
-    bool menuClosed_ = false;         // a menu closed since the last Alt: the bar keeps no letters
+    bool menuClosed_ = false; // a menu closed since the last Alt: the bar keeps no letters
     Utils::KeyLayout keyLayout_ = Utils::KeyLayout::Jis;
     Layout::WindowState layoutState_; // what the layout keeps between resizes
     struct ShownText {

@@ -1,9 +1,9 @@
 // Layout of the main window: the text lines and the on-screen keyboard follow the window size.
 #include "ui/Unit1.h"
 
-#include "ui/Panel.h"
 #include "platform/Cp932.h"
 #include "platform/gui/Dialogs.h"
+#include "ui/Panel.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,10 +1,10 @@
 // The records window, the weak-spot drill and the note beside the status text after a run.
 #include "ui/Unit1.h"
 
-#include "ui/QuestMenuModel.h"
-#include "ui/ProblemBoxes.h"
-#include "ui/RecordsWindow.h"
 #include "store/QuestWords.h"
+#include "ui/ProblemBoxes.h"
+#include "ui/QuestMenuModel.h"
+#include "ui/RecordsWindow.h"
 
 #include "platform/Cp932.h"
 #include "platform/gui/Dialogs.h"

@@ -1,13 +1,13 @@
 // The About box.
 #include "ui/About/About.h"
 
-#include "ui/Unit1.h"
-#include "platform/gui/AppIcon.h"
-#include "platform/gui/ButtonKeys.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
-#include "platform/gui/GuardedApplication.h"
 #include "platform/VersionInfo.h"
+#include "platform/gui/AppIcon.h"
+#include "platform/gui/ButtonKeys.h"
+#include "platform/gui/Fonts.h"
+#include "platform/gui/GuardedApplication.h"
 
 #include <QApplication>
 #include <QGuiApplication>
