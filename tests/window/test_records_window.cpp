@@ -555,3 +555,82 @@ TEST_F(RecordsWindowFaults, TheWeakKeysPageSaysItCoversAllQuestions)
     EXPECT_TRUE(scope->isVisibleTo(&w));
     EXPECT_EQ(Utf8(scope->text()), "すべての問題の統計です");
 }
+
+struct FirstRecordCase {
+    const char* name;
+    const char* loggedTitle; // the title of the one earlier record in the log
+    bool first;              // the note says the run is the question's first record
+};
+
+class RecordsWindowFirstRecord : public RecordsWindowTest,
+                                 public ::testing::WithParamInterface<FirstRecordCase> {};
+
+TEST_P(RecordsWindowFirstRecord, TheNoteAsksTheLogAfterTheStatisticsStartedAgain)
+{
+    RecordSave = true;
+    f.folder.Write("Lorvan.csv",
+                   Bytes({RecordLogHeader(), RecordTimeText(Morning.addDays(-1), QLocale::c()) +
+                                                 "\t" + S(GetParam().loggedTitle) + "\t0\t60\t90"}));
+    f.folder.Write("Lorvan.stats.txt", "not statistics\r\n");
+    ASSERT_TRUE(f.Show());
+    f.Form().mnuQuestList->actions()[1]->trigger();
+    ASSERT_EQ(QuestTitle, S("単語"));
+    QTest::keyClick(&f.Form(), Qt::Key_F5);
+    for (int guard = 0; guard < 50 && f.Run().Playing(); ++guard)
+        QTest::keyClick(&f.Form(), static_cast<char>(f.Run().NextKey()[0]));
+    QApplication::processEvents();
+    ASSERT_TRUE(f.folder.Exists("Lorvan.stats.txt.bad"));
+    const std::string note = Utf8(f.Form().LabelRunNote->text());
+    EXPECT_EQ(note.rfind("正確さ 100.0%", 0), 0u) << note;
+    EXPECT_EQ(note.find("この問題の初めての記録") != std::string::npos, GetParam().first) << note;
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, RecordsWindowFirstRecord,
+                         ::testing::Values(FirstRecordCase{"AnEarlierRunOfTheQuestion", "単語", false},
+                                           FirstRecordCase{"OnlyAnotherQuestion", "基礎", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RecordsWindowFaults, TheChartHasALineAndABestForEachInputMode)
+{
+    // 基礎 typed in romaji at 100 and 200 打/分 and in kana at 50; the log holds the same three.
+    Stats::Table table;
+    const auto addRun = [&](const char* when, Stats::Mode mode, std::int32_t typeCount) {
+        Stats::RunTotals run;
+        run.when = when;
+        run.questTitle = S("基礎");
+        run.mode = mode;
+        run.typeCount = typeCount;
+        run.elapsedSec = 60;
+        table.AddRun(run);
+    };
+    addRun("2026-12-14T05:00:00", Stats::Romaji, 100);
+    addRun("2026-12-15T05:00:00", Stats::Kana, 50);
+    addRun("2026-12-16T05:00:00", Stats::Romaji, 200);
+    f.folder.Write("Lorvan.stats.txt", Bytes(table.Serialize()));
+    std::vector<std::string> log{RecordLogHeader()};
+    for (const int typeCount : {100, 50, 200})
+        log.push_back(RecordTimeText(Morning, QLocale::c()) + "\t" + S("基礎") + "\t0\t60\t" +
+                      std::to_string(typeCount));
+    f.folder.Write("Lorvan.csv", Bytes(log));
+    RecordSave = true;
+    KanaMode = false;
+    QuestTitle = S("基礎");
+    TfrmRecords& w = Open();
+    const auto speeds = [&] {
+        std::vector<double> out;
+        for (const auto& run : w.ChartSpeed->Runs())
+            out.push_back(run.speed);
+        return out;
+    };
+    EXPECT_EQ(speeds(), (std::vector<double>{100, 200}));
+    EXPECT_EQ(w.ChartSpeed->BestIndex(), 1);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.PageControl->setCurrentWidget(w.ChartSpeed);
+    ASSERT_TRUE(w.rbKana->isVisible()) << "the chart's mode cannot be chosen on its page";
+    QTest::mouseClick(w.rbKana, Qt::LeftButton);
+    EXPECT_EQ(speeds(), (std::vector<double>{50}));
+    EXPECT_EQ(w.ChartSpeed->BestIndex(), 0);
+    // The table still lists every record of the log.
+    EXPECT_EQ(w.GridRecords->rowCount(), 3);
+}

@@ -140,19 +140,6 @@ std::optional<Count> ParseCountFields(const std::vector<std::string>& f, size_t 
     return c;
 }
 
-// The title cut to MaxTitleBytes without splitting a double-byte character.
-std::string KeptTitle(const std::string& title)
-{
-    size_t end = 0;
-    while (end < title.size()) {
-        const size_t step = Cp932::IsLeadByte(static_cast<unsigned char>(title[end])) ? 2 : 1;
-        if (end + step > MaxTitleBytes)
-            break;
-        end += step;
-    }
-    return title.substr(0, std::min(end, title.size()));
-}
-
 bool IsValidTime(const std::string& text)
 {
     return QDateTime::fromString(QString::fromLatin1(text.c_str()), Qt::ISODate).isValid();
@@ -183,6 +170,18 @@ std::vector<WeakSpot> Weakest(std::vector<WeakSpot> spots, std::size_t n)
 }
 
 } // namespace
+
+std::string KeptTitle(const std::string& title)
+{
+    size_t end = 0;
+    while (end < title.size()) {
+        const size_t step = Cp932::IsLeadByte(static_cast<unsigned char>(title[end])) ? 2 : 1;
+        if (end + step > MaxTitleBytes)
+            break;
+        end += step;
+    }
+    return title.substr(0, std::min(end, title.size()));
+}
 
 void Count::Add(const Count& other)
 {

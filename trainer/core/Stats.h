@@ -47,6 +47,9 @@ struct Count {
     void Add(const Count& other);
 };
 
+// A question title as the runs keep it: cut to MaxTitleBytes without splitting a character.
+std::string KeptTitle(const std::string& title);
+
 struct RunTotals {
     std::string when; // local time, "2026-12-16T05:25:03"
     std::string questTitle;

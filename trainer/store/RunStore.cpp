@@ -13,6 +13,25 @@ namespace Utils {
 
 bool RunCounts(const RunSummary& run) { return run.recordValid && RecordSave && !CdrMode; }
 
+namespace {
+
+// Whether the record log holds a run of the question besides the one just appended to it. The
+// statistics may have started again (a damaged file set aside) while the log kept every run.
+bool LogHoldsEarlierRun(const std::string& title)
+{
+    try {
+        int runs = 0;
+        for (const RecordEntry& e : LoadRecordLog())
+            if (e.readable && e.questTitle == title && ++runs > 1)
+                return true;
+    } catch (const std::exception&) {
+        // A log that cannot be read has been reported where it was written or is shown.
+    }
+    return false;
+}
+
+} // namespace
+
 RunStore::RunStore()
 {
     // The recorder hears the end of a run in the middle of the keystroke; its write waits here
@@ -35,14 +54,16 @@ void RunStore::Append(const RunSummary& run, const QDateTime& when)
     Tell(std::move(logged));
     if (!logTookIt || !stats)
         return;
-    auto write = [this, stats = std::move(stats)] { SaveStats(stats); };
+    auto write = [this, stats = std::move(stats), title = run.questTitle] {
+        SaveStats(stats, title);
+    };
     if (defer)
         defer(std::move(write));
     else
         write();
 }
 
-void RunStore::SaveStats(const std::function<void()>& write)
+void RunStore::SaveStats(const std::function<void()>& write, const std::string& title)
 {
     statsProblems_.clear();
     outcome_.reset();
@@ -50,6 +71,10 @@ void RunStore::SaveStats(const std::function<void()>& write)
     Saved saved;
     saved.problems = std::exchange(statsProblems_, {});
     saved.outcome = std::exchange(outcome_, std::nullopt);
+    // Not the first record when the log says otherwise; the speed before is then not known for
+    // the input mode, so no comparison is shown.
+    if (saved.outcome && saved.outcome->first && LogHoldsEarlierRun(title))
+        saved.outcome->first = false;
     Tell(std::move(saved));
 }
 

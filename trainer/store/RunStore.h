@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace Utils {
@@ -53,7 +54,7 @@ public:
 private:
     Stats::Recorder recorder_;
     std::function<void()> pendingStats_; // the statistics of the run that just completed
-    void SaveStats(const std::function<void()>& write);
+    void SaveStats(const std::function<void()>& write, const std::string& title);
     void Tell(Saved saved) const;
     Problems statsProblems_;
     std::optional<Stats::RunOutcome> outcome_;

@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 #include <set>
 
@@ -114,10 +115,20 @@ void TfrmRecords::CreateElements()
     LabelSummary = new QLabel(this);
     LabelSummary->setObjectName(QStringLiteral("LabelSummary"));
     LabelSummary->setTextFormat(Qt::PlainText);
+    // The input mode chooses the chart's runs and the keys: romaji and kana speeds differ.
+    rbRomaji = new QRadioButton(QStringLiteral("ローマ字入力(&R)"), this);
+    rbRomaji->setObjectName(QStringLiteral("rbRomaji"));
+    rbKana = new QRadioButton(QStringLiteral("カナ入力(&K)"), this);
+    rbKana->setObjectName(QStringLiteral("rbKana"));
+    auto* modes = new QButtonGroup(this);
+    modes->addButton(rbRomaji);
+    modes->addButton(rbKana);
     filterRow->addWidget(filterLabel);
     filterRow->addWidget(cbQuest);
     filterRow->addSpacing(12);
     filterRow->addWidget(LabelSummary, 1);
+    filterRow->addWidget(rbRomaji);
+    filterRow->addWidget(rbKana);
     root->addLayout(filterRow);
 
     PageControl = new QTabWidget(this);
@@ -146,15 +157,6 @@ void TfrmRecords::CreateElements()
     keysPage->setObjectName(QStringLiteral("TabKeys"));
     auto* keysLayout = new QVBoxLayout(keysPage);
     auto* modeRow = new QHBoxLayout;
-    rbRomaji = new QRadioButton(QStringLiteral("ローマ字入力(&R)"), keysPage);
-    rbRomaji->setObjectName(QStringLiteral("rbRomaji"));
-    rbKana = new QRadioButton(QStringLiteral("カナ入力(&K)"), keysPage);
-    rbKana->setObjectName(QStringLiteral("rbKana"));
-    auto* modes = new QButtonGroup(keysPage);
-    modes->addButton(rbRomaji);
-    modes->addButton(rbKana);
-    modeRow->addWidget(rbRomaji);
-    modeRow->addWidget(rbKana);
     modeRow->addStretch(1);
     // The statistics are kept per key, not per question: the question filter above does not
     // apply here, and the page says so.
@@ -223,8 +225,11 @@ void TfrmRecords::FormCreate()
     statsState_ = history.statsState;
     FillQuestFilter();
     FillTable();
+    {
+        const QSignalBlocker block(rbRomaji);
+        (KanaMode ? rbKana : rbRomaji)->setChecked(true);
+    }
     FillChart();
-    (KanaMode ? rbKana : rbRomaji)->setChecked(true);
     FillWeakSpots();
     GridRecords->setFocus();
 }
@@ -346,9 +351,40 @@ void TfrmRecords::FillTable()
         GridRecords->selectRow(0);
 }
 
+Stats::Mode TfrmRecords::SelectedMode() const
+{
+    return rbKana->isChecked() ? Stats::Kana : Stats::Romaji;
+}
+
 void TfrmRecords::FillChart()
 {
     const std::string title = SelectedTitle();
+    const std::string kept = Stats::KeptTitle(title);
+    const auto selected = [&](const Stats::RunTotals& r) {
+        return title.empty() || r.questTitle == kept;
+    };
+    // The statistics know each run's input mode, the log does not: their runs of the mode are
+    // plotted when they hold runs of the selection, so romaji and kana each have their own line
+    // and best. Runs only the log knows (before the statistics began) are plotted from the log.
+    const auto& keptRuns = stats_.Runs();
+    if (std::any_of(keptRuns.begin(), keptRuns.end(), selected)) {
+        const Stats::Mode mode = SelectedMode();
+        std::vector<TSpeedChart::Run> runs;
+        for (const Stats::RunTotals& r : keptRuns) {
+            if (!selected(r) || r.mode != mode)
+                continue;
+            TSpeedChart::Run run;
+            run.speed = double(r.SpeedTenths()) / 10.0;
+            run.accuracy = Stats::AccuracyPercent(r.typeCount, r.missCount);
+            const QDateTime when =
+                QDateTime::fromString(QString::fromLatin1(r.when.c_str()), Qt::ISODate);
+            run.label = when.toString(QStringLiteral("yyyy/MM/dd HH:mm")) +
+                        QStringLiteral("  ") + U(r.questTitle);
+            runs.push_back(std::move(run));
+        }
+        ChartSpeed->SetRuns(std::move(runs));
+        return;
+    }
     std::vector<TSpeedChart::Run> runs;
     for (const RecordEntry& e : records_) {
         if (!e.readable || (!title.empty() && e.questTitle != title))
@@ -364,11 +400,15 @@ void TfrmRecords::FillChart()
     ChartSpeed->SetRuns(std::move(runs));
 }
 
-void TfrmRecords::rbModeClick() { FillWeakSpots(); }
+void TfrmRecords::rbModeClick()
+{
+    FillChart();
+    FillWeakSpots();
+}
 
 void TfrmRecords::FillWeakSpots()
 {
-    const Stats::Mode mode = rbKana->isChecked() ? Stats::Kana : Stats::Romaji;
+    const Stats::Mode mode = SelectedMode();
     std::array<TKeyHeatMap::Key, TKeyHeatMap::KeyCount + 1> keys{};
     std::array<Stats::Count, TKeyHeatMap::KeyCount + 1> perKey{};
     for (int b = 0; b < 256; ++b) {

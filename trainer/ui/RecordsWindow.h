@@ -69,6 +69,7 @@ private:
     void FillQuestFilter();
     void FillTable();
     void FillChart();
+    Stats::Mode SelectedMode() const;
     void FillWeakSpots();
     void ShowRecordState();
 
