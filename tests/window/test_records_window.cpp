@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QFrame>
 #include <QHelpEvent>
 #include <QImage>
@@ -568,9 +569,9 @@ class RecordsWindowFirstRecord : public RecordsWindowTest,
 TEST_P(RecordsWindowFirstRecord, TheNoteAsksTheLogAfterTheStatisticsStartedAgain)
 {
     RecordSave = true;
-    f.folder.Write("Lorvan.csv",
-                   Bytes({RecordLogHeader(), RecordTimeText(Morning.addDays(-1), QLocale::c()) +
-                                                 "\t" + S(GetParam().loggedTitle) + "\t0\t60\t90"}));
+    f.folder.Write("Lorvan.csv", Bytes({RecordLogHeader(),
+                                        RecordTimeText(Morning.addDays(-1), QLocale::c()) + "\t" +
+                                            S(GetParam().loggedTitle) + "\t0\t60\t90"}));
     f.folder.Write("Lorvan.stats.txt", "not statistics\r\n");
     ASSERT_TRUE(f.Show());
     f.Form().mnuQuestList->actions()[1]->trigger();
@@ -586,7 +587,8 @@ TEST_P(RecordsWindowFirstRecord, TheNoteAsksTheLogAfterTheStatisticsStartedAgain
 }
 
 INSTANTIATE_TEST_SUITE_P(Logs, RecordsWindowFirstRecord,
-                         ::testing::Values(FirstRecordCase{"AnEarlierRunOfTheQuestion", "単語", false},
+                         ::testing::Values(FirstRecordCase{"AnEarlierRunOfTheQuestion", "単語",
+                                                           false},
                                            FirstRecordCase{"OnlyAnotherQuestion", "基礎", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -633,4 +635,21 @@ TEST_F(RecordsWindowFaults, TheChartHasALineAndABestForEachInputMode)
     EXPECT_EQ(w.ChartSpeed->BestIndex(), 0);
     // The table still lists every record of the log.
     EXPECT_EQ(w.GridRecords->rowCount(), 3);
+}
+
+TEST_F(RecordsWindowFaults, TheKeyMapWritesTheLegendsAsTheMainKeyboardDoes)
+{
+    RecordSave = true;
+    ASSERT_TRUE(f.Show());
+    TfrmRecords& w = Open();
+    // The key right of ^ (13), whose reverse solidus a Japanese font draws as the yen sign, and
+    // the one left of the right Shift (48).
+    for (const auto& [number, panelName] : {std::pair{13, "PAn0D"}, std::pair{48, "Pan3B"}}) {
+        const auto* panel = f.Form().findChild<QLabel*>(QString::fromLatin1(panelName));
+        ASSERT_NE(panel, nullptr) << panelName;
+        EXPECT_EQ(Utf8(w.HeatMap->KeyAt(number).caption), Utf8(panel->text())) << number;
+        EXPECT_EQ(Utf8(QFontInfo(w.HeatMap->CaptionFont()).family()),
+                  Utf8(QFontInfo(panel->font()).family()))
+            << number;
+    }
 }

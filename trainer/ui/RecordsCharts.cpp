@@ -263,13 +263,19 @@ QRect TKeyHeatMap::KeyRect(int number) const
     return {};
 }
 
+QFont TKeyHeatMap::CaptionFont() const
+{
+    QFont caption = font();
+    caption.setBold(true);
+    caption.setPixelSize(std::max(6, KeySize() * 2 / 5));
+    return caption;
+}
+
 void TKeyHeatMap::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const int v = KeySize();
-    QFont caption = font();
-    caption.setBold(true);
-    caption.setPixelSize(std::max(6, v * 2 / 5));
+    const QFont caption = CaptionFont();
     QFont small = font();
     small.setPixelSize(std::max(6, v / 3));
     for (const auto& info : Utils::KeyTable()) {

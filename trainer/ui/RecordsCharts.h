@@ -54,6 +54,8 @@ public:
     QColor KeyColor(int number) const;
     static QColor RateColor(double rate);
     QRect KeyRect(int number) const;
+    // The font of the keys' legends: the window's, in bold.
+    QFont CaptionFont() const;
     QSize minimumSizeHint() const override { return {13 * 18 + 56, 5 * 18 + 60}; }
     QSize sizeHint() const override { return {13 * 34 + 56, 5 * 34 + 60}; }
     int heightForWidth(int width) const override;

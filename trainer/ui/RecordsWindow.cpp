@@ -8,6 +8,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/Fonts.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -83,6 +84,10 @@ TfrmRecords::TfrmRecords(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmRecords"));
     setWindowTitle(QStringLiteral("練習の記録"));
     setSizeGripEnabled(true);
+    // The program's font, as the main window and the other dialogs have: the key map's legends
+    // are then drawn as the main keyboard draws them (a Japanese font shows its reverse solidus
+    // as the yen sign of the JIS key).
+    setFont(LorvanFont(9, false));
     CreateElements();
     FormCreate();
 }
@@ -378,8 +383,8 @@ void TfrmRecords::FillChart()
             run.accuracy = Stats::AccuracyPercent(r.typeCount, r.missCount);
             const QDateTime when =
                 QDateTime::fromString(QString::fromLatin1(r.when.c_str()), Qt::ISODate);
-            run.label = when.toString(QStringLiteral("yyyy/MM/dd HH:mm")) +
-                        QStringLiteral("  ") + U(r.questTitle);
+            run.label = when.toString(QStringLiteral("yyyy/MM/dd HH:mm")) + QStringLiteral("  ") +
+                        U(r.questTitle);
             runs.push_back(std::move(run));
         }
         ChartSpeed->SetRuns(std::move(runs));
