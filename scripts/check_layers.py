@@ -6,7 +6,7 @@ cannot stop a file from including a header of a layer it may not use. Each layer
 
   trainer/core     core, the code page (platform/Cp932.h, platform/Errors.h); Qt Core headers
                    except those that reach files; no file or X11 headers
-  trainer/store    core, store, the portable platform (platform/*.h, platform/linux/); Qt Core
+  trainer/store    core, store, the portable platform (platform/*.h); Qt Core
   trainer/ui       everything above, ui, platform/gui/, platform/x11/
   platform/        the portable platform; Qt Core; POSIX
   platform/gui/    the portable platform, gui; Qt Core, Gui, Widgets
@@ -63,7 +63,7 @@ def quoted_allowed(layer, inc):
     if layer == "trainer/core":
         return top == "core" or inc in CODE_PAGE
     if layer == "trainer/store":
-        return top in ("core", "store") or portable or (top == "platform" and sub == "linux")
+        return top in ("core", "store") or portable
     if layer in ("trainer/ui", "trainer"):
         return top in ("core", "store", "ui", "platform")
     if layer == "platform":
