@@ -23,14 +23,9 @@ std::string TimeNow() { return QDateTime::currentDateTime().toString(Qt::ISODate
 // A damaged or foreign file is kept under a name of its own before statistics start again.
 std::string SetAside(const std::string& path)
 {
-    for (int i = 1; i <= 99; ++i) {
-        const std::string aside = path + ".bad" + (i == 1 ? std::string() : std::to_string(i));
-        if (QFileInfo::exists(TextFile::NativePath(aside)))
-            continue;
-        if (QFile::rename(TextFile::NativePath(path), TextFile::NativePath(aside)))
-            return aside;
-        break;
-    }
+    const std::string aside = Utils::UnusedAsideName(path);
+    if (QFile::rename(TextFile::NativePath(path), TextFile::NativePath(aside)))
+        return aside;
     throw LorvanError(FormatText(Cp932::Text("ファイル %s を退避できません"), path));
 }
 

@@ -60,6 +60,10 @@ void ResetProgramState();
 std::string ProgramFile(const std::string& relative);
 // The data folder followed by a relative name such as "Env/QList.dat".
 std::string DataFile(const std::string& relative);
+// Where a file that cannot be read whole is kept before it is replaced: the first of
+// "<path>.bad", "<path>.bad2" ... "<path>.bad99" that names nothing yet. Throws LorvanError when
+// every one is taken.
+std::string UnusedAsideName(const std::string& path);
 
 // ---- Key maps and typing units ---------------------------------------------------------------
 // The same table read straight from the file's bytes (lines as TextFile::SplitLines cuts them).

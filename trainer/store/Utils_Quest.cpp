@@ -67,9 +67,7 @@ Problems WriteQuestList(const std::vector<std::string>& entries)
         // Unreadable: nothing of it was read, and the write below reports its own failure.
     }
     if (TextEncoding::ToCp932(bytes).find('\0') != std::string::npos) {
-        std::string aside = path + ".bad";
-        for (int i = 2; TextFile::FileExists(aside) && i <= 99; ++i)
-            aside = path + ".bad" + std::to_string(i);
+        const std::string aside = UnusedAsideName(path);
         TextFile::WriteBytes(aside, bytes);
         problems.push_back(WarningProblem(FormatText(
             FormatText(Cp932::Text("問題リスト %s の途中に読めない部分がありました。\r\n\r\n元の"
