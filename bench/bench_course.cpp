@@ -1,0 +1,72 @@
+// Time to generate a course lesson from the shipped word list and key maps, per track and kind of
+// stage, and to prepare a track's material (done once, when the course first makes a lesson).
+#include "core/Course.h"
+#include "core/KeyMaps.h"
+#include "platform/TextFile.h"
+#include "store/Utils.h"
+
+#include <benchmark/benchmark.h>
+#include <random>
+
+namespace {
+
+std::vector<std::string> Shipped(const char* relative)
+{
+    return TextFile::ReadLines(std::string(LORVAN_SOURCE_DATA "/") + relative);
+}
+
+const Utils::KeyMapTable& MapOf(InputMode track)
+{
+    static const Utils::KeyMapTable roma = Utils::ParseKeyMap(Shipped("Env/rKeyMap.dat"));
+    static const Utils::KeyMapTable kana = Utils::ParseKeyMap(Shipped("Env/kKeyMap.dat"));
+    return IsKana(track) ? kana : roma;
+}
+
+const Course::Material& Material()
+{
+    static const Course::Material material = [] {
+        Course::Material m;
+        m.words = Course::ParseWordList(Shipped("Course/Words.txt"));
+        for (const char* file : {"Quest/14_sentences.txt", "Quest/24_learners_sentences.txt"})
+            for (auto& line : Utils::FilterQuestLines(Shipped(file)))
+                m.sentences.push_back(line);
+        return m;
+    }();
+    return material;
+}
+
+InputMode TrackOf(const benchmark::State& state) { return InputModeOf(state.range(0) != 0); }
+
+void BM_PrepareTrack(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Course::Generator generator(TrackOf(state), MapOf(TrackOf(state)), Material());
+        benchmark::DoNotOptimize(generator);
+    }
+}
+BENCHMARK(BM_PrepareTrack)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// range(1): the stage, counted from 1; the last stages are the word and sentence stages.
+void BM_Lesson(benchmark::State& state)
+{
+    const Course::Generator generator(TrackOf(state), MapOf(TrackOf(state)), Material());
+    const std::size_t stage = static_cast<std::size_t>(state.range(1)) - 1;
+    std::mt19937 rng(1);
+    Course::Lesson previous;
+    for (auto _ : state) {
+        previous = generator.Make(stage, 0, rng, &previous);
+        benchmark::DoNotOptimize(previous);
+    }
+}
+BENCHMARK(BM_Lesson)
+    ->Args({0, 1})  // romaji: vowels and n
+    ->Args({0, 9})  // romaji: digits and signs
+    ->Args({0, 15}) // romaji: 2,000 words
+    ->Args({0, 16}) // romaji: short sentences
+    ->Args({1, 1})  // kana: the first five keys
+    ->Args({1, 16}) // kana: 2,000 words
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
