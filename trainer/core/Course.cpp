@@ -184,19 +184,8 @@ std::vector<Word> ParseWordList(const std::vector<std::string>& lines)
 }
 
 Generator::Generator(InputMode track, const Utils::KeyMapTable& map, const Material& material)
-    : track_(track), map_(map), byFirstByte_(256)
+    : track_(track), units_(map)
 {
-    for (std::uint32_t i = 0; i < map.size(); ++i) {
-        const std::string_view unit = map[i][0];
-        if (unit.empty())
-            continue; // never fits
-        const auto b0 = static_cast<unsigned char>(unit[0]);
-        if (unit.size() >= 2 && Cp932::IsLeadByte(b0))
-            byTwoBytes_[static_cast<std::uint16_t>(b0 << 8 | static_cast<unsigned char>(unit[1]))]
-                .push_back(i);
-        else
-            byFirstByte_[b0].push_back(i);
-    }
     for (const Word& word : material.words) {
         Item item = Prepare(word.reading, word.written);
         if (!item.keys.empty())
@@ -213,42 +202,11 @@ Generator::Generator(InputMode track, const Utils::KeyMapTable& map, const Mater
 
 Typed Generator::Cut(const std::string& text) const
 {
-    static const std::vector<std::uint32_t> none;
     Typed typed;
     for (std::size_t at = 0; at < text.size();) {
-        const auto b0 = static_cast<unsigned char>(text[at]);
-        const std::vector<std::uint32_t>& single = byFirstByte_[b0];
-        const std::vector<std::uint32_t>* pair = &none;
-        if (Cp932::IsLeadByte(b0) && at + 1 < text.size()) {
-            const auto found = byTwoBytes_.find(
-                static_cast<std::uint16_t>(b0 << 8 | static_cast<unsigned char>(text[at + 1])));
-            if (found != byTwoBytes_.end())
-                pair = &found->second;
-        }
-        // The rows of both lists in map order: the first that fits is the one SearchKeyMap takes.
-        std::size_t unitSize = 0;
-        std::string_view keys;
-        auto s = single.begin();
-        auto p = pair->begin();
-        while (s != single.end() || p != pair->end()) {
-            const bool takeSingle = p == pair->end() || (s != single.end() && *s < *p);
-            const std::uint32_t row = takeSingle ? *s++ : *p++;
-            const auto fields = map_[row];
-            if (text.compare(at, fields[0].size(), fields[0]) == 0) {
-                unitSize = fields[0].size();
-                keys = fields[1];
-                break;
-            }
-        }
-        if (unitSize == 0) {
-            if (Cp932::IsLeadByte(b0)) {
-                typed.covered = false; // passed over with the space bar: not typing
-                unitSize = std::min<std::size_t>(2, text.size() - at);
-            } else {
-                unitSize = 1;
-                keys = std::string_view(text).substr(at, 1);
-            }
-        }
+        const Utils::UnitIndex::Found unit = units_.At(text, at);
+        const std::size_t unitSize = unit.size;
+        typed.covered = typed.covered && !unit.unsupported;
         for (std::size_t i = at; i < at + unitSize; ++i) {
             const auto lead = static_cast<unsigned char>(text[i]);
             if (!Cp932::IsLeadByte(lead) || i + 1 >= text.size())
@@ -257,7 +215,7 @@ Typed Generator::Cut(const std::string& text) const
             typed.hasSmall = typed.hasSmall || IsSmallKana(lead, trail);
             typed.hasKatakana = typed.hasKatakana || IsKatakana(lead, trail);
         }
-        typed.keys += keys;
+        typed.keys += unit.keys;
         at += unitSize;
     }
     return typed;

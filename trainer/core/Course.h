@@ -5,6 +5,7 @@
 #pragma once
 #include "core/InputMode.h"
 #include "core/KeyMapTable.h"
+#include "core/UnitIndex.h"
 
 #include <bitset>
 #include <cstddef>
@@ -119,11 +120,7 @@ private:
     Lesson Compose(std::size_t stage, int lesson, std::mt19937& rng) const;
 
     InputMode track_;
-    const Utils::KeyMapTable& map_;
-    // Rows of the map by the bytes a unit text starts with, in map order: the first row that fits
-    // is found without trying every row.
-    std::unordered_map<std::uint16_t, std::vector<std::uint32_t>> byTwoBytes_;
-    std::vector<std::vector<std::uint32_t>> byFirstByte_;
+    Utils::UnitIndex units_;
     std::vector<Item> words_;     // in rank order, covered by the map
     std::vector<Item> sentences_; // covered by the map
 };
