@@ -27,7 +27,11 @@ const Course::Material& Material()
     static const Course::Material material = [] {
         Course::Material m;
         m.words = Course::ParseWordList(Shipped("Course/Words.txt"));
-        for (const char* file : {"Quest/14_sentences.txt", "Quest/24_learners_sentences.txt"})
+        for (const char* file :
+             {"Quest/14_sentences.txt", "Quest/15_conversation.txt", "Quest/16_daily_life.txt",
+              "Quest/17_prose_lamp.txt", "Quest/18_prose_bakery.txt", "Quest/19_prose_library.txt",
+              "Quest/20_prose_bicycle.txt", "Quest/24_learners_sentences.txt",
+              "Quest/32_kana_sentences.txt"})
             for (auto& line : Utils::FilterQuestLines(Shipped(file)))
                 m.sentences.push_back(line);
         return m;
@@ -57,6 +61,9 @@ void BM_Lesson(benchmark::State& state)
         previous = generator.Make(stage, 0, rng, &previous);
         benchmark::DoNotOptimize(previous);
     }
+    if (previous.lines.empty())
+        state.SkipWithError("no lesson made");
+    state.counters["lines"] = static_cast<double>(previous.lines.size());
 }
 BENCHMARK(BM_Lesson)
     ->Args({0, 1})  // romaji: vowels and n

@@ -203,6 +203,23 @@ TEST_P(ShippedCourse, NoLessonComesTwiceInARow)
     }
 }
 
+// A timed test holds more than anyone types in its minutes, every line typed with the keys shown.
+TEST_P(ShippedCourse, ATimedTestIsTypeableAndOutlastsItsClock)
+{
+    const Course::Generator generator(GetParam(), MapOf(GetParam()), ShippedMaterial());
+    std::mt19937 rng(9);
+    const Course::Lesson test = generator.MakeTest(3, rng);
+    size_t strokes = 0;
+    for (const std::string& line : test.lines) {
+        const std::string typed = Typed(line);
+        EXPECT_LE(typed.size(), 40u);
+        const std::string keys = ShippedData::ShownKeys(typed);
+        EXPECT_EQ(ShippedData::TypeThrough(typed, keys), "") << U8(typed);
+        strokes += keys.size();
+    }
+    EXPECT_GE(strokes, 3u * Course::TestKeysPerMinute);
+}
+
 INSTANTIATE_TEST_SUITE_P(Tracks, ShippedCourse,
                          ::testing::Values(InputMode::Romaji, InputMode::Kana),
                          [](const auto& info) {

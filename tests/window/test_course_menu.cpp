@@ -178,6 +178,43 @@ TEST_F(CourseMenuTest, ALessonIsJudgedByItsTimeFromTheFirstKeystrokeToTheLast)
         << f.boxes.boxes[0].text;
 }
 
+// A timed test: frequent words in the current input mode; the clock starts with the first
+// keystroke and ends the run; the result gives kana and keystrokes a minute, accuracy and the
+// comparison with the best.
+TEST_F(CourseMenuTest, ATimedTestIsEndedByTheClockAndComparedWithTheBest)
+{
+    ASSERT_TRUE(f.Show());
+    CourseMenu& course = *f.Form().CourseLessons();
+    QAction* oneMinute = f.Form().findChild<QAction*>(QStringLiteral("mnuTest1"));
+    ASSERT_TRUE(oneMinute);
+    EXPECT_EQ(Utf8(oneMinute->text()), "タイムテスト 1分(&1)");
+    const auto typeKeys = [&](int keys) {
+        oneMinute->trigger();
+        EXPECT_EQ(U8(QuestTitle), "タイムテスト 1分（ローマ字入力）");
+        QTest::keyClick(&f.Form(), Qt::Key_F5);
+        EXPECT_EQ(course.TestClockMs(), -1); // not before the first key
+        for (int i = 0; i < keys; ++i)
+            QTest::keyClick(&f.Form(), static_cast<char>(f.Run().NextKey()[0]));
+        EXPECT_EQ(course.TestClockMs(), 60'000);
+        course.EndTest(); // as the clock's timeout does
+        EXPECT_FALSE(f.Run().Playing());
+    };
+    typeKeys(120);
+    ASSERT_EQ(f.boxes.boxes.size(), 1u);
+    const std::string first = f.boxes.boxes[0].text;
+    EXPECT_EQ(first.rfind("タイムテスト 1分（ローマ字入力）：かな ", 0), 0u) << first;
+    EXPECT_NE(first.find("字/分、120.0打/分、正確さ 100.0%。このテストの最初の記録です。"),
+              std::string::npos)
+        << first;
+    typeKeys(60);
+    ASSERT_EQ(f.boxes.boxes.size(), 2u);
+    EXPECT_NE(f.boxes.boxes[1].text.find("60.0打/分、正確さ 100.0%。自己ベストは 120.0打/分です。"),
+              std::string::npos)
+        << f.boxes.boxes[1].text;
+    // No record of a run stopped by the clock, as of any stopped run.
+    EXPECT_FALSE(f.folder.Exists("Lorvan.csv"));
+}
+
 class CourseWithoutWordList : public CourseMenuTest {
 protected:
     void SetUp() override {}

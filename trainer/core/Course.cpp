@@ -312,7 +312,8 @@ std::vector<Generator::Pick> Generator::Pool(std::size_t stage, int lesson) cons
     return pool;
 }
 
-Lesson Generator::Compose(std::size_t stage, int lesson, std::mt19937& rng) const
+Lesson Generator::Compose(std::size_t stage, int lesson, std::mt19937& rng,
+                          std::size_t strokesWanted) const
 {
     const Stage& s = Plan(track_)[stage];
     const KeySet taught = KeysTaught(track_, stage);
@@ -382,7 +383,9 @@ Lesson Generator::Compose(std::size_t stage, int lesson, std::mt19937& rng) cons
     if (pool.empty())
         return out;
 
-    const std::size_t target = static_cast<std::size_t>(std::max(1, s.targetKpm) * LessonMinutes);
+    const std::size_t target =
+        strokesWanted ? strokesWanted
+                      : static_cast<std::size_t>(std::max(1, s.targetKpm) * LessonMinutes);
     std::size_t strokes = 0;
     std::string typed, shown;
     bool differs = false; // the line shows a written form other than its kana
@@ -426,6 +429,20 @@ Lesson Generator::Compose(std::size_t stage, int lesson, std::mt19937& rng) cons
     }
     flush();
     return out;
+}
+
+Lesson Generator::MakeTest(int minutes, std::mt19937& rng) const
+{
+    const auto& plan = Plan(track_);
+    std::size_t stage = 0;
+    while (stage + 1 < plan.size() &&
+           !(plan[stage].kind == Kind::Words && plan[stage].wordLimit >= 1000))
+        ++stage;
+    Lesson test = Compose(stage, LessonsPerStage - 1, rng,
+                          static_cast<std::size_t>(std::max(1, minutes) * TestKeysPerMinute));
+    test.title = Cp932::Text("タイムテスト ") + std::to_string(minutes) +
+                 Cp932::Text(IsKana(track_) ? "分（カナ入力）" : "分（ローマ字入力）");
+    return test;
 }
 
 Lesson Generator::Make(std::size_t stage, int lesson, std::mt19937& rng,

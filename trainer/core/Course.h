@@ -22,6 +22,10 @@ constexpr double PassAccuracy = 96.0;
 constexpr int LessonsPerStage = 3;
 // Minutes of typing a lesson holds at the stage's speed target.
 constexpr double LessonMinutes = 2.5;
+// The lengths of the timed tests, in minutes.
+constexpr int TestMinutes[] = {1, 3, 5};
+// A test holds more text than this many keystrokes a minute can type.
+constexpr int TestKeysPerMinute = 600;
 
 enum class Kind {
     Keys,      // new letters or kana keys; words without small kana and katakana
@@ -95,6 +99,10 @@ public:
     Lesson Make(std::size_t stage, int lesson, std::mt19937& rng,
                 const Lesson* previous = nullptr) const;
 
+    // A timed test: frequent words (those of the 1,000-word stage), more than anyone types in
+    // `minutes` (600 keystrokes a minute); the clock ends it.
+    Lesson MakeTest(int minutes, std::mt19937& rng) const;
+
     // The units of a text as SearchKeyMap cuts them, and their shown keys.
     Typed Cut(const std::string& text) const;
     // Words of the list that the stage may use (taught keys, its kind and word limit).
@@ -117,7 +125,8 @@ private:
     bool Allowed(const Item& item, std::size_t stage, const KeySet& taught) const;
     std::vector<Pick> Pool(std::size_t stage, int lesson) const;
     std::vector<Item> Syllables(std::size_t stage) const;
-    Lesson Compose(std::size_t stage, int lesson, std::mt19937& rng) const;
+    // `strokes`: the keystrokes wanted; 0 for the lesson's minutes at the stage's target.
+    Lesson Compose(std::size_t stage, int lesson, std::mt19937& rng, std::size_t strokes = 0) const;
 
     InputMode track_;
     Utils::UnitIndex units_;

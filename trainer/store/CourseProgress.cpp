@@ -1,6 +1,7 @@
 // Course progress in the learner's history database, or in the session's memory.
 #include "store/CourseProgress.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -20,6 +21,9 @@ std::string LessonId(std::size_t stage, int lesson)
     return id;
 }
 
+std::string TestTrackName(InputMode mode) { return TrackName(mode) + "-test"; }
+std::string TestId(int minutes) { return std::to_string(minutes) + "min"; }
+
 namespace {
 
 // The lessons passed in this session: what the course shows when there is no history to keep
@@ -37,10 +41,23 @@ public:
             passed_[TrackName(track)].insert(lessonId);
         return {};
     }
+    Utils::Problems RecordTest(InputMode mode, int minutes, std::int64_t speedTenths,
+                               double) override
+    {
+        auto& best = best_[TestTrackName(mode) + TestId(minutes)];
+        best = std::max(best, speedTenths);
+        return {};
+    }
+    std::optional<std::int64_t> BestTest(InputMode mode, int minutes, Utils::Problems&) override
+    {
+        const auto found = best_.find(TestTrackName(mode) + TestId(minutes));
+        return found == best_.end() ? std::nullopt : std::optional<std::int64_t>(found->second);
+    }
     bool Kept() const override { return false; }
 
 private:
     std::map<std::string, std::set<std::string>> passed_;
+    std::map<std::string, std::int64_t> best_;
 };
 
 #ifdef LORVAN_COURSE_HISTORY
@@ -61,13 +78,41 @@ public:
     Utils::Problems RecordLesson(InputMode track, const std::string& lessonId, bool passed,
                                  std::int64_t speedTenths, double accuracyPercent) override
     {
+        return Record(TrackName(track), lessonId, passed, speedTenths, accuracyPercent);
+    }
+    Utils::Problems RecordTest(InputMode mode, int minutes, std::int64_t speedTenths,
+                               double accuracyPercent) override
+    {
+        return Record(TestTrackName(mode), TestId(minutes), false, speedTenths, accuracyPercent);
+    }
+    std::optional<std::int64_t> BestTest(InputMode mode, int minutes,
+                                         Utils::Problems& problems) override
+    {
+        try {
+            const auto db = History::Database::Open(
+                History::HistoryPath(), History::Database::Access::ReadOnly, notices_, problems);
+            if (!db)
+                return std::nullopt;
+            const auto best = db->BestResult(TestTrackName(mode), TestId(minutes));
+            return best ? std::optional<std::int64_t>(best->speedTenths) : std::nullopt;
+        } catch (const std::exception& e) {
+            problems.push_back(Utils::ErrorProblem(e.what()));
+            return std::nullopt;
+        }
+    }
+    bool Kept() const override { return true; }
+
+private:
+    Utils::Problems Record(const std::string& track, const std::string& lessonId, bool passed,
+                           std::int64_t speedTenths, double accuracyPercent)
+    {
         Utils::Problems problems;
         const auto db = History::Database::Open(
             History::HistoryPath(), History::Database::Access::ReadWrite, notices_, problems);
         if (!db)
             return problems;
         History::LessonResult result;
-        result.track = TrackName(track);
+        result.track = track;
         result.lessonId = lessonId;
         result.passed = passed;
         result.speedTenths = speedTenths;
@@ -76,9 +121,7 @@ public:
             problems.push_back(std::move(p));
         return problems;
     }
-    bool Kept() const override { return true; }
 
-private:
     History::Notices notices_;
 };
 #endif

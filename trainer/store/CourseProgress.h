@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -16,6 +17,9 @@ namespace Course {
 std::string TrackName(InputMode track);
 // "03-2": the third stage's second lesson (stage and lesson counted from 0).
 std::string LessonId(std::size_t stage, int lesson);
+// The timed tests' track in the history ("romaji-test") and a test's id ("3min").
+std::string TestTrackName(InputMode mode);
+std::string TestId(int minutes);
 
 class Progress {
 public:
@@ -25,6 +29,11 @@ public:
     [[nodiscard]] virtual Utils::Problems RecordLesson(InputMode track, const std::string& lessonId,
                                                        bool passed, std::int64_t speedTenths,
                                                        double accuracyPercent) = 0;
+    // The timed tests: every result kept, the best speed (keystrokes a minute, in tenths) read.
+    [[nodiscard]] virtual Utils::Problems
+    RecordTest(InputMode mode, int minutes, std::int64_t speedTenths, double accuracyPercent) = 0;
+    virtual std::optional<std::int64_t> BestTest(InputMode mode, int minutes,
+                                                 Utils::Problems& problems) = 0;
     // True when the progress outlives the session.
     virtual bool Kept() const = 0;
 };

@@ -52,6 +52,15 @@ CourseMenu::CourseMenu(TForm1* form, QMenu* menu)
         connect(trackMenus_[Index(track)], &QMenu::aboutToShow, this,
                 [this, track] { ShowMarks(track); });
     }
+    menu->addSeparator();
+    for (const int minutes : Course::TestMinutes) {
+        QAction* item = menu->addAction(QStringLiteral("タイムテスト %1分(&%1)").arg(minutes));
+        item->setObjectName(QStringLiteral("mnuTest%1").arg(minutes));
+        connect(item, &QAction::triggered, this, [this, minutes] { ChooseTest(minutes); });
+    }
+    testClock_ = new QTimer(this);
+    testClock_->setSingleShot(true);
+    connect(testClock_, &QTimer::timeout, this, &CourseMenu::EndTest);
     form_->Engine().AddListener(this);
 }
 
@@ -134,6 +143,7 @@ void CourseMenu::ChooseLesson(InputMode track, std::size_t stage, int lesson)
     if (Utils::KanaMode != IsKana(track))
         form_->TempSetting(form_->PanKana);
     chosen_ = Chosen{track, stage, lesson, made.title};
+    test_.reset();
     form_->LoadGeneratedQuest(made.title, made.lines);
 }
 
@@ -149,13 +159,110 @@ std::optional<std::pair<std::size_t, int>> CourseMenu::NextLesson(InputMode trac
 
 void CourseMenu::KeyJudged(const JudgedKey& key)
 {
-    if (running_)
+    if (running_ || testRunning_)
         typedMs_ += key.msSincePrevious; // 0 for the run's first keystroke
+    // A test's clock starts with its first keystroke (RunStarted stopped it).
+    if (testRunning_ && !testClock_->isActive())
+        testClock_->start(testRunning_->minutes * 60'000);
+}
+
+int CourseMenu::TestClockMs() const { return testClock_->isActive() ? testClock_->interval() : -1; }
+
+void CourseMenu::ChooseTest(int minutes)
+{
+    const InputMode mode = InputModeOf(Utils::KanaMode);
+    Course::Lesson made = GeneratorOf(mode)->MakeTest(minutes, rng_);
+    if (made.lines.empty()) {
+        Dialogs::ShowInformation(
+            Cp932::Text("テストを作る単語がありません。コースの単語リストを確かめてください。"));
+        return;
+    }
+    chosen_.reset();
+    test_ = Test{mode, minutes, made.title};
+    form_->LoadGeneratedQuest(made.title, made.lines);
+}
+
+namespace {
+// Characters of a CP932 text, the blanks between words left out.
+std::int32_t CharactersOf(const std::string& text)
+{
+    static const std::string blank = Cp932::Text("　");
+    std::int32_t n = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text.compare(i, blank.size(), blank) == 0) {
+            i += blank.size();
+            continue;
+        }
+        i += Cp932::IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+        ++n;
+    }
+    return n;
+}
+} // namespace
+
+void CourseMenu::EndTest()
+{
+    if (!testRunning_ || !form_->Engine().Playing())
+        return;
+    const Test test = *testRunning_;
+    testRunning_.reset();
+    const Drill& drill = form_->Engine();
+    // The lines typed to their end, and the typed part of the line in hand.
+    std::int32_t kana = CharactersOf(drill.DoneText());
+    for (std::int32_t i = 0; i + 1 < drill.LineIndex(); ++i) {
+        const std::string& line = drill.Lines()[static_cast<std::size_t>(i)];
+        kana += CharactersOf(line.substr(0, line.find('\t')));
+    }
+    const std::int32_t keys = drill.TypeCount();
+    const std::int32_t misses = drill.MissCount();
+    form_->GameStop();
+    ShowTestResult(test, kana, keys, misses, std::int64_t(test.minutes) * 60'000);
+}
+
+void CourseMenu::ShowTestResult(const Test& test, std::int32_t kana, std::int32_t keys,
+                                std::int32_t misses, std::int64_t ms)
+{
+    const double minutes = double(ms) / 60'000.0;
+    const double accuracy = Stats::AccuracyPercent(keys, misses).value_or(0.0);
+    const std::int64_t tenths = ms > 0 ? std::int64_t(keys) * 600'000 / ms : 0;
+    Utils::Problems problems;
+    const std::optional<std::int64_t> best = progress_->BestTest(test.mode, test.minutes, problems);
+    for (auto& p : progress_->RecordTest(test.mode, test.minutes, tenths, accuracy))
+        problems.push_back(std::move(p));
+    ShowProblems(problems);
+    QString compared;
+    if (!best)
+        compared = QStringLiteral("このテストの最初の記録です。");
+    else if (tenths > *best)
+        compared = QStringLiteral("自己ベストです（これまで %1打/分）。")
+                       .arg(double(*best) / 10.0, 0, 'f', 1);
+    else
+        compared =
+            QStringLiteral("自己ベストは %1打/分です。").arg(double(*best) / 10.0, 0, 'f', 1);
+    Dialogs::ShowInformation(
+        Cp932::FromUnicode(QStringLiteral("%1：かな %2字/分、%3打/分、正確さ %4%。%5")
+                               .arg(Cp932::ToUnicode(test.title))
+                               .arg(double(kana) / minutes, 0, 'f', 1)
+                               .arg(double(tenths) / 10.0, 0, 'f', 1)
+                               .arg(accuracy, 0, 'f', 1)
+                               .arg(compared)));
+}
+
+void CourseMenu::RunAbandoned()
+{
+    running_.reset();
+    testRunning_.reset();
+    testClock_->stop();
 }
 
 void CourseMenu::RunStarted(const std::string& questTitle, InputMode mode)
 {
     typedMs_ = 0;
+    testRunning_.reset();
+    testClock_->stop();
+    if (test_ && test_->title == questTitle && Utils::QuestTitle == questTitle &&
+        test_->mode == mode)
+        testRunning_ = test_;
     // Only a run of the lesson in hand, in its track's mode, counts for the course.
     running_.reset();
     if (chosen_ && chosen_->title == questTitle && chosen_->track == mode &&
@@ -165,14 +272,27 @@ void CourseMenu::RunStarted(const std::string& questTitle, InputMode mode)
 
 void CourseMenu::RunCompleted(const RunSummary& summary)
 {
+    if (testRunning_) {
+        // Typed to the end before the clock: the time is the typing's own.
+        const Test test = *testRunning_;
+        testRunning_.reset();
+        testClock_->stop();
+        std::int32_t kana = 0;
+        for (const std::string& line : form_->Engine().Lines())
+            kana += CharactersOf(line.substr(0, line.find('\t')));
+        const std::int64_t ms = typedMs_ > 0 ? typedMs_ : 1;
+        QTimer::singleShot(0, this, [this, test, kana, summary, ms] {
+            ShowTestResult(test, kana, summary.typeCount, summary.missCount, ms);
+        });
+        return;
+    }
     if (!running_ || running_->title != summary.questTitle)
         return;
     const Chosen lesson = *running_;
     running_.reset();
     // After the window has shown the run's end: a box must not come inside the keystroke.
-    QTimer::singleShot(0, this, [this, lesson, summary, ms = typedMs_] {
-        Judge(lesson, summary, ms);
-    });
+    QTimer::singleShot(0, this,
+                       [this, lesson, summary, ms = typedMs_] { Judge(lesson, summary, ms); });
 }
 
 void CourseMenu::Judge(const Chosen& lesson, const RunSummary& summary, std::int64_t typedMs)
@@ -182,9 +302,9 @@ void CourseMenu::Judge(const Chosen& lesson, const RunSummary& summary, std::int
         Stats::AccuracyPercent(summary.typeCount, summary.missCount).value_or(0.0);
     // The exact speed: keystrokes over the time from the first to the last (a run of a single
     // keystroke, or one typed within a millisecond, by the clock's seconds).
-    const std::int64_t tenths =
-        typedMs > 0 ? std::int64_t(summary.typeCount) * 600'000 / typedMs
-                    : Utils::SpeedTenths(summary.typeCount, summary.elapsedSec);
+    const std::int64_t tenths = typedMs > 0
+                                    ? std::int64_t(summary.typeCount) * 600'000 / typedMs
+                                    : Utils::SpeedTenths(summary.typeCount, summary.elapsedSec);
     const bool passed = Course::Passed(stage, accuracy, double(tenths) / 10.0);
     ShowProblems(progress_->RecordLesson(
         lesson.track, Course::LessonId(lesson.stage, lesson.lesson), passed, tenths, accuracy));

@@ -26,6 +26,15 @@ public:
     // Makes a lesson the current question, as its menu item does.
     void ChooseLesson(InputMode track, std::size_t stage, int lesson);
     QMenu* TrackMenu(InputMode track) const { return trackMenus_[Index(track)]; }
+    // Makes a timed test of frequent words in the current input mode the question: F5 starts
+    // it, the clock ends it `minutes` after the first keystroke.
+    void ChooseTest(int minutes);
+    // The clock of a test in progress has run out: the run is stopped and the result shown.
+    void EndTest();
+    bool TestRunning() const { return testRunning_.has_value(); }
+    // The length of the test's clock in milliseconds while it runs; -1 when it is not running.
+    int TestClockMs() const;
+
     // The lesson after this one, or nothing after the track's last.
     static std::optional<std::pair<std::size_t, int>> NextLesson(InputMode track, std::size_t stage,
                                                                  int lesson);
@@ -34,6 +43,7 @@ public:
     void KeyJudged(const JudgedKey& key) override;
     void RunStarted(const std::string& questTitle, InputMode mode) override;
     void RunCompleted(const RunSummary& summary) override;
+    void RunAbandoned() override;
 
 private:
     struct Chosen {
@@ -57,5 +67,15 @@ private:
     std::optional<Chosen> chosen_;           // the lesson in hand
     std::optional<Chosen> running_;          // the lesson being typed
     std::int64_t typedMs_ = 0;               // its first keystroke to the last so far
+    struct Test {
+        InputMode mode = InputMode::Romaji;
+        int minutes = 1;
+        std::string title;
+    };
+    std::optional<Test> test_;        // the timed test in hand
+    std::optional<Test> testRunning_; // the timed test being typed
+    class QTimer* testClock_ = nullptr;
+    void ShowTestResult(const Test& test, std::int32_t kana, std::int32_t keys, std::int32_t misses,
+                        std::int64_t ms);
     std::mt19937 rng_;
 };
