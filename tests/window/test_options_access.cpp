@@ -19,6 +19,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+
 namespace {
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
@@ -228,4 +231,33 @@ TEST_F(OptionsAccessTest, TheListShowsWhenItHasTheFocus)
     d.edtQuestFile->setFocus(Qt::TabFocusReason);
     const QImage unfocusedEmptySelection = d.ListQuest->grab().toImage();
     EXPECT_NE(focusedEmptySelection, unfocusedEmptySelection);
+}
+
+// A walk of the whole tree on either page: nothing without a role, no visible control without a
+// name, the pages named after their tabs.
+TEST_F(OptionsAccessTest, NoVisibleControlInTheTreeIsUnnamed)
+{
+    TfrmSetting& d = Open();
+    ASSERT_TRUE(Show());
+    const std::set<QAccessible::Role> controls = {
+        QAccessible::Button,   QAccessible::CheckBox,   QAccessible::EditableText,
+        QAccessible::ComboBox, QAccessible::List,       QAccessible::ListItem,
+        QAccessible::PageTab,  QAccessible::PageTabList};
+    std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+        QObject* object = node->object();
+        const std::string what = object ? Utf8(object->objectName()) : "(item)";
+        EXPECT_NE(node->role(), QAccessible::NoRole) << what;
+        if (!node->state().invisible && controls.count(node->role()))
+            EXPECT_FALSE(node->text(QAccessible::Name).isEmpty()) << what << " has no name";
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i));
+    };
+    for (int page = 0; page < 2; ++page) {
+        d.PageControl1->setCurrentIndex(page);
+        walk(QAccessible::queryAccessibleInterface(&d));
+    }
+    EXPECT_EQ(Utf8(QAccessible::queryAccessibleInterface(d.TabSheet1)->text(QAccessible::Name)),
+              "タイピング問題");
+    EXPECT_EQ(Utf8(QAccessible::queryAccessibleInterface(d.TabSheet2)->text(QAccessible::Name)),
+              "その他");
 }

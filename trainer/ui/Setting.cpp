@@ -159,6 +159,9 @@ void TfrmSetting::CreateElements()
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
     PageControl1->addTab(TabSheet1, QStringLiteral("タイピング問題"));
     PageControl1->addTab(TabSheet2, QStringLiteral("その他"));
+    // A screen reader announces a page by its tab's caption.
+    TabSheet1->setAccessibleName(PageControl1->tabText(0));
+    TabSheet2->setAccessibleName(PageControl1->tabText(1));
     CreateQuestPage();
     CreateOptionsPage();
 
