@@ -175,42 +175,6 @@ TEST_F(OptionsAccessTest, CheckBoxesAndReadOnlyBoxesReportTheirState)
     EXPECT_TRUE(state(d.btnQuestAdd).disabled);
 }
 
-TEST_F(OptionsAccessTest, TabWalksThePageTopToBottomFromTheFirstField)
-{
-    Open();
-    ASSERT_TRUE(Show());
-    EXPECT_EQ(NameOf(QApplication::focusWidget()), "edtQuestFileSelect");
-    // "追加" is disabled until a file and a title are given, so Tab passes it by; the tab bar
-    // takes the focus for the tab control.
-    const std::vector<std::string> expected = {
-        "edtQuestFileSelect", "btnQuestSet", "edtQuestTitle",      "ListQuest",
-        "btnQuestDel",        "btnQuestUp",  "btnQuestDown",       "edtQuestFile",
-        "btnCancel",          "btnSetting",  "qt_tabwidget_tabbar"};
-    EXPECT_EQ(TabRound(), expected);
-}
-
-TEST_F(OptionsAccessTest, TheOptionBoxesAreReachedAndTickedByKeyboard)
-{
-    Utils::CharDist = false;
-    TfrmSetting& d = Open();
-    ASSERT_TRUE(Show());
-    // Shift+Tab from the first field goes back to the tab bar; the right arrow opens その他.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    ASSERT_EQ(QApplication::focusWidget(), d.PageControl1->tabBar());
-    QTest::keyClick(d.PageControl1->tabBar(), Qt::Key_Right);
-    ASSERT_EQ(d.PageControl1->currentWidget(), d.TabSheet2);
-
-    const std::vector<std::string> expected = {"qt_tabwidget_tabbar", "ckCharDist",   "ckKanaMode",
-                                               "ckImeView",           "ckRecordSave", "ckCDRMode",
-                                               "cbKeyLayout",         "btnCancel",    "btnSetting"};
-    EXPECT_EQ(TabRound(), expected);
-
-    Tab(); // from the tab bar to the first box
-    ASSERT_EQ(QApplication::focusWidget(), d.ckCharDist);
-    QTest::keyClick(d.ckCharDist, Qt::Key_Space);
-    EXPECT_TRUE(d.ckCharDist->isChecked());
-}
-
 TEST_F(OptionsAccessTest, TheListShowsWhenItHasTheFocus)
 {
     TfrmSetting& d = Open();

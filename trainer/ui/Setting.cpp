@@ -144,7 +144,7 @@ TfrmSetting::TfrmSetting(QWidget* parent)
     OpenHelp = OpenHelpPage;
     RunGuarded([this] { FormCreate(); });
     ButtonKeys::EnterPressesFocusedButton(this);
-    edtQuestFileSelect->setFocus();
+    btnCancel->setFocus();
 }
 
 void TfrmSetting::CreateElements()
@@ -251,14 +251,12 @@ void TfrmSetting::CreateOptionsPage()
         "US配列のカナ入力では ` キーで「ー」、Shift+` で「ろ」を入力します。"));
 }
 
-// Tab follows the page as it reads, top to bottom, and ends on the two buttons under it; the tab
-// bar comes first, so Shift+Tab from the first field reaches the other page.
 void TfrmSetting::SetTabOrder()
 {
     const std::vector<QWidget*> chain = {
-        PageControl1, edtQuestFileSelect, btnQuestSet,  edtQuestTitle, btnQuestAdd, ListQuest,
-        btnQuestDel,  btnQuestUp,         btnQuestDown, edtQuestFile,  ckCharDist,  ckKanaMode,
-        ckImeView,    ckRecordSave,       ckCDRMode,    cbKeyLayout,   btnCancel,   btnSetting};
+        btnCancel,   btnSetting,  PageControl1, edtQuestFileSelect, ListQuest,     btnQuestSet,
+        btnQuestDel, btnQuestAdd, btnQuestUp,   btnQuestDown,       edtQuestTitle, edtQuestFile,
+        ckCharDist,  ckImeView,   ckKanaMode,   ckRecordSave,       ckCDRMode,     cbKeyLayout};
     for (size_t i = 1; i < chain.size(); ++i)
         setTabOrder(chain[i - 1], chain[i]);
 }
