@@ -215,6 +215,34 @@ TEST_F(CourseMenuTest, ATimedTestIsEndedByTheClockAndComparedWithTheBest)
     EXPECT_FALSE(f.folder.Exists("Lorvan.csv"));
 }
 
+// The meanings of the line's words, on demand: the written form, its reading and the gloss.
+TEST_F(CourseMenuTest, TheMeaningsOfTheLinesWordsAreShownOnDemand)
+{
+    QAction* meanings = f.Form().findChild<QAction*>(QStringLiteral("mnuMeanings"));
+    ASSERT_TRUE(meanings);
+    QuestLines = {S("ひと　くに　する\t人　国　する")};
+    meanings->trigger();
+    ASSERT_EQ(f.boxes.boxes.size(), 1u);
+    EXPECT_EQ(f.boxes.boxes[0].kind, Dialogs::BoxKind::Information);
+    const std::vector<Course::Word> words =
+        Course::ParseWordList(TextFile::ReadLines(f.folder.File("Course/Words.txt")));
+    const auto gloss = [&](const char* reading, const char* written) {
+        for (const auto& w : words)
+            if (w.reading == S(reading) && w.written == S(written))
+                return w.gloss;
+        ADD_FAILURE() << reading << " is not in the list";
+        return std::string();
+    };
+    EXPECT_EQ(f.boxes.boxes[0].text, "人（ひと）  " + gloss("ひと", "人") + "\r\n国（くに）  " +
+                                         gloss("くに", "国") + "\r\nする  " +
+                                         gloss("する", "する") + "\r\n");
+    // A line of no word of the list.
+    QuestLines = {"abc"};
+    meanings->trigger();
+    ASSERT_EQ(f.boxes.boxes.size(), 2u);
+    EXPECT_EQ(f.boxes.boxes[1].text, "この行には、意味の分かる言葉がありません。");
+}
+
 class CourseWithoutWordList : public CourseMenuTest {
 protected:
     void SetUp() override {}

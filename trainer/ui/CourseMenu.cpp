@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -52,6 +53,9 @@ CourseMenu::CourseMenu(TForm1* form, QMenu* menu)
         connect(trackMenus_[Index(track)], &QMenu::aboutToShow, this,
                 [this, track] { ShowMarks(track); });
     }
+    QAction* meanings = menu->addAction(QStringLiteral("言葉の意味(&M)"));
+    meanings->setObjectName(QStringLiteral("mnuMeanings"));
+    connect(meanings, &QAction::triggered, this, &CourseMenu::ShowMeanings);
     menu->addSeparator();
     for (const int minutes : Course::TestMinutes) {
         QAction* item = menu->addAction(QStringLiteral("タイムテスト %1分(&%1)").arg(minutes));
@@ -164,6 +168,56 @@ void CourseMenu::KeyJudged(const JudgedKey& key)
     // A test's clock starts with its first keystroke (RunStarted stopped it).
     if (testRunning_ && !testClock_->isActive())
         testClock_->start(testRunning_->minutes * 60'000);
+}
+
+namespace {
+// The words of a question line's half, split at the full-width blanks.
+std::vector<std::string> WordsOfLine(const std::string& text)
+{
+    static const std::string blank = Cp932::Text("　");
+    std::vector<std::string> words;
+    std::size_t at = 0;
+    for (std::size_t found; (found = text.find(blank, at)) != std::string::npos;
+         at = found + blank.size())
+        words.push_back(text.substr(at, found - at));
+    words.push_back(text.substr(at));
+    return words;
+}
+} // namespace
+
+void CourseMenu::ShowMeanings()
+{
+    const Drill& drill = form_->Engine();
+    std::string line;
+    if (drill.Playing() && drill.LineIndex() >= 1 &&
+        static_cast<std::size_t>(drill.LineIndex()) <= drill.Lines().size())
+        line = drill.Lines()[static_cast<std::size_t>(drill.LineIndex() - 1)];
+    else if (!Utils::QuestLines.empty())
+        line = Utils::QuestLines.front();
+    const std::size_t tab = line.find('\t');
+    const std::vector<std::string> typed = WordsOfLine(line.substr(0, tab));
+    const std::vector<std::string> shown =
+        tab == std::string::npos ? typed : WordsOfLine(line.substr(tab + 1));
+    if (!material_) {
+        Course::LoadedMaterial loaded = Course::LoadMaterial();
+        ShowProblems(loaded.problems);
+        material_ = std::move(loaded.material);
+    }
+    std::string text;
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        const std::string written = i < shown.size() ? shown[i] : typed[i];
+        // The word of this reading and written form; a homophone of another form is not it.
+        const auto word = std::find_if(
+            material_->words.begin(), material_->words.end(),
+            [&](const Course::Word& w) { return w.reading == typed[i] && w.written == written; });
+        if (word == material_->words.end())
+            continue;
+        text += (written == typed[i] ? written
+                                     : written + Cp932::Text("（") + typed[i] + Cp932::Text("）")) +
+                "  " + word->gloss + "\r\n";
+    }
+    Dialogs::ShowInformation(
+        text.empty() ? Cp932::Text("この行には、意味の分かる言葉がありません。") : text);
 }
 
 int CourseMenu::TestClockMs() const { return testClock_->isActive() ? testClock_->interval() : -1; }

@@ -26,6 +26,9 @@ public:
     // Makes a lesson the current question, as its menu item does.
     void ChooseLesson(InputMode track, std::size_t stage, int lesson);
     QMenu* TrackMenu(InputMode track) const { return trackMenus_[Index(track)]; }
+    // The English meanings of the words of the line in hand (the line being typed, or the first
+    // line before the run), for learners of Japanese.
+    void ShowMeanings();
     // Makes a timed test of frequent words in the current input mode the question: F5 starts
     // it, the clock ends it `minutes` after the first keystroke.
     void ChooseTest(int minutes);
