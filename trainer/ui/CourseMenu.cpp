@@ -47,12 +47,13 @@ CourseMenu::CourseMenu(TForm1* form, QMenu* menu)
     trackMenus_[1] = menu->addMenu(QStringLiteral("カナ入力(&K)"));
     trackMenus_[0]->setObjectName(QStringLiteral("mnuCourseRomaji"));
     trackMenus_[1]->setObjectName(QStringLiteral("mnuCourseKana"));
-    for (const InputMode track : AllInputModes) {
-        FillTrack(track);
-        // The marks are read when the menu opens: the history is opened only when needed.
-        connect(trackMenus_[Index(track)], &QMenu::aboutToShow, this,
-                [this, track] { ShowMarks(track); });
-    }
+    // The stages and lessons are made, and the marks read, when a track's menu opens: start-up
+    // makes none of them and opens no history.
+    for (const InputMode track : AllInputModes)
+        connect(trackMenus_[Index(track)], &QMenu::aboutToShow, this, [this, track] {
+            TrackMenu(track);
+            ShowMarks(track);
+        });
     QAction* meanings = menu->addAction(QStringLiteral("言葉の意味(&M)"));
     meanings->setObjectName(QStringLiteral("mnuMeanings"));
     connect(meanings, &QAction::triggered, this, &CourseMenu::ShowMeanings);
@@ -69,6 +70,14 @@ CourseMenu::CourseMenu(TForm1* form, QMenu* menu)
 }
 
 CourseMenu::~CourseMenu() = default;
+
+QMenu* CourseMenu::TrackMenu(InputMode track)
+{
+    QMenu* menu = trackMenus_[Index(track)];
+    if (menu->isEmpty())
+        FillTrack(track);
+    return menu;
+}
 
 void CourseMenu::FillTrack(InputMode track)
 {

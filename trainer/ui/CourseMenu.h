@@ -25,7 +25,8 @@ public:
 
     // Makes a lesson the current question, as its menu item does.
     void ChooseLesson(InputMode track, std::size_t stage, int lesson);
-    QMenu* TrackMenu(InputMode track) const { return trackMenus_[Index(track)]; }
+    // A track's menu of stages and lessons, made on first use.
+    QMenu* TrackMenu(InputMode track);
     // The English meanings of the words of the line in hand (the line being typed, or the first
     // line before the run), for learners of Japanese.
     void ShowMeanings();
