@@ -189,6 +189,52 @@ TEST_P(ShippedCourse, NewKeysAreOverWeighted)
     }
 }
 
+// The small-kana stage's first lesson leans on words with small kana, the katakana stage's on
+// words in katakana: more of them than among the words the stage may use.
+TEST_P(ShippedCourse, SmallKanaAndKatakanaStagesLeanOnTheirSounds)
+{
+    const Course::Generator generator(GetParam(), MapOf(GetParam()), ShippedMaterial());
+    const auto& plan = Course::Plan(GetParam());
+    const std::string blank = S("　");
+    for (size_t stage = 0; stage < plan.size(); ++stage) {
+        const Course::Kind kind = plan[stage].kind;
+        if (kind != Course::Kind::Small && kind != Course::Kind::Katakana)
+            continue;
+        const auto has = [&](const Course::Typed& t) {
+            return kind == Course::Kind::Small ? t.hasSmall : t.hasKatakana;
+        };
+        const Course::KeySet taught = Course::KeysTaught(GetParam(), stage);
+        double inList = 0, listWords = 0;
+        for (const Course::Word& word : ShippedMaterial().words) {
+            const Course::Typed cut = generator.Cut(word.reading);
+            const std::string keys = LowerAscii(cut.keys);
+            if (std::any_of(keys.begin(), keys.end(),
+                            [&](char k) { return !taught.test(static_cast<unsigned char>(k)); }) ||
+                (kind == Course::Kind::Small && cut.hasKatakana))
+                continue;
+            listWords += 1;
+            inList += has(cut);
+        }
+        double inLesson = 0, lessonWords = 0;
+        std::mt19937 rng(13);
+        for (int i = 0; i < 5; ++i)
+            for (const auto& line : generator.Make(stage, 0, rng).lines) {
+                const std::string typed = Typed(line);
+                size_t at = 0;
+                for (size_t end; at <= typed.size(); at = end + blank.size()) {
+                    end = typed.find(blank, at);
+                    if (end == std::string::npos)
+                        end = typed.size();
+                    lessonWords += 1;
+                    inLesson += has(generator.Cut(typed.substr(at, end - at)));
+                }
+            }
+        EXPECT_GT(inLesson / lessonWords, 2 * inList / listWords)
+            << "stage " << stage + 1 << ": " << inLesson / lessonWords << " against "
+            << inList / listWords;
+    }
+}
+
 TEST_P(ShippedCourse, NoLessonComesTwiceInARow)
 {
     const Course::Generator generator(GetParam(), MapOf(GetParam()), ShippedMaterial());

@@ -289,9 +289,15 @@ std::vector<Generator::Pick> Generator::Pool(std::size_t stage, int lesson) cons
         std::size_t newStrokes = 0;
         for (const char k : item.keys)
             newStrokes += fresh.test(static_cast<unsigned char>(k)) ? 1 : 0;
+        double share = double(newStrokes) / double(item.keys.size());
+        // What the small-kana and katakana stages teach is the sounds more than the keys: a word
+        // that has them counts as half new.
+        if ((s.kind == Kind::Small && item.hasSmall) ||
+            (s.kind == Kind::Katakana && item.hasKatakana))
+            share = std::max(share, 0.5);
         // Frequent words a little more often, and the new keys by the lesson's boost.
         const double frequency = s.kind == Kind::Words ? 1.0 : 1.0 / std::sqrt(1.0 + order / 50.0);
-        return frequency * std::exp(boost * double(newStrokes) / double(item.keys.size()));
+        return frequency * std::exp(boost * share);
     };
     std::vector<Pick> pool;
     if (s.kind == Kind::Sentences) {
