@@ -2,6 +2,7 @@
 // stage, and to prepare a track's material (done once, when the course first makes a lesson).
 #include "core/Course.h"
 #include "core/KeyMaps.h"
+#include "core/WeakDrill.h"
 #include "platform/TextFile.h"
 #include "store/Utils.h"
 
@@ -73,6 +74,33 @@ BENCHMARK(BM_Lesson)
     ->Args({1, 1})  // kana: the first five keys
     ->Args({1, 16}) // kana: 2,000 words
     ->Unit(benchmark::kMillisecond);
+
+// The weak-spot drill over the whole word list: every letter met, one key slow, one inaccurate.
+void BM_WeakWordDrill(benchmark::State& state)
+{
+    const InputMode mode = TrackOf(state);
+    std::vector<WeakDrill::DrillWord> words;
+    for (const auto& w : Material().words)
+        words.push_back({w.reading, w.written});
+    Stats::Table table;
+    Stats::Count normal, slow, missed;
+    normal.strokes = slow.strokes = missed.strokes = 500;
+    normal.timed = slow.timed = missed.timed = 490;
+    normal.misses = slow.misses = 10;
+    missed.misses = 150;
+    normal.totalMs = missed.totalMs = 490 * 250;
+    slow.totalMs = 490 * 700;
+    for (int k = 0x21; k < 0xE0; ++k)
+        table.SetKey(mode, static_cast<unsigned char>(k), normal);
+    table.SetKey(mode, IsKana(mode) ? 0xC4 : 'k', slow);
+    table.SetKey(mode, IsKana(mode) ? 0xBC : 'r', missed);
+    std::mt19937 rng(1);
+    for (auto _ : state) {
+        auto drill = WeakDrill::BuildWordDrill(table, mode, MapOf(mode), words, rng);
+        benchmark::DoNotOptimize(drill);
+    }
+}
+BENCHMARK(BM_WeakWordDrill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
