@@ -7,7 +7,18 @@
 class TPanel : public QLabel {
     Q_OBJECT
 public:
+    // What the panel is to assistive technology: a plain label, a key that a click types, a
+    // setting that a double-click switches, or a lamp that only shows a state. The last two are
+    // check buttons whose state SetChecked keeps.
+    enum class Access { Label, Key, Switch, Lamp };
+
     explicit TPanel(const QString& name, const QString& caption, QWidget* parent);
+
+    void SetAccess(Access access) { access_ = access; }
+    Access AccessKind() const { return access_; }
+    // The state a switch or a lamp reports; a change is told to assistive technology.
+    void SetChecked(bool checked);
+    bool IsChecked() const { return checked_; }
 
     void SetColor(const QColor& color);
     QColor Color() const { return color_; }
@@ -30,4 +41,6 @@ private:
 
     QColor color_;
     QColor fontColor_;
+    Access access_ = Access::Label;
+    bool checked_ = false;
 };

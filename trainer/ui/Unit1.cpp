@@ -33,6 +33,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstring>
 
 using namespace Utils;
 
@@ -218,6 +219,12 @@ void TForm1::CreateElements()
     PanCharDist->setCursor(Qt::PointingHandCursor);
     connect(PanKana, &TPanel::DoubleClicked, this, &TForm1::TempSetting);
     connect(PanCharDist, &TPanel::DoubleClicked, this, &TForm1::TempSetting);
+    PanKana->SetAccess(TPanel::Access::Switch);
+    PanCharDist->SetAccess(TPanel::Access::Switch);
+    // Its caption tells the state (A≠a or A＝a); the description what it switches.
+    PanCharDist->setAccessibleDescription(QStringLiteral("大文字と小文字を区別"));
+    PanNum->SetAccess(TPanel::Access::Lamp);
+    PanCaps->SetAccess(TPanel::Access::Lamp);
 
     StatusBar1 = new QLabel(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -309,6 +316,7 @@ void TForm1::CreateKeyPanels()
         auto* panel = new TPanel(QString::fromLatin1(key.panelName), QString::fromUtf8(key.caption),
                                  PanelKeyboard);
         panel->SetFontColor(Colors::WindowText());
+        panel->SetAccess(TPanel::Access::Key);
         connect(panel, &TPanel::Clicked, this, &TForm1::ClickPanel);
     }
     const char* lampNames[] = {"PanShiftLeft", "PanShiftRight"};
@@ -371,6 +379,8 @@ void TForm1::DoFormSet()
     drill_.SetInputMode(InputModeOf(KanaMode));
     drill_.SetCharDist(CharDist);
     PanKana->SetFontColor(KanaMode ? Colors::Red : Colors::WindowText());
+    PanKana->SetChecked(KanaMode);
+    PanCharDist->SetChecked(CharDist);
     if (CharDist) {
         PanCharDist->setText(QStringLiteral("A≠a"));
         PanCharDist->SetFontColor(Colors::Red);
@@ -405,6 +415,8 @@ void TForm1::ShowKeyLockState()
     const KeyLock::State state = lockState_.Current();
     PanNum->SetFontColor(state.numLock ? Colors::Red : Colors::WindowText());
     PanCaps->SetFontColor(state.capsLock ? Colors::Red : Colors::WindowText());
+    PanNum->SetChecked(state.numLock);
+    PanCaps->SetChecked(state.capsLock);
 }
 
 void TForm1::ActivateHandler()
@@ -506,6 +518,7 @@ void TForm1::ShowLine()
     SetLabelText(LabelChar, drill_.UnitText());
     SetLabelText(LabelInput, {});
     SetLabelText(LabelInputText, {});
+    AnnounceLine();
     // The drill has moved LineIndex on; the status text names the previous line until the next
     // tick or keystroke refreshes it.
     StatusBar1->setText(U(StatusText(QuestTitle, drill_.LineIndex() - 1, QuestLines.size(),
@@ -553,6 +566,7 @@ void TForm1::ShowNextKey(const std::string& sequence, int position)
             shown += QStringLiteral("（Shift+`キー）");
     }
     LabelNextChar->setText(shown);
+    AnnounceNextKey();
 }
 
 void TForm1::GameStop()
@@ -569,8 +583,35 @@ void TForm1::GameStop()
     LabelInput->hide();
     LabelNextChar->setText(
         U(ResultLine(drill_.MissCount(), drill_.TypeCount(), drill_.ElapsedSec())));
+    AnnounceLine();
+    AnnounceNextKey();
     NextKeyColorClear();
     KeyPanelCursolReSet();
+}
+
+// The edit box holds the keyboard focus, so a screen reader reads what it is named: the next key
+// (or, stopped, the result line) as its name and the line to type as its description. Each is
+// set only when it changes, which is when assistive technology hears of it.
+void TForm1::AnnounceNextKey()
+{
+    const QString next = LabelNextChar->text(); // shared, not copied
+    if (Edit1->accessibleName() != next)
+        Edit1->setAccessibleName(next);
+}
+
+void TForm1::AnnounceLine()
+{
+    // The labels' own texts, which are cut to what can show: a line of a megabyte costs what a
+    // short one does.
+    const auto whole = [this](const QLabel* label) {
+        const auto text = labelTexts_.find(label);
+        return text == labelTexts_.end() ? QString() : U(text->second.whole);
+    };
+    const QString quest = whole(LabelQuestText);
+    const QString line = whole(LabelText);
+    const QString description = quest.isEmpty() ? line : quest + QLatin1Char('\n') + line;
+    if (Edit1->accessibleDescription() != description)
+        Edit1->setAccessibleDescription(description);
 }
 
 void TForm1::SetStatusBar()
@@ -876,6 +917,9 @@ void TForm1::ApplyKeyLayout()
             continue;
         const KeyFace face = FaceOf(key, keyLayout_);
         panel->setText(QString::fromUtf8(face.caption));
+        // A Japanese keyboard's reverse solidus key shows the yen sign; read it as such.
+        const bool yenKey = keyLayout_ == KeyLayout::Jis && std::strcmp(face.caption, "\\") == 0;
+        panel->setAccessibleName(yenKey ? QStringLiteral("¥") : QString());
         panel->setToolTip(keyLayout_ == KeyLayout::Us &&
                                   KeyCodes::KeyCodeOfKeyNumber(key.number, true) ==
                                       KanaKeys::XKeyCodeGrave

@@ -185,6 +185,8 @@ private:
     void SetTimerInterval(int ms);
 
     void FinishRun();
+    void AnnounceNextKey();
+    void AnnounceLine();
     void ShowShiftLamp(Utils::ShiftSide side);
 
     // Declared before the drill, so that it outlives the drill that reports to it.
