@@ -4,6 +4,7 @@
 #include "store/RunStore.h"
 #include "store/Utils.h"
 #include "ui/ProblemBoxes.h"
+#include "ui/RecordsAccess.h"
 #include "ui/RecordsCharts.h"
 
 #include "platform/Cp932.h"
@@ -83,6 +84,7 @@ TfrmRecords::TfrmRecords(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmRecords"));
     setWindowTitle(QStringLiteral("練習の記録"));
+    InstallRecordsAccess();
     setSizeGripEnabled(true);
     // The program's font, as the main window and the other dialogs have: the key map's legends
     // are then drawn as the main keyboard draws them (a Japanese font shows its reverse solidus
