@@ -135,7 +135,14 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     FormCreate();
 }
 
-TForm1::~TForm1() { qApp->removeEventFilter(this); }
+TForm1::~TForm1()
+{
+    qApp->removeEventFilter(this);
+    // Nothing of a finished run is lost when the window goes without a close.
+    if (flushAfterPaint_)
+        flushAfterPaint_();
+    writes_.Wait();
+}
 
 void TForm1::CreateElements()
 {
