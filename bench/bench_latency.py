@@ -258,7 +258,9 @@ def main():
         for name, folder_build in lorvans:
             folder = work / name
             lay_out_lorvan(folder_build, folder)
-            lenv = dict(env)
+            # A runtime folder of its own: a second copy of Lorvan would find the first one.
+            lenv = dict(env, XDG_RUNTIME_DIR=str(work / f"runtime-{name}"))
+            Path(lenv["XDG_RUNTIME_DIR"]).mkdir(mode=0o700)
             if args.slow_fsync:
                 lenv["LD_PRELOAD"] = str(shim)
                 lenv["SLOW_FSYNC_MS"] = str(args.slow_fsync)

@@ -166,7 +166,8 @@ TEST_F(RecordWrites, TheNoteOfARunIsNotShownOnceTheNextRunHasStarted)
     TypeRun("ai");
     QTest::keyClick(&f.Form(), Qt::Key_F5); // the next run, before the first is written
     f.Form().WaitForRecords();
-    EXPECT_TRUE(f.Form().LabelRunNote->text().isEmpty()) << f.Form().LabelRunNote->text().toStdString();
+    EXPECT_TRUE(f.Form().LabelRunNote->text().isEmpty())
+        << f.Form().LabelRunNote->text().toStdString();
     EXPECT_EQ(LoggedMisses(), (std::vector<std::string>{"0"}));
 
     // The note of the run just ended is shown once its statistics are written.

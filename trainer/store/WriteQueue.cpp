@@ -74,7 +74,8 @@ void WriteQueue::Work()
 {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return (!jobs_.empty() && !held_) || (stopping_ && jobs_.empty()); });
+        changed_.wait(
+            lock, [this] { return (!jobs_.empty() && !held_) || (stopping_ && jobs_.empty()); });
         if (jobs_.empty())
             return; // stopping, and nothing is left to write
         std::function<void()> job = std::move(jobs_.front());
