@@ -187,6 +187,9 @@ private:
     void SetTimerInterval(int ms);
 
     void FinishRun();
+    std::string_view TypedShown() const; // the typed part of the line that is on the labels
+    void PlaceUnitKeys();
+    void KeepUnitInView();
     void ShowSaved(const Utils::RunStore::Saved& saved, unsigned run);
     void ShowShiftLamp(Utils::ShiftSide side);
 
@@ -206,6 +209,7 @@ private:
     bool menuClosed_ = false; // a menu closed since the last Alt: the bar keeps no letters
     Utils::KeyLayout keyLayout_ = Utils::KeyLayout::Jis;
     Layout::WindowState layoutState_; // what the layout keeps between resizes
+    size_t typedHidden_ = 0; // bytes of the typed part scrolled out of the panel to the left
     struct ShownText {
         std::string whole; // CP932
         QString shown;     // the part of it on the label
