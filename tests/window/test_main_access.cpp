@@ -5,12 +5,14 @@
 #include "platform/KeyLock.h"
 #include "platform/x11/XKeys.h"
 #include "store/Utils.h"
+#include "ui/CourseMenu.h"
 #include "ui/Panel.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -183,4 +185,29 @@ TEST_F(MainAccessTest, TheFocusedBoxCarriesTheLineAndTheNextKey)
     EXPECT_EQ(NameOf(focus), Utf8(form().LabelNextChar->text()));
     EXPECT_EQ(NameOf(focus).rfind("ミス:1回", 0), 0u) << NameOf(focus);
     EXPECT_EQ(DescriptionOf(focus), "「F5」でゲームを開始します。");
+}
+
+// An opened menu of the course is read by its name; its items by their captions.
+TEST_F(MainAccessTest, TheCourseMenusAreReadByTheirNames)
+{
+    auto* course = form().findChild<QMenu*>(QStringLiteral("mnuCourse"));
+    ASSERT_NE(course, nullptr);
+    EXPECT_EQ(NameOf(course), "コース");
+    QMenu* romaji = form().CourseLessons()->TrackMenu(InputMode::Romaji);
+    QMenu* kana = form().CourseLessons()->TrackMenu(InputMode::Kana);
+    EXPECT_EQ(NameOf(romaji), "ローマ字入力");
+    EXPECT_EQ(NameOf(kana), "カナ入力");
+
+    emit romaji->aboutToShow(); // the marks are read as the menu opens
+    QAccessibleInterface* stages = Access(romaji);
+    ASSERT_GE(stages->childCount(), 2);
+    EXPECT_EQ(Utf8(stages->child(0)->text(QAccessible::Name)), "→ 1. 母音と n（目標 60打/分）");
+    QMenu* first = romaji->actions()[0]->menu();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(NameOf(first), "1. 母音と n（目標 60打/分）　次のレッスンあり");
+    EXPECT_EQ(Utf8(first->title()), "→ 1. 母音と n（目標 60打/分）") << "the caption stays";
+    EXPECT_EQ(NameOf(romaji->actions()[1]->menu()), "2. k と s（目標 70打/分）");
+    QAccessibleInterface* lesson = Access(first)->child(0);
+    EXPECT_TRUE(lesson->state().checkable);
+    EXPECT_FALSE(lesson->state().checked);
 }

@@ -47,6 +47,10 @@ CourseMenu::CourseMenu(TForm1* form, QMenu* menu)
     trackMenus_[1] = menu->addMenu(QStringLiteral("カナ入力(&K)"));
     trackMenus_[0]->setObjectName(QStringLiteral("mnuCourseRomaji"));
     trackMenus_[1]->setObjectName(QStringLiteral("mnuCourseKana"));
+    // An opened menu is read by its own name, which Qt leaves empty.
+    menu->setAccessibleName(QStringLiteral("コース"));
+    trackMenus_[0]->setAccessibleName(QStringLiteral("ローマ字入力"));
+    trackMenus_[1]->setAccessibleName(QStringLiteral("カナ入力"));
     // The stages and lessons are made, and the marks read, when a track's menu opens: start-up
     // makes none of them and opens no history.
     for (const InputMode track : AllInputModes)
@@ -124,6 +128,10 @@ void CourseMenu::ShowMarks(InputMode track)
         stageMenu->setTitle(all    ? QStringLiteral("✔ ") + caption
                             : next ? QStringLiteral("→ ") + caption
                                    : caption);
+        // The opened stage is read by its caption and, in words, what the mark shows.
+        stageMenu->setAccessibleName(all    ? caption + QStringLiteral("　合格")
+                                     : next ? caption + QStringLiteral("　次のレッスンあり")
+                                            : caption);
     }
 }
 
