@@ -3,6 +3,7 @@
 #include "store/History.h"
 
 #include "store/Records.h"
+#include "store/StatsFile.h"
 #include "store/Utils.h"
 
 #include "platform/Cp932.h"
@@ -216,7 +217,7 @@ private:
     bool done_ = false;
 };
 
-// ---- Texts -------------------------------------------------------------------------------------
+// ---- Texts --------------------------------------------------------------------------------------
 
 std::string DamagedText(const std::string& path, const std::string& aside)
 {
@@ -270,8 +271,7 @@ template <class Read> auto Reading(const std::string& path, Read read) -> declty
     }
 }
 
-// ---- Opening
-// -------------------------------------------------------------------------------------
+// ---- Opening ------------------------------------------------------------------------------------
 
 enum class Entry { None, Regular, Other };
 Entry EntryAt(const std::string& path)
@@ -282,12 +282,18 @@ Entry EntryAt(const std::string& path)
     return S_ISREG(st.st_mode) ? Entry::Regular : Entry::Other;
 }
 
+// SQLite reports ENOSPC as SQLITE_FULL; a quota or the file-size limit ends a write the same
+// way but comes as a failed write, whose reason SQLite does not always keep by the time it
+// reports it.
 bool IsFullDisk(const SqlError& e)
 {
     const int primary = e.code & 0xff;
-    return primary == SQLITE_FULL ||
-           (primary == SQLITE_IOERR &&
-            (e.systemErrno == ENOSPC || e.systemErrno == EFBIG || e.systemErrno == EDQUOT));
+    if (primary == SQLITE_FULL)
+        return true;
+    if (primary != SQLITE_IOERR)
+        return false;
+    return e.systemErrno == ENOSPC || e.systemErrno == EFBIG || e.systemErrno == EDQUOT ||
+           (e.code == SQLITE_IOERR_WRITE && e.systemErrno == 0);
 }
 
 bool IsReadOnly(const SqlError& e)
@@ -352,8 +358,7 @@ void Migrate(sqlite3* db)
     // The journal mode is the file's own: set once, outside a transaction. WAL: a commit writes
     // the log alone, readers are not blocked by the writer, and a killed process leaves the log
     // to be replayed on the next open.
-    Statement mode(db, "PRAGMA journal_mode=WAL");
-    mode.Step();
+    Statement(db, "PRAGMA journal_mode=WAL").Step();
     WriteTransaction t(db);
     Shape shape = ShapeOf(db);
     if (shape.kind == Shape::Foreign)
@@ -504,8 +509,7 @@ std::pair<std::int64_t, std::int32_t> UtcOf(const QDateTime& local)
 
 } // namespace
 
-// ---- Paths and runs
-// ------------------------------------------------------------------------------
+// ---- Paths and runs -----------------------------------------------------------------------------
 
 std::string HistoryPath()
 {
@@ -519,8 +523,7 @@ std::string HistoryPath()
 std::int64_t RunRecord::SpeedTenths() const { return Utils::SpeedTenths(typeCount, elapsedSec); }
 std::int64_t RunRow::SpeedTenths() const { return Utils::SpeedTenths(typeCount, elapsedSec); }
 
-// ---- Database
-// ------------------------------------------------------------------------------------
+// ---- Database -----------------------------------------------------------------------------------
 
 Database::Database(sqlite3* db, std::string path, bool writable, Notices& notices)
     : db_(db), path_(std::move(path)), writable_(writable), notices_(notices)
@@ -568,6 +571,9 @@ std::unique_ptr<Database> Database::Open(const std::string& path, Access access,
             Statement(db.get(), "PRAGMA foreign_keys=ON").Step();
             // A file of a newer program is read, never changed.
             const Shape shape = ShapeOf(db.get());
+            // Checked before anything is written: a foreign file is set aside as it was found.
+            if (shape.kind == Shape::Foreign)
+                throw SqlError{SQLITE_NOTADB, 0, "foreign"};
             if (shape.kind == Shape::Ours && shape.version > SchemaVersion) {
                 toldReadOnly();
                 return readOnly();
@@ -604,9 +610,25 @@ std::unique_ptr<Database> Database::Open(const std::string& path, Access access,
     return nullptr;
 }
 
-Utils::Problems Database::WriteFailed(int code)
+std::unique_ptr<Database> Database::InMemory(Notices& notices)
 {
-    const SqlError e = ErrorOf(db_, code);
+    sqlite3* raw = nullptr;
+    const int rc =
+        sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    Connection db(raw);
+    if (rc != SQLITE_OK)
+        return nullptr;
+    try {
+        Migrate(db.get());
+    } catch (const SqlError&) {
+        return nullptr;
+    }
+    return std::unique_ptr<Database>(new Database(db.release(), ":memory:", true, notices));
+}
+
+Utils::Problems Database::WriteFailed(int code, int systemErrno, const std::string& message)
+{
+    const SqlError e{code, systemErrno, message};
     if (IsFullDisk(e)) {
         if (notices_.FirstTime(Notices::DiskFull))
             return {Utils::WarningProblem(DiskFullText(path_))};
@@ -630,7 +652,7 @@ Utils::Problems Database::AddRun(const RunRecord& run)
         InsertRunCounts(db_, InsertRun(db_, run, run.mode), run.keys);
         t.Commit();
     } catch (const SqlError& e) {
-        return WriteFailed(e.code);
+        return WriteFailed(e.code, e.systemErrno, e.message);
     }
     return {};
 }
@@ -720,7 +742,7 @@ std::vector<std::string> Database::QuestTitles() const
     });
 }
 
-// ---- The history before the database -----------------------------------------------------------
+// ---- The history before the database ------------------------------------------------------------
 
 bool Database::Imported() const
 {
@@ -800,13 +822,82 @@ Utils::Problems Database::Import(const Stats::Table& stats,
             .Run();
         t.Commit();
     } catch (const SqlError& e) {
-        return WriteFailed(e.code);
+        return WriteFailed(e.code, e.systemErrno, e.message);
     }
     return {};
 }
 
-// ---- The course
-// ----------------------------------------------------------------------------------
+// ---- The user's history -----------------------------------------------------------------------
+
+Sources UserSources() { return {HistoryPath(), Stats::StatsPath(), Utils::RecordLogPath()}; }
+
+namespace {
+
+// Carries the files over; a file that cannot be read now is tried again at the next use rather
+// than left out for good.
+Utils::Problems ImportFiles(Database& db, const Sources& sources,
+                            const std::string& exceptRecordLine)
+{
+    Stats::Table stats;
+    std::vector<Utils::RecordEntry> log;
+    try {
+        // A damaged statistics file has nothing to give; it stays where it is.
+        if (Stats::Load(sources.stats, stats) == Stats::LoadResult::Damaged)
+            stats = Stats::Table();
+        if (TextFile::FileExists(sources.recordLog))
+            log = Utils::ReadRecordLog(TextFile::ReadLines(sources.recordLog));
+    } catch (const std::exception&) {
+        return {};
+    }
+    if (!exceptRecordLine.empty() && !log.empty() && log.back().line == exceptRecordLine)
+        log.pop_back();
+    return db.Import(stats, log);
+}
+
+} // namespace
+
+std::unique_ptr<Database> OpenUserHistory(const Sources& sources, Database::Access access,
+                                          Notices& notices, Utils::Problems& problems,
+                                          const std::string& exceptRecordLine)
+{
+    std::unique_ptr<Database> db = Database::Open(sources.history, access, notices, problems);
+    try {
+        if (db && db->Writable() && !db->Imported()) {
+            const Utils::Problems imported = ImportFiles(*db, sources, exceptRecordLine);
+            problems.insert(problems.end(), imported.begin(), imported.end());
+        }
+    } catch (const LorvanError& e) {
+        problems.push_back(Utils::ErrorProblem(e.what()));
+        return nullptr;
+    }
+    return db;
+}
+
+Database::Access ReaderAccess()
+{
+    return Utils::RecordSave && !Utils::CdrMode ? Database::Access::ReadWrite
+                                                : Database::Access::ReadOnly;
+}
+
+std::unique_ptr<Database> OpenHistoryToShow(const Sources& sources, Database::Access access,
+                                            Notices& notices, Utils::Problems& problems)
+{
+    std::unique_ptr<Database> db = OpenUserHistory(sources, access, notices, problems);
+    try {
+        if (db && db->Imported())
+            return db;
+    } catch (const LorvanError& e) {
+        problems.push_back(Utils::ErrorProblem(e.what()));
+    }
+    std::unique_ptr<Database> memory = Database::InMemory(notices);
+    if (memory) {
+        const Utils::Problems imported = ImportFiles(*memory, sources, {});
+        problems.insert(problems.end(), imported.begin(), imported.end());
+    }
+    return memory;
+}
+
+// ---- The course ---------------------------------------------------------------------------------
 
 Utils::Problems Database::RecordLesson(const LessonResult& result)
 {
@@ -825,7 +916,7 @@ Utils::Problems Database::RecordLesson(const LessonResult& result)
             .Run();
         t.Commit();
     } catch (const SqlError& e) {
-        return WriteFailed(e.code);
+        return WriteFailed(e.code, e.systemErrno, e.message);
     }
     return {};
 }

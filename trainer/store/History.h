@@ -136,13 +136,41 @@ public:
     std::optional<LessonBest> BestResult(const std::string& track,
                                          const std::string& lessonId) const;
 
+    // A database in memory alone, with the tables: for showing the files' history where no file
+    // of the history can be read.
+    static std::unique_ptr<Database> InMemory(Notices& notices);
+
 private:
     Database(sqlite3* db, std::string path, bool writable, Notices& notices);
-    Utils::Problems WriteFailed(int code);
+    // The failure as it was when it happened (a rollback since may have changed the state).
+    Utils::Problems WriteFailed(int code, int systemErrno, const std::string& message);
     sqlite3* db_;
     std::string path_;
     bool writable_;
     Notices& notices_;
 };
+
+// The files of the user's history, named on the thread that asks (they follow the program-wide
+// user name and data folder).
+struct Sources {
+    std::string history;   // the database
+    std::string stats;     // the statistics file of earlier versions (read once, never written)
+    std::string recordLog; // the record log
+};
+Sources UserSources();
+
+// The user's history ready for use. ReadWrite: opened or created, and on its first use the
+// statistics file and the record log carried over (leaving out exceptRecordLine, a record that
+// was just appended and is about to be stored with its keystrokes). ReadOnly: never created or
+// changed. Nothing when there is no history file to use.
+std::unique_ptr<Database> OpenUserHistory(const Sources& sources, Database::Access access,
+                                          Notices& notices, Utils::Problems& problems,
+                                          const std::string& exceptRecordLine = {});
+// How a reader opens the history: it creates or changes the file only when records are kept.
+Database::Access ReaderAccess();
+// The same for a reader: when no file of the history holding the carried-over files can be used,
+// a copy in memory of what the files hold, so a reader always sees what the user has.
+std::unique_ptr<Database> OpenHistoryToShow(const Sources& sources, Database::Access access,
+                                            Notices& notices, Utils::Problems& problems);
 
 } // namespace History

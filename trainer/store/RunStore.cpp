@@ -6,6 +6,7 @@
 
 #include "platform/Cp932.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -15,47 +16,101 @@ bool RunCounts(const RunSummary& run) { return run.recordValid && RecordSave && 
 
 namespace {
 
-// Whether the record log holds a run of the question besides the one just appended to it. The
-// statistics may have started again (a damaged file set aside) while the log kept every run.
-bool LogHoldsEarlierRun(const std::string& title)
+// The question file of a title, from the list as it is when the run ends; empty when the run's
+// text came from elsewhere (the weak-spot drill).
+std::string QuestFileOf(const std::string& title)
 {
-    try {
-        int runs = 0;
-        for (const RecordEntry& e : LoadRecordLog())
-            if (e.readable && e.questTitle == title && ++runs > 1)
-                return true;
-    } catch (const std::exception&) {
-        // A log that cannot be read has been reported where it was written or is shown.
+    for (const std::string& entry : QuestList)
+        if (EntryTitle(entry) == title)
+            return EntryPath(entry);
+    return {};
+}
+
+// The run against the runs of its question before it, as the statistics file compared them: the
+// previous and best runs of the same input mode. A run of the question whose mode is not known
+// (carried over from the record log) still makes this run not the first.
+Stats::RunOutcome OutcomeAgainst(const ::History::Database& db, const ::History::RunRecord& run)
+{
+    std::vector<::History::RunRow> rows;
+    // Runs carried over from the statistics file kept their titles cut short.
+    std::vector<std::string> titles{run.questTitle};
+    if (Stats::KeptTitle(run.questTitle) != run.questTitle)
+        titles.push_back(Stats::KeptTitle(run.questTitle));
+    for (const std::string& title : titles) {
+        ::History::RunFilter filter;
+        filter.questTitle = title;
+        for (::History::RunRow& row : db.Runs(filter))
+            rows.push_back(std::move(row));
     }
-    return false;
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+        return a.utcMs != b.utcMs ? a.utcMs < b.utcMs : a.id < b.id;
+    });
+    std::vector<Stats::RunTotals> earlier;
+    for (const ::History::RunRow& row : rows) {
+        if (!row.mode)
+            continue;
+        Stats::RunTotals t;
+        t.questTitle = Stats::KeptTitle(row.questTitle);
+        t.mode = *row.mode;
+        t.typeCount = row.typeCount;
+        t.missCount = row.missCount;
+        t.elapsedSec = row.elapsedSec;
+        earlier.push_back(std::move(t));
+    }
+    Stats::RunTotals totals;
+    totals.questTitle = run.questTitle;
+    totals.mode = run.mode;
+    totals.typeCount = run.typeCount;
+    totals.missCount = run.missCount;
+    totals.elapsedSec = run.elapsedSec;
+    Stats::RunOutcome outcome = Stats::CompareRun(earlier, totals);
+    // Not the first record when a run of the question is kept in any mode; the speed before is
+    // then not known for the input mode, so no comparison is shown.
+    if (outcome.first && !rows.empty())
+        outcome.first = false;
+    return outcome;
 }
 
 } // namespace
 
 RunStore::RunStore()
 {
-    // The recorder hears the end of a run in the middle of the keystroke; its write waits here
-    // until the record log has taken the run.
-    recorder_.defer = [this](std::function<void()> write) { pendingStats_ = std::move(write); };
-    recorder_.onProblems = [this](const Problems& problems) {
-        statsProblems_.insert(statsProblems_.end(), problems.begin(), problems.end());
+    // The recorder hears the end of a run in the middle of the keystroke; the run waits here
+    // until the record log has taken it.
+    recorder_.onCompleted = [this](const Stats::RunTotals& totals, Stats::Table keys,
+                                   std::int64_t elapsedMs) {
+        ::History::RunRecord run;
+        run.questTitle = totals.questTitle;
+        run.questFile = QuestFileOf(totals.questTitle);
+        run.mode = totals.mode;
+        run.typeCount = totals.typeCount;
+        run.missCount = totals.missCount;
+        run.elapsedSec = totals.elapsedSec;
+        run.elapsedMs = elapsedMs;
+        run.keyLayout = KeyboardLayout;
+        run.keys = std::move(keys);
+        pendingRun_ = std::move(run);
     };
-    recorder_.onSaved = [this](const Stats::RunOutcome& outcome) { outcome_ = outcome; };
 }
 
 void RunStore::Append(const RunSummary& run, const QDateTime& when)
 {
-    std::function<void()> stats = std::exchange(pendingStats_, nullptr);
+    std::optional<::History::RunRecord> pending = std::exchange(pendingRun_, std::nullopt);
     if (!RunCounts(run))
         return;
     Saved logged;
     logged.problems = SaveTypingRecordAt(when, run);
     const bool logTookIt = logged.problems.empty();
     Tell(std::move(logged));
-    if (!logTookIt || !stats)
+    if (!logTookIt || !pending)
         return;
-    auto write = [this, stats = std::move(stats), title = run.questTitle] {
-        SaveStats(stats, title);
+    pending->utcMs = when.toMSecsSinceEpoch();
+    pending->offsetSec = when.offsetFromUtc();
+    // The names and the record are taken here, on the caller's thread; the write needs nothing
+    // else of the program.
+    auto write = [this, run = std::move(*pending), sources = ::History::UserSources(),
+                  recordLine = RecordLine(RecordTimeText(when), run)] {
+        Tell(SaveHistory(run, sources, recordLine));
     };
     if (defer)
         defer(std::move(write));
@@ -63,19 +118,28 @@ void RunStore::Append(const RunSummary& run, const QDateTime& when)
         write();
 }
 
-void RunStore::SaveStats(const std::function<void()>& write, const std::string& title)
+RunStore::Saved RunStore::SaveHistory(const ::History::RunRecord& run,
+                                      const ::History::Sources& sources,
+                                      const std::string& recordLine)
 {
-    statsProblems_.clear();
-    outcome_.reset();
-    write();
     Saved saved;
-    saved.problems = std::exchange(statsProblems_, {});
-    saved.outcome = std::exchange(outcome_, std::nullopt);
-    // Not the first record when the log says otherwise; the speed before is then not known for
-    // the input mode, so no comparison is shown.
-    if (saved.outcome && saved.outcome->first && LogHoldsEarlierRun(title))
-        saved.outcome->first = false;
-    Tell(std::move(saved));
+    // The record just appended to the log is this run: the first use's carrying over of the log
+    // leaves it to be stored here with its keystrokes.
+    const auto db = ::History::OpenUserHistory(sources, ::History::Database::Access::ReadWrite,
+                                               notices_, saved.problems, recordLine);
+    if (!db || !db->Writable())
+        return saved;
+    std::optional<Stats::RunOutcome> outcome;
+    try {
+        outcome = OutcomeAgainst(*db, run);
+    } catch (const std::exception&) {
+        // Runs that cannot be read back give no comparison; the run is stored all the same.
+    }
+    const Problems problems = db->AddRun(run);
+    saved.problems.insert(saved.problems.end(), problems.begin(), problems.end());
+    if (problems.empty())
+        saved.outcome = outcome;
+    return saved;
 }
 
 void RunStore::Tell(Saved saved) const
