@@ -451,27 +451,33 @@ TEST_F(HistoryTest, TheFilesAreCarriedOverOnceAndARunInBothIsTakenOnce)
     EXPECT_EQ(folder.Read("Lorvan.stats.txt"), statsBytes);
 }
 
-// Two copies finishing runs at the same moment, each run in its own open and transaction as a
-// finished run is stored: every run of both is there.
+// Two copies finishing runs at the same moment, each run stored as the run store stores it (its
+// own open, the first use's carrying over of the log, one transaction): every run of both is
+// there, and the log's runs once.
 TEST_F(HistoryTest, TwoCopiesWritingAtOnceLoseNothing)
 {
     constexpr int RunsEach = 40;
-    const std::string p = path;
+    TextFile::WriteLines(RecordLogPath(),
+                         {RecordLogHeader(), RecordLine("2026/01/01 09:00:00", Summary("L", 1)),
+                          RecordLine("2026/01/02 09:00:00", Summary("L", 2))});
+    const History::Sources sources = History::UserSources();
     ASSERT_TRUE(RunInProcesses(2, [&](int copy) {
+        RunStore store;
         for (int i = 0; i < RunsEach; ++i) {
-            History::Notices n;
-            Problems ps;
-            auto db = Database::Open(p, Access::ReadWrite, n, ps);
-            if (!db || !ps.empty() ||
-                !db->AddRun(MakeRun("Q" + std::to_string(copy), i, 10, 10)).empty())
+            const RunStore::Saved saved = store.SaveHistory(
+                MakeRun("Q" + std::to_string(copy), 1000 + i, 10, 10), sources, {});
+            if (!saved.problems.empty() || !saved.outcome)
                 _exit(3);
         }
     }));
     auto db = Open();
     History::RunFilter first;
     first.questTitle = "Q0";
-    EXPECT_EQ(db->RunCount(), 2 * RunsEach);
+    History::RunFilter log;
+    log.questTitle = "L";
+    EXPECT_EQ(db->RunCount(), 2 * RunsEach + 2);
     EXPECT_EQ(db->Runs(first).size(), static_cast<size_t>(RunsEach));
+    EXPECT_EQ(db->Runs(log).size(), 2u);
     EXPECT_EQ(db->KeyTotals().KeyCount(InputMode::Romaji, 'a').strokes, 2 * 2 * RunsEach);
     db.reset();
     EXPECT_EQ(RawDb(path).Text("PRAGMA integrity_check"), "ok");

@@ -81,9 +81,9 @@ TEST(FaultsWindow, ARecordThatCannotBeWrittenIsReportedAndTheLogAndResultStay)
     EXPECT_EQ(f.boxes.boxes[0].kind, Dialogs::BoxKind::Error);
     EXPECT_EQ(f.boxes.boxes[0].text.rfind("タイピング記録中のエラー。", 0), 0u);
     EXPECT_EQ(FormFixture::Text(f.Form().LabelNextChar), "ミス:0回 (120打/分) 0分0秒");
-    // The statistics, written once the keystroke is handled, leave out the run the log lacks.
+    // The history, written once the keystroke is handled, leaves out the run the log lacks.
     QCoreApplication::processEvents();
-    EXPECT_FALSE(f.folder.Exists("Lorvan.stats.txt"));
+    EXPECT_FALSE(f.folder.Exists("Lorvan.db"));
     EXPECT_EQ(f.boxes.boxes.size(), 1u);
 
     // The next run is recorded in both.
@@ -91,7 +91,7 @@ TEST(FaultsWindow, ARecordThatCannotBeWrittenIsReportedAndTheLogAndResultStay)
     f.Form().FormKeyPress('a');
     f.Form().FormKeyPress('a');
     QCoreApplication::processEvents();
-    EXPECT_TRUE(f.folder.Exists("Lorvan.stats.txt"));
+    EXPECT_TRUE(f.folder.Exists("Lorvan.db"));
     EXPECT_EQ(f.boxes.boxes.size(), 1u);
 }
 

@@ -16,7 +16,6 @@
 #include <sqlite3.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <utility>
@@ -767,10 +766,13 @@ Utils::Problems Database::Import(const Stats::Table& stats,
                      " VALUES(?,?,?,?,?,?)",
                      stats, nullptr);
         // The statistics know each run's input mode; the record log knows every run and its
-        // whole title. A run in both is one run.
+        // whole title. Both list their runs oldest first, so a run in both is found in order:
+        // the next run of the statistics with the same question and counts.
         std::vector<bool> matched(stats.Runs().size(), false);
         std::vector<std::pair<RunRecord, std::optional<InputMode>>> runs;
+        size_t next = 0;
         for (const Utils::RecordEntry& e : log) {
+            // A record whose time cannot be read has no place in a history by date.
             if (!e.readable || !e.when)
                 continue;
             RunRecord run;
@@ -781,18 +783,14 @@ Utils::Problems Database::Import(const Stats::Table& stats,
             run.elapsedSec = e.elapsedSec;
             run.elapsedMs = -1;
             std::optional<InputMode> mode;
-            for (size_t i = 0; i < stats.Runs().size(); ++i) {
+            for (size_t i = next; i < stats.Runs().size(); ++i) {
                 const Stats::RunTotals& s = stats.Runs()[i];
-                if (matched[i] || s.questTitle != Stats::KeptTitle(e.questTitle) ||
-                    s.typeCount != e.typeCount || s.missCount != e.missCount ||
-                    s.elapsedSec != e.elapsedSec)
-                    continue;
-                const QDateTime when =
-                    QDateTime::fromString(QString::fromLatin1(s.when.c_str()), Qt::ISODate);
-                if (std::llabs(when.toMSecsSinceEpoch() - run.utcMs) > 60 * 1000)
+                if (s.questTitle != Stats::KeptTitle(e.questTitle) || s.typeCount != e.typeCount ||
+                    s.missCount != e.missCount || s.elapsedSec != e.elapsedSec)
                     continue;
                 matched[i] = true;
                 mode = s.mode;
+                next = i + 1;
                 break;
             }
             runs.emplace_back(std::move(run), mode);

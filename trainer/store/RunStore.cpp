@@ -29,24 +29,24 @@ std::string QuestFileOf(const std::string& title)
 // The run against the runs of its question before it, as the statistics file compared them: the
 // previous and best runs of the same input mode. A run of the question whose mode is not known
 // (carried over from the record log) still makes this run not the first.
-Stats::RunOutcome OutcomeAgainst(const ::History::Database& db, const ::History::RunRecord& run)
+Stats::RunOutcome OutcomeAgainst(const History::Database& db, const History::RunRecord& run)
 {
-    std::vector<::History::RunRow> rows;
+    std::vector<History::RunRow> rows;
     // Runs carried over from the statistics file kept their titles cut short.
     std::vector<std::string> titles{run.questTitle};
     if (Stats::KeptTitle(run.questTitle) != run.questTitle)
         titles.push_back(Stats::KeptTitle(run.questTitle));
     for (const std::string& title : titles) {
-        ::History::RunFilter filter;
+        History::RunFilter filter;
         filter.questTitle = title;
-        for (::History::RunRow& row : db.Runs(filter))
+        for (History::RunRow& row : db.Runs(filter))
             rows.push_back(std::move(row));
     }
     std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
         return a.utcMs != b.utcMs ? a.utcMs < b.utcMs : a.id < b.id;
     });
     std::vector<Stats::RunTotals> earlier;
-    for (const ::History::RunRow& row : rows) {
+    for (const History::RunRow& row : rows) {
         if (!row.mode)
             continue;
         Stats::RunTotals t;
@@ -79,7 +79,7 @@ RunStore::RunStore()
     // until the record log has taken it.
     recorder_.onCompleted = [this](const Stats::RunTotals& totals, Stats::Table keys,
                                    std::int64_t elapsedMs) {
-        ::History::RunRecord run;
+        History::RunRecord run;
         run.questTitle = totals.questTitle;
         run.questFile = QuestFileOf(totals.questTitle);
         run.mode = totals.mode;
@@ -95,7 +95,7 @@ RunStore::RunStore()
 
 void RunStore::Append(const RunSummary& run, const QDateTime& when)
 {
-    std::optional<::History::RunRecord> pending = std::exchange(pendingRun_, std::nullopt);
+    std::optional<History::RunRecord> pending = std::exchange(pendingRun_, std::nullopt);
     if (!RunCounts(run))
         return;
     Saved logged;
@@ -108,7 +108,7 @@ void RunStore::Append(const RunSummary& run, const QDateTime& when)
     pending->offsetSec = when.offsetFromUtc();
     // The names and the record are taken here, on the caller's thread; the write needs nothing
     // else of the program.
-    auto write = [this, run = std::move(*pending), sources = ::History::UserSources(),
+    auto write = [this, run = std::move(*pending), sources = History::UserSources(),
                   recordLine = RecordLine(RecordTimeText(when), run)] {
         Tell(SaveHistory(run, sources, recordLine));
     };
@@ -118,15 +118,15 @@ void RunStore::Append(const RunSummary& run, const QDateTime& when)
         write();
 }
 
-RunStore::Saved RunStore::SaveHistory(const ::History::RunRecord& run,
-                                      const ::History::Sources& sources,
+RunStore::Saved RunStore::SaveHistory(const History::RunRecord& run,
+                                      const History::Sources& sources,
                                       const std::string& recordLine)
 {
     Saved saved;
     // The record just appended to the log is this run: the first use's carrying over of the log
     // leaves it to be stored here with its keystrokes.
-    const auto db = ::History::OpenUserHistory(sources, ::History::Database::Access::ReadWrite,
-                                               notices_, saved.problems, recordLine);
+    const auto db = History::OpenUserHistory(sources, History::Database::Access::ReadWrite,
+                                             notices_, saved.problems, recordLine);
     if (!db || !db->Writable())
         return saved;
     std::optional<Stats::RunOutcome> outcome;
@@ -146,25 +146,6 @@ void RunStore::Tell(Saved saved) const
 {
     if (onSaved && (!saved.problems.empty() || saved.outcome))
         onSaved(saved);
-}
-
-RunStore::History RunStore::ReadBack()
-{
-    History history;
-    // Each source that cannot be read is reported on its own; the rest is read all the same.
-    try {
-        history.records = LoadRecordLog();
-    } catch (const std::exception& e) {
-        history.problems.push_back(
-            ErrorProblem(Cp932::Text("記録ファイルを読めません。") + "\r\n\r\n" + e.what()));
-    }
-    try {
-        history.statsState = Stats::Load(Stats::StatsPath(), history.stats);
-    } catch (const std::exception&) {
-        history.statsState = Stats::LoadResult::Damaged;
-        history.stats = Stats::Table();
-    }
-    return history;
 }
 
 } // namespace Utils

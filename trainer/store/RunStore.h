@@ -1,5 +1,5 @@
 // One door for stored runs: which completed runs count, their record appended to the log and then
-// the run with its keystrokes to the history database, and both read back for the records window.
+// the run with its keystrokes to the history database.
 #pragma once
 #include "core/DrillEvents.h"
 #include "store/History.h"
@@ -42,7 +42,7 @@ public:
 
     // What the user has been told about the history already (a full disk, a history that cannot
     // be written): each is said once, by whichever reader or writer meets it first.
-    ::History::Notices& HistoryNotices() { return notices_; }
+    History::Notices& HistoryNotices() { return notices_; }
 
     // A completed run: its record appended to the log, then the run with its keystrokes to the
     // history. A run that does not count writes nothing; a record the log could not take is not
@@ -50,23 +50,15 @@ public:
     // versions is carried into the history on its first use and no longer written.)
     void Append(const RunSummary& run, const QDateTime& when = QDateTime::currentDateTime());
 
-    struct History {
-        std::vector<RecordEntry> records;
-        Stats::Table stats;
-        Stats::LoadResult statsState = Stats::LoadResult::Missing;
-        Problems problems; // a log that cannot be read; unreadable statistics show as Damaged
-    };
-    static History ReadBack();
-
     // The history's step of Append: the run stored in the database, against the runs before it.
     // Self-contained: everything it needs comes in its arguments.
-    Saved SaveHistory(const ::History::RunRecord& run, const ::History::Sources& sources,
+    Saved SaveHistory(const History::RunRecord& run, const History::Sources& sources,
                       const std::string& recordLine);
 
 private:
     Stats::Recorder recorder_;
-    std::optional<::History::RunRecord> pendingRun_; // the run that just completed
-    ::History::Notices notices_;
+    std::optional<History::RunRecord> pendingRun_; // the run that just completed
+    History::Notices notices_;
     void Tell(Saved saved) const;
 };
 

@@ -1,6 +1,7 @@
 // The records window, the weak-spot drill and the note beside the status text after a run.
 #include "ui/Unit1.h"
 
+#include "store/History.h"
 #include "store/QuestWords.h"
 #include "ui/ProblemBoxes.h"
 #include "ui/QuestMenuModel.h"
@@ -95,20 +96,29 @@ void TForm1::ShowRunNote(const Stats::RunOutcome& outcome)
 
 void TForm1::mnuRecordsClick()
 {
-    const auto window = std::make_unique<TfrmRecords>(this);
+    const auto window = std::make_unique<TfrmRecords>(this, &runStore_->HistoryNotices());
     window->exec();
 }
 
 void TForm1::mnuWeakDrillClick()
 {
-    Stats::Table table;
-    Stats::LoadResult state = Stats::LoadResult::Damaged;
-    try {
-        state = Stats::Load(Stats::StatsPath(), table);
-    } catch (const std::exception&) {
-        // Unreadable statistics are no statistics here; saving the next run reports them.
-    }
     const InputMode mode = InputModeOf(KanaMode);
+    // The whole history of the mode; a history that cannot be used at all counts as unreadable.
+    Problems problems;
+    const auto history = History::OpenHistoryToShow(History::UserSources(), History::ReaderAccess(),
+                                                    runStore_->HistoryNotices(), problems);
+    ShowProblems(problems);
+    Stats::Table table;
+    Stats::LoadResult state = history ? Stats::LoadResult::Loaded : Stats::LoadResult::Damaged;
+    try {
+        if (history) {
+            History::RunFilter filter;
+            filter.mode = mode;
+            table = history->KeyTotals(filter);
+        }
+    } catch (const std::exception&) {
+        state = Stats::LoadResult::Damaged;
+    }
     std::mt19937 rng(std::random_device{}());
     const auto drill =
         WeakDrill::BuildDrill(table, mode, mode == Stats::Kana ? KanaKeyMap : RomaKeyMap,
