@@ -319,6 +319,10 @@ TEST_F(HistoryTest, AFolderThatCannotBeWrittenIsReadAndTheUserIsToldOnce)
     }
     const QByteArray dir = QFile::encodeName(Q(folder.Path()));
     ASSERT_EQ(chmod(dir.constData(), 0555), 0);
+    struct Writable {
+        const QByteArray& dir;
+        ~Writable() { chmod(dir.constData(), 0755); }
+    } restore{dir};
     std::vector<std::int64_t> counts;
     for (int i = 0; i < 2; ++i) {
         auto db = Open();

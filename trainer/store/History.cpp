@@ -10,6 +10,7 @@
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QFile>
 
@@ -308,13 +309,17 @@ bool IsDamage(const SqlError& e)
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
 }
 
-Connection OpenConnection(const std::string& path, bool writable)
+// immutable: the file is read as it lies, without the shared index a WAL database is otherwise
+// read through, which a folder that cannot be written cannot hold.
+Connection OpenConnection(const std::string& path, bool writable, bool immutable = false)
 {
     sqlite3* raw = nullptr;
     const int flags =
         (writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) |
-        SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX;
-    const QByteArray name = QFile::encodeName(TextFile::NativePath(path));
+        SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX | (immutable ? SQLITE_OPEN_URI : 0);
+    QByteArray name = QFile::encodeName(TextFile::NativePath(path));
+    if (immutable)
+        name = "file:" + name.toPercentEncoding("/") + "?immutable=1";
     const int rc = sqlite3_open_v2(name.constData(), &raw, flags, nullptr);
     Connection db(raw);
     if (rc != SQLITE_OK)
@@ -542,17 +547,22 @@ std::unique_ptr<Database> Database::Open(const std::string& path, Access access,
     const auto readOnly = [&]() -> std::unique_ptr<Database> {
         if (EntryAt(path) != Entry::Regular)
             return nullptr;
-        try {
-            Connection db = OpenConnection(path, false);
-            const Shape shape = ShapeOf(db.get());
-            // A newer program's file is read as far as its tables are known.
-            if (shape.kind != Shape::Ours || shape.version < 1)
-                return nullptr;
-            return std::unique_ptr<Database>(
-                new Database(db.release(), path, false, notices)); // owned from here
-        } catch (const SqlError&) {
-            return nullptr;
+        for (const bool immutable : {false, true}) {
+            try {
+                Connection db = OpenConnection(path, false, immutable);
+                const Shape shape = ShapeOf(db.get());
+                // A newer program's file is read as far as its tables are known.
+                if (shape.kind != Shape::Ours || shape.version < 1)
+                    return nullptr;
+                return std::unique_ptr<Database>(
+                    new Database(db.release(), path, false, notices)); // owned from here
+            } catch (const SqlError& e) {
+                // A WAL database in a folder that cannot be written: read as it lies.
+                if (!IsReadOnly(e))
+                    return nullptr;
+            }
         }
+        return nullptr;
     };
     if (access == Access::ReadOnly)
         return readOnly();
