@@ -52,7 +52,10 @@ const std::vector<const char*>& Migrations()
         " elapsed_sec INTEGER NOT NULL,"
         " key_layout TEXT NOT NULL DEFAULT '');"
         "CREATE INDEX runs_by_time ON runs(utc_ms);"
-        "CREATE INDEX runs_by_title ON runs(quest_title, mode);"
+        // Holds every column a question's runs are read with: the note after a run reads
+        // them from the index alone, a few pages, not from rows spread over the whole table.
+        "CREATE INDEX runs_by_title ON runs(quest_title, mode, utc_ms, id, offset_sec,"
+        " type_count, miss_count, elapsed_ms, elapsed_sec);"
         "CREATE TABLE run_keys("
         " run_id INTEGER NOT NULL REFERENCES runs(id) ON DELETE CASCADE,"
         " mode INTEGER NOT NULL, key INTEGER NOT NULL,"
@@ -75,6 +78,30 @@ const std::vector<const char*>& Migrations()
         " strokes INTEGER NOT NULL, misses INTEGER NOT NULL,"
         " timed INTEGER NOT NULL, total_ms INTEGER NOT NULL,"
         " PRIMARY KEY(mode, unit)) WITHOUT ROWID;"
+        // The same counts summed per question and day, and per question for all time: a
+        // period's or the whole history's keys are read from these, not from every run's rows.
+        "CREATE TABLE day_keys("
+        " day INTEGER NOT NULL, quest_title BLOB NOT NULL, mode INTEGER NOT NULL,"
+        " key INTEGER NOT NULL,"
+        " strokes INTEGER NOT NULL, misses INTEGER NOT NULL,"
+        " timed INTEGER NOT NULL, total_ms INTEGER NOT NULL,"
+        " PRIMARY KEY(day, quest_title, mode, key)) WITHOUT ROWID;"
+        "CREATE TABLE day_units("
+        " day INTEGER NOT NULL, quest_title BLOB NOT NULL, mode INTEGER NOT NULL,"
+        " unit BLOB NOT NULL,"
+        " strokes INTEGER NOT NULL, misses INTEGER NOT NULL,"
+        " timed INTEGER NOT NULL, total_ms INTEGER NOT NULL,"
+        " PRIMARY KEY(day, quest_title, mode, unit)) WITHOUT ROWID;"
+        "CREATE TABLE total_keys("
+        " quest_title BLOB NOT NULL, mode INTEGER NOT NULL, key INTEGER NOT NULL,"
+        " strokes INTEGER NOT NULL, misses INTEGER NOT NULL,"
+        " timed INTEGER NOT NULL, total_ms INTEGER NOT NULL,"
+        " PRIMARY KEY(quest_title, mode, key)) WITHOUT ROWID;"
+        "CREATE TABLE total_units("
+        " quest_title BLOB NOT NULL, mode INTEGER NOT NULL, unit BLOB NOT NULL,"
+        " strokes INTEGER NOT NULL, misses INTEGER NOT NULL,"
+        " timed INTEGER NOT NULL, total_ms INTEGER NOT NULL,"
+        " PRIMARY KEY(quest_title, mode, unit)) WITHOUT ROWID;"
         "CREATE TABLE imports(what TEXT PRIMARY KEY, utc_ms INTEGER NOT NULL);",
         // 2: the course's lessons.
         "CREATE TABLE course_progress("
@@ -401,19 +428,19 @@ std::string SetAside(const std::string& path)
 int ModeValue(InputMode mode) { return mode == InputMode::Kana ? 1 : 0; }
 InputMode ModeFrom(std::int64_t v) { return v == 1 ? InputMode::Kana : InputMode::Romaji; }
 
+// bindLeading binds the values before the counts' own and says how many it bound.
 void InsertCounts(sqlite3* db, const char* keySql, const char* unitSql, const Stats::Table& table,
-                  const std::function<void(Statement&)>& bindRun)
+                  const std::function<int(Statement&)>& bindLeading)
 {
     Statement keys(db, keySql);
     Statement units(db, unitSql);
-    const int first = bindRun ? 2 : 1;
+    int first = 1;
     for (const InputMode mode : {InputMode::Romaji, InputMode::Kana}) {
         for (int k = 0; k < 256; ++k) {
             const Stats::Count& c = table.KeyCount(mode, static_cast<unsigned char>(k));
             if (c.Empty())
                 continue;
-            if (bindRun)
-                bindRun(keys);
+            first = 1 + (bindLeading ? bindLeading(keys) : 0);
             keys.Bind(first, std::int64_t{ModeValue(mode)})
                 .Bind(first + 1, std::int64_t{k})
                 .Bind(first + 2, c.strokes)
@@ -423,8 +450,7 @@ void InsertCounts(sqlite3* db, const char* keySql, const char* unitSql, const St
                 .Run();
         }
         for (const auto& [unit, c] : table.Units(mode)) {
-            if (bindRun)
-                bindRun(units);
+            first = 1 + (bindLeading ? bindLeading(units) : 0);
             units.Bind(first, std::int64_t{ModeValue(mode)})
                 .BindBytes(first + 1, unit)
                 .Bind(first + 2, c.strokes)
@@ -459,6 +485,45 @@ std::int64_t InsertRun(sqlite3* db, const RunRecord& run, std::optional<InputMod
     return sqlite3_last_insert_rowid(db);
 }
 
+constexpr std::int64_t DayMs = 24 * 3600 * 1000;
+
+// Adds a run's counts to its question's day and to its question's totals.
+void AddSummedCounts(sqlite3* db, const RunRecord& run)
+{
+    static const char* const update = " ON CONFLICT DO UPDATE SET"
+                                      " strokes = strokes + excluded.strokes,"
+                                      " misses = misses + excluded.misses,"
+                                      " timed = timed + excluded.timed,"
+                                      " total_ms = total_ms + excluded.total_ms";
+    const std::int64_t day = run.utcMs / DayMs;
+    InsertCounts(db,
+                 (std::string("INSERT INTO day_keys(day, quest_title, mode, key, strokes, misses,"
+                              " timed, total_ms) VALUES(?,?,?,?,?,?,?,?)") +
+                  update)
+                     .c_str(),
+                 (std::string("INSERT INTO day_units(day, quest_title, mode, unit, strokes,"
+                              " misses, timed, total_ms) VALUES(?,?,?,?,?,?,?,?)") +
+                  update)
+                     .c_str(),
+                 run.keys, [&](Statement& st) {
+                     st.Bind(1, day).BindBytes(2, run.questTitle);
+                     return 2;
+                 });
+    InsertCounts(db,
+                 (std::string("INSERT INTO total_keys(quest_title, mode, key, strokes, misses,"
+                              " timed, total_ms) VALUES(?,?,?,?,?,?,?)") +
+                  update)
+                     .c_str(),
+                 (std::string("INSERT INTO total_units(quest_title, mode, unit, strokes, misses,"
+                              " timed, total_ms) VALUES(?,?,?,?,?,?,?)") +
+                  update)
+                     .c_str(),
+                 run.keys, [&](Statement& st) {
+                     st.BindBytes(1, run.questTitle);
+                     return 1;
+                 });
+}
+
 void InsertRunCounts(sqlite3* db, std::int64_t id, const Stats::Table& keys)
 {
     InsertCounts(db,
@@ -466,7 +531,10 @@ void InsertRunCounts(sqlite3* db, std::int64_t id, const Stats::Table& keys)
                  " VALUES(?,?,?,?,?,?,?)",
                  "INSERT INTO run_units(run_id, mode, unit, strokes, misses, timed, total_ms)"
                  " VALUES(?,?,?,?,?,?,?)",
-                 keys, [id](Statement& st) { st.Bind(1, id); });
+                 keys, [id](Statement& st) {
+                     st.Bind(1, id);
+                     return 1;
+                 });
 }
 
 // The WHERE clause of a filter over runs (alias r) and its values, in order.
@@ -659,6 +727,7 @@ Utils::Problems Database::AddRun(const RunRecord& run)
     try {
         WriteTransaction t(db_);
         InsertRunCounts(db_, InsertRun(db_, run, run.mode), run.keys);
+        AddSummedCounts(db_, run);
         t.Commit();
     } catch (const SqlError& e) {
         return WriteFailed(e.code, e.systemErrno, e.message);
@@ -704,16 +773,24 @@ Stats::Table Database::KeyTotals(const RunFilter& filter) const
 {
     return Reading(path_, [&] {
         Stats::Table table;
-        const Where where = WhereOf(filter);
-        // Counts of no particular run belong to every mode's whole history, not to a question or a
-        // period.
+        // Summed from the questions' days: a period begins at the start of its first day (UTC).
+        std::string where = " WHERE 1";
+        if (filter.questTitle)
+            where += " AND quest_title = ?";
+        if (filter.mode)
+            where += " AND mode = ?";
+        if (filter.sinceUtcMs)
+            where += " AND day >= ?";
+        // Counts of no particular run belong to every mode's whole history, not to a question or
+        // a period.
         const bool withCarried = !filter.questTitle && !filter.sinceUtcMs;
-        const auto sum = [&](const std::string& counts, const std::string& name,
+        const auto sum = [&](const std::string& days, const std::string& name,
                              const std::string& carried,
                              const std::function<void(InputMode, const Statement&)>& set) {
-            std::string rows = "SELECT c.mode AS mode, c." + name + " AS name, c.strokes AS s," +
-                               " c.misses AS m, c.timed AS t, c.total_ms AS ms FROM " + counts +
-                               " c JOIN runs r ON r.id = c.run_id" + where.sql;
+            std::string rows = "SELECT mode, " + name +
+                               " AS name, strokes AS s, misses AS m, timed AS t, total_ms AS ms"
+                               " FROM " +
+                               days + where;
             if (withCarried)
                 rows += " UNION ALL SELECT mode, " + name +
                         ", strokes, misses, timed, total_ms FROM " + carried +
@@ -721,21 +798,29 @@ Stats::Table Database::KeyTotals(const RunFilter& filter) const
             const std::string sql = "SELECT mode, name, sum(s), sum(m), sum(t), sum(ms) FROM (" +
                                     rows + ") GROUP BY mode, name";
             Statement st(db_, sql.c_str());
-            where.bind(st, 1);
-            // The filter's only value here is the mode, bound first above.
+            int i = 1;
+            if (filter.questTitle)
+                st.BindBytes(i++, *filter.questTitle);
+            if (filter.mode)
+                st.Bind(i++, std::int64_t{ModeValue(*filter.mode)});
+            if (filter.sinceUtcMs)
+                st.Bind(i++, *filter.sinceUtcMs / DayMs);
             if (withCarried && filter.mode)
-                st.Bind(2, std::int64_t{ModeValue(*filter.mode)});
+                st.Bind(i++, std::int64_t{ModeValue(*filter.mode)});
             while (st.Step())
                 set(ModeFrom(st.Int(0)), st);
         };
-        sum("run_keys", "key", "carried_keys", [&](InputMode mode, const Statement& st) {
-            const std::int64_t key = st.Int(1);
-            if (key >= 0 && key < 256)
-                table.SetKey(mode, static_cast<unsigned char>(key), CountOf(st, 2));
-        });
-        sum("run_units", "unit", "carried_units", [&](InputMode mode, const Statement& st) {
-            table.SetUnit(mode, st.Bytes(1), CountOf(st, 2));
-        });
+        const bool byDay = filter.sinceUtcMs.has_value();
+        sum(byDay ? "day_keys" : "total_keys", "key", "carried_keys",
+            [&](InputMode mode, const Statement& st) {
+                const std::int64_t key = st.Int(1);
+                if (key >= 0 && key < 256)
+                    table.SetKey(mode, static_cast<unsigned char>(key), CountOf(st, 2));
+            });
+        sum(byDay ? "day_units" : "total_units", "unit", "carried_units",
+            [&](InputMode mode, const Statement& st) {
+                table.SetUnit(mode, st.Bytes(1), CountOf(st, 2));
+            });
         return table;
     });
 }

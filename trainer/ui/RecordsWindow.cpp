@@ -50,6 +50,15 @@ QDateTime LocalTime(const History::RunRow& run)
     return QDateTime::fromMSecsSinceEpoch(run.utcMs, QTimeZone(run.offsetSec));
 }
 
+// Its local date, reckoned without a time zone object: a chart of many runs asks for each.
+QDate LocalDate(const History::RunRow& run)
+{
+    constexpr std::int64_t dayMs = 24 * 3600 * 1000;
+    const std::int64_t local = run.utcMs + std::int64_t{run.offsetSec} * 1000;
+    const std::int64_t days = local >= 0 ? local / dayMs : (local - dayMs + 1) / dayMs;
+    return QDate(1970, 1, 1).addDays(days);
+}
+
 std::optional<double> AccuracyOf(const History::RunRow& run)
 {
     return Stats::AccuracyPercent(run.typeCount, run.missCount);
@@ -527,7 +536,7 @@ void TfrmRecords::FillChart()
         };
         std::map<QDate, Sum> sums;
         for (const History::RunRow* r : picked) {
-            Sum& sum = sums[BucketStart(LocalTime(*r).date(), bucket)];
+            Sum& sum = sums[BucketStart(LocalDate(*r), bucket)];
             sum.typed += r->typeCount;
             sum.missed += r->missCount;
             sum.seconds += r->elapsedSec;
