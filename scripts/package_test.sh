@@ -34,6 +34,18 @@ for dep in libqt6widgets6 qt6-qpa-plugins fonts-ipafont-gothic qt6-translations-
   grep -q "$dep" <<<"$depends" || fail "Depends lacks $dep: $depends"
 done
 
+# ---- Debian's own checks: no error and no warning ----------------------------------------------
+if ! command -v lintian >/dev/null; then
+  fail "lintian is not installed (scripts/setup.sh installs it)"
+fi
+lintian_status=0
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 ||
+  lintian_status=$?
+sed 's/^/package test: lintian: /' "$work/lintian.txt"
+if [ "$lintian_status" -ne 0 ] || grep -q '^[EW]: ' "$work/lintian.txt"; then
+  fail "lintian reports errors or warnings (exit $lintian_status)"
+fi
+
 # ---- Install it -------------------------------------------------------------------------------
 if dpkg-query -W -f='${Status}' lorvan 2>/dev/null | grep -q 'install ok installed'; then
   fail "a lorvan package is installed already; not touching it"
@@ -44,7 +56,8 @@ for f in /usr/bin/lorvan /usr/lib/lorvan/Lorvan /usr/lib/lorvan/SetLorvan \
          /usr/lib/lorvan/lorvan.png /usr/share/applications/io.github.lorvan.Lorvan.desktop \
          /usr/share/metainfo/io.github.lorvan.Lorvan.metainfo.xml \
          /usr/share/icons/hicolor/scalable/apps/lorvan.svg \
-         /usr/share/icons/hicolor/48x48/apps/lorvan.png; do
+         /usr/share/icons/hicolor/48x48/apps/lorvan.png /usr/share/doc/lorvan/copyright \
+         /usr/share/doc/lorvan/changelog.gz /usr/share/man/man1/lorvan.1.gz; do
   [ -e "$f" ] || fail "$f is not installed"
 done
 grep -q "^Path=/usr/lib/lorvan/" /usr/lib/lorvan/Env/Lorvan.ini || fail "settings record another folder"
@@ -54,6 +67,9 @@ if command -v appstreamcli >/dev/null; then
   appstreamcli validate --no-net /usr/share/metainfo/io.github.lorvan.Lorvan.metainfo.xml >/dev/null
 fi
 grep -aq "1.3.0.0" /usr/lib/lorvan/Lorvan || fail "the stripped program lost its version text"
+grep -q '^License: Expat' /usr/share/doc/lorvan/copyright || fail "the copyright file lacks the licence"
+MANWIDTH=80 man -l /usr/share/man/man1/lorvan.1.gz 2>&1 | grep -q 'touch-typing trainer' ||
+  fail "the manual page does not show"
 
 # ---- An ordinary user starts it -------------------------------------------------------------
 user=nobody

@@ -10,7 +10,7 @@ packages=(
   fonts-ipafont-gothic
   xvfb xauth x11-utils x11-xkb-utils desktop-file-utils xdotool
   qt6-translations-l10n
-  dpkg-dev file appstream
+  dpkg-dev file appstream lintian
   xdg-utils libglib2.0-bin
   python3
   clang libclang-rt-14-dev

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Lays out the data of the program folder.
 
-Copies data/Env (key maps), data/Quest and the help page, then writes Env/QList.dat with every
+Copies data/Env (key maps), data/Quest, data/Course (the course's word list) and the help page, then writes Env/QList.dat with every
 question path made absolute for the target folder, and Env/Lorvan.ini recording that folder.
 Usage: ship_data.py DATA TARGET [RECORDED-FOLDER]
 data/Env/QList.dat names question files relative to the program folder.
@@ -19,6 +19,10 @@ folder = (sys.argv[3].rstrip("/") if len(sys.argv) > 3 else str(dst.resolve())) 
 if (dst / "Quest").exists():
     shutil.rmtree(dst / "Quest")
 shutil.copytree(src / "Quest", dst / "Quest")
+# The course's word list and its licence.
+if (dst / "Course").exists():
+    shutil.rmtree(dst / "Course")
+shutil.copytree(src / "Course", dst / "Course")
 for f in (src / "Env").iterdir():
     if f.name not in ("QList.dat", "Lorvan.ini"):
         shutil.copy2(f, dst / "Env" / f.name)

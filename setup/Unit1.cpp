@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -65,7 +66,7 @@ QString FolderPart(const QString& path) { return path.left(path.lastIndexOf('/')
 namespace SetLorvan {
 
 TForm1::TForm1(const std::string& companionFolder, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       companionFolder_(companionFolder.empty()
                            ? CompanionFolderOf(QCoreApplication::applicationDirPath())
@@ -183,9 +184,19 @@ void TForm1::btnCancelClick() { close(); }
 
 void TForm1::showEvent(QShowEvent* event)
 {
-    QWidget::showEvent(event);
+    QDialog::showEvent(event);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+}
+
+// Esc would reject a dialog and end the program; the window keeps only its own ways out.
+void TForm1::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 } // namespace SetLorvan

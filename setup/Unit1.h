@@ -1,7 +1,7 @@
 // SetLorvan's window: finds Lorvan beside it, shows its version and puts two shortcuts on the
 // user's desktop, one to the program and one to its question folder.
 #pragma once
-#include <QWidget>
+#include <QDialog>
 #include <string>
 
 class QLabel;
@@ -9,7 +9,9 @@ class QPushButton;
 
 namespace SetLorvan {
 
-class TForm1 : public QWidget {
+// A dialog, so that assistive technology presents it as one; it is left only as a plain window
+// is, through its buttons or its close box.
+class TForm1 : public QDialog {
     Q_OBJECT
 public:
     // companionFolder (CP932, with the trailing separator): where Lorvan is looked for; the folder
@@ -38,6 +40,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void CreateElements();

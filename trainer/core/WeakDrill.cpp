@@ -1,9 +1,12 @@
 // The weak-spot drill.
 #include "core/WeakDrill.h"
 
+#include "core/UnitIndex.h"
 #include "platform/Cp932.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <set>
 
 namespace WeakDrill {
@@ -174,6 +177,162 @@ std::optional<Drill> BuildDrill(const Stats::Table& table, Stats::Mode mode,
     }
     if (drill.lines.empty())
         return std::nullopt;
+    return drill;
+}
+
+std::vector<KeyWeakness> KeyWeaknesses(const Stats::Table& table, Stats::Mode mode)
+{
+    // The learner's averages, from the keys with enough keystrokes.
+    std::int64_t strokes = 0, misses = 0, timed = 0, ms = 0;
+    for (int k = 0x21; k < 256; ++k) {
+        const Stats::Count& c = table.KeyCount(mode, static_cast<unsigned char>(k));
+        if (c.strokes < Stats::MinStrokesForRate)
+            continue;
+        strokes += c.strokes;
+        misses += c.misses;
+        timed += c.timed;
+        ms += c.totalMs;
+    }
+    if (strokes == 0)
+        return {};
+    // A little slack, so that a single miss in a clean record does not make a key "weak".
+    constexpr double Slack = 0.02;
+    const double averageMiss = double(misses) / double(strokes) + Slack;
+    const double averageMs = timed > 0 ? double(ms) / double(timed) : 0.0;
+    std::vector<KeyWeakness> keys;
+    for (int k = 0x21; k < 256; ++k) {
+        const Stats::Count& c = table.KeyCount(mode, static_cast<unsigned char>(k));
+        if (c.strokes < Stats::MinStrokesForRate)
+            continue;
+        KeyWeakness w;
+        w.key = static_cast<unsigned char>(k);
+        w.missRate = c.MissRate();
+        w.msPerKey =
+            c.timed >= Stats::MinStrokesForRate ? double(c.totalMs) / double(c.timed) : 0.0;
+        const double missScore = (w.missRate + Slack) / averageMiss;
+        const double slowScore = w.msPerKey > 0.0 && averageMs > 0.0 ? w.msPerKey / averageMs : 1.0;
+        w.score = (missScore + slowScore) / 2.0;
+        keys.push_back(w);
+    }
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const KeyWeakness& a, const KeyWeakness& b) { return a.score > b.score; });
+    return keys;
+}
+
+std::optional<Drill> BuildWordDrill(const Stats::Table& table, Stats::Mode mode,
+                                    const Utils::KeyMapTable& map,
+                                    const std::vector<DrillWord>& words, std::mt19937& rng)
+{
+    const std::vector<KeyWeakness> judged = KeyWeaknesses(table, mode);
+    if (judged.empty() || judged.front().score <= 1.0)
+        return std::nullopt;
+    std::array<double, 256> excess{}; // how much weaker than the average each key is
+    std::array<bool, 256> weakest{};
+    for (std::size_t i = 0; i < judged.size(); ++i) {
+        excess[judged[i].key] = std::max(0.0, judged[i].score - 1.0);
+        weakest[judged[i].key] = i < 3 && judged[i].score > 1.0;
+    }
+    const auto met = [&](unsigned char k) { return !table.KeyCount(mode, k).Empty(); };
+
+    struct Candidate {
+        const DrillWord* word;
+        std::size_t keys;
+        double weight;
+    };
+    // Words of the keys met; with too few of those, any word the map covers.
+    constexpr std::size_t MinWords = 20;
+    std::vector<Candidate> pool, unmet;
+    const Utils::UnitIndex index(map);
+    for (const DrillWord& word : words) {
+        std::vector<Unit> units;
+        for (std::size_t at = 0; at < word.typed.size();) {
+            const Utils::UnitIndex::Found unit = index.At(word.typed, at);
+            units.push_back({word.typed.substr(at, unit.size),
+                             unit.unsupported ? std::string() : std::string(unit.keys)});
+            at += unit.size;
+        }
+        std::string keys;
+        double unitWeakness = 0.0;
+        bool typeable = !units.empty();
+        for (const Unit& unit : units) {
+            typeable = typeable && !unit.keys.empty();
+            keys += unit.keys;
+            const auto found = table.Units(mode).find(unit.text);
+            if (found != table.Units(mode).end())
+                unitWeakness += RateOf(found->second);
+        }
+        if (!typeable)
+            continue;
+        std::size_t weakStrokes = 0;
+        double keyWeakness = 0.0;
+        bool allMet = true;
+        for (char& k : keys) {
+            auto c = static_cast<unsigned char>(k);
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<unsigned char>(c - 'A' + 'a');
+            weakStrokes += weakest[c] ? 1 : 0;
+            keyWeakness += excess[c];
+            allMet = allMet && met(c);
+        }
+        const double n = double(keys.size());
+        // Steep in the share of the weakest keys: a word of one weak keystroke in three is e^4
+        // times as likely as a word without one.
+        const double weight = std::exp(12.0 * double(weakStrokes) / n) *
+                              (1.0 + keyWeakness / n + unitWeakness / double(units.size()));
+        (allMet ? pool : unmet).push_back({&word, keys.size(), weight});
+    }
+    if (pool.size() < MinWords)
+        pool.insert(pool.end(), unmet.begin(), unmet.end());
+    if (pool.empty())
+        return std::nullopt;
+
+    Drill drill;
+    drill.title =
+        Cp932::Text(mode == Stats::Kana ? "苦手練習（カナ入力）" : "苦手練習（ローマ字入力）");
+    std::vector<double> weights;
+    for (const auto& c : pool)
+        weights.push_back(c.weight);
+    std::discrete_distribution<std::size_t> pick(weights.begin(), weights.end());
+    constexpr std::size_t MaxLineBytes = 40;
+    std::string typed, shown;
+    bool differs = false;
+    std::size_t lineUnits = 0, draws = 0;
+    const auto flush = [&] {
+        if (!typed.empty())
+            drill.lines.push_back(differs ? typed + "\t" + shown : typed);
+        typed.clear();
+        shown.clear();
+        differs = false;
+        lineUnits = 0;
+    };
+    std::vector<const DrillWord*> recent;
+    while (drill.lines.size() < LineCount && draws++ < 100 * LineCount) {
+        const Candidate& c = pool[pick(rng)];
+        // The same word not again within a few words, when there are others.
+        if (pool.size() > 8 && std::find(recent.begin(), recent.end(), c.word) != recent.end())
+            continue;
+        recent.push_back(c.word);
+        if (recent.size() > 6)
+            recent.erase(recent.begin());
+        const std::size_t sep = typed.empty() ? 0 : FullWidthBlank().size();
+        if (typed.size() + sep + c.word->typed.size() > MaxLineBytes ||
+            shown.size() + sep + c.word->shown.size() > MaxLineBytes)
+            flush();
+        if (drill.lines.size() >= LineCount)
+            break;
+        if (!typed.empty()) {
+            typed += FullWidthBlank();
+            shown += FullWidthBlank();
+        }
+        typed += c.word->typed;
+        shown += c.word->shown;
+        differs = differs || c.word->shown != c.word->typed;
+        lineUnits += c.keys;
+        if (lineUnits >= 2 * UnitsPerLine)
+            flush();
+    }
+    if (drill.lines.size() < LineCount)
+        flush();
     return drill;
 }
 

@@ -36,4 +36,29 @@ std::optional<Drill> BuildDrill(const Stats::Table& table, Stats::Mode mode,
                                 const Utils::KeyMapTable& map,
                                 const std::vector<std::string>& words, std::mt19937& rng);
 
+// How weak a key is in the mode: its miss rate and its time per keystroke, each against the
+// learner's average over all keys, averaged; 1 for an average key. Only keys with enough
+// keystrokes are judged. Weakest first.
+struct KeyWeakness {
+    unsigned char key = 0;
+    double score = 1.0;
+    double missRate = 0.0;
+    double msPerKey = 0.0; // 0 when not timed
+};
+std::vector<KeyWeakness> KeyWeaknesses(const Stats::Table& table, Stats::Mode mode);
+
+// A word with the form shown above the line (its written form; the same as typed for kana).
+struct DrillWord {
+    std::string typed;
+    std::string shown;
+};
+
+// About LineCount lines of words the learner can type with the keys met so far, drawn with a
+// weight that grows steeply with the share of the weakest three keys in the word and with the
+// weakness (misses and slowness) of its other keys and units, so that the weakest keys come up far
+// more often than in ordinary text. Nothing when no key is weaker than the average yet.
+std::optional<Drill> BuildWordDrill(const Stats::Table& table, Stats::Mode mode,
+                                    const Utils::KeyMapTable& map,
+                                    const std::vector<DrillWord>& words, std::mt19937& rng);
+
 } // namespace WeakDrill

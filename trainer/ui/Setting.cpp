@@ -24,6 +24,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -79,6 +81,31 @@ QLineEdit* MakeReadOnlyEdit(const char* name, QWidget* parent, const QRect& geom
     return edit;
 }
 
+// A screen reader names a box after the label beside it.
+void NameAfterLabel(QLabel* label, QWidget* box)
+{
+    label->setBuddy(box);
+    box->setAccessibleName(label->text());
+}
+
+// Draws a frame in the highlight colour around a widget that has the keyboard focus.
+class FocusFrameStyle : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (element != CE_ShapedFrame || !(option->state & State_HasFocus))
+            return;
+        painter->save();
+        painter->setPen(QPen(option->palette.color(QPalette::Highlight), 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        painter->drawRect(option->rect.adjusted(1, 1, -2, -2));
+        painter->restore();
+    }
+};
+
 // The file name without its folder, less its last four characters (the extension, usually).
 QString TitleFromFile(const QString& path)
 {
@@ -132,6 +159,9 @@ void TfrmSetting::CreateElements()
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
     PageControl1->addTab(TabSheet1, QStringLiteral("タイピング問題"));
     PageControl1->addTab(TabSheet2, QStringLiteral("その他"));
+    // A screen reader announces a page by its tab's caption.
+    TabSheet1->setAccessibleName(PageControl1->tabText(0));
+    TabSheet2->setAccessibleName(PageControl1->tabText(1));
     CreateQuestPage();
     CreateOptionsPage();
 
@@ -179,6 +209,19 @@ void TfrmSetting::CreateQuestPage()
 
     Label4 = MakeLabel("Label4", page, 30, 174, QStringLiteral("情報"));
     edtQuestFile = MakeReadOnlyEdit("edtQuestFile", page, QRect(64, 170, 223, 20));
+
+    NameAfterLabel(Label2, edtQuestFileSelect);
+    NameAfterLabel(Label1, edtQuestTitle);
+    NameAfterLabel(Label3, ListQuest);
+    NameAfterLabel(Label4, edtQuestFile);
+    // The arrows are read out as shapes; a screen reader gets what they do.
+    btnQuestUp->setAccessibleName(QStringLiteral("上へ移動"));
+    btnQuestDown->setAccessibleName(QStringLiteral("下へ移動"));
+    // Qt's styles show a focused list only by a faint frame around its current row, and with no
+    // row selected not at all.
+    auto* focusStyle = new FocusFrameStyle;
+    focusStyle->setParent(ListQuest);
+    ListQuest->setStyle(focusStyle);
 }
 
 void TfrmSetting::CreateOptionsPage()
@@ -202,6 +245,7 @@ void TfrmSetting::CreateOptionsPage()
     cbKeyLayout->addItem(QStringLiteral("自動"), QStringLiteral("Auto"));
     cbKeyLayout->addItem(QStringLiteral("JIS"), QStringLiteral("JIS"));
     cbKeyLayout->addItem(QStringLiteral("US"), QStringLiteral("US"));
+    NameAfterLabel(LabelKeyLayout, cbKeyLayout);
     cbKeyLayout->setToolTip(QStringLiteral(
         "画面のキーボードとキーの案内を合わせる配列です。自動ではいま使っている配列に合わせます。\n"
         "US配列のカナ入力では ` キーで「ー」、Shift+` で「ろ」を入力します。"));

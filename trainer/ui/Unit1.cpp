@@ -6,6 +6,7 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/GuardedApplication.h"
 #include "platform/linux/SingleInstance.h"
+#include "ui/CourseMenu.h"
 #include "ui/HelpPage.h"
 #include "ui/KanaInput.h"
 #include "ui/KeyboardLayout.h"
@@ -288,6 +289,10 @@ void TForm1::CreateMenus()
                       &TForm1::mnuHelpClick);
     mnuVer =
         addItem(help, "mnuVer", QStringLiteral("バージョン情報(&A)"), {}, &TForm1::mnuVerClick);
+
+    QMenu* course = menuBar()->addMenu(QStringLiteral("コース(&C)"));
+    course->setObjectName(QStringLiteral("mnuCourse"));
+    course_ = new CourseMenu(this, course);
 
     // A menu closed with Esc leaves the menu bar holding the keyboard, with nothing on screen to
     // show it: the letters typed next would open menus or quit (see MenuBarGivesKeyBack).

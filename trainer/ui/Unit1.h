@@ -23,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QTimer;
+class CourseMenu;
 class QuestMenuModel;
 class SingleInstance;
 class TPanel;
@@ -146,6 +147,12 @@ public:
     void mnuWeakDrillClick();
     // After a completed run was recorded: accuracy, change and best, beside the status text.
     void ShowRunNote(const Stats::RunOutcome& outcome);
+
+    // ---- The course (trainer/Unit1_Course.cpp) ----
+    // A question made by the program (a course lesson, the weak-spot drill) becomes the current
+    // one: typed and recorded like a question of the list, under its title.
+    void LoadGeneratedQuest(const std::string& title, const std::vector<std::string>& lines);
+    CourseMenu* CourseLessons() const { return course_; }
     Stats::Recorder& StatsRecorder() { return runStore_->StatsRecorder(); }
 
     // Text of a label in the display form (of a text, or of two texts one after the other), the
@@ -186,6 +193,7 @@ private:
     std::unique_ptr<SingleInstance> instance_;
     KeyLock::Tracker lockState_;
     QuestMenuModel* questRows_ = nullptr; // the question menu's titles and check marks
+    CourseMenu* course_ = nullptr;        // the course menu's tracks, stages and lessons
     bool positionByOs_ = false;
     bool shownOnce_ = false;
     bool menuClosed_ = false; // a menu closed since the last Alt: the bar keeps no letters

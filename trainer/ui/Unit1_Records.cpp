@@ -1,6 +1,7 @@
 // The records window, the weak-spot drill and the note beside the status text after a run.
 #include "ui/Unit1.h"
 
+#include "store/CourseMaterial.h"
 #include "store/History.h"
 #include "store/QuestWords.h"
 #include "ui/ProblemBoxes.h"
@@ -120,9 +121,14 @@ void TForm1::mnuWeakDrillClick()
         state = Stats::LoadResult::Damaged;
     }
     std::mt19937 rng(std::random_device{}());
-    const auto drill =
-        WeakDrill::BuildDrill(table, mode, mode == Stats::Kana ? KanaKeyMap : RomaKeyMap,
-                              WeakDrill::WordsOfQuestList(), rng);
+    const KeyMapTable& map = mode == Stats::Kana ? KanaKeyMap : RomaKeyMap;
+    // The course's words, within the keys met; without the word list, those of the questions.
+    std::vector<WeakDrill::DrillWord> words;
+    for (const Course::Word& word : Course::LoadMaterial().material.words)
+        words.push_back({word.reading, word.written});
+    const auto drill = words.empty() ? WeakDrill::BuildDrill(table, mode, map,
+                                                             WeakDrill::WordsOfQuestList(), rng)
+                                     : WeakDrill::BuildWordDrill(table, mode, map, words, rng);
     if (!drill) {
         // As the records window says it: a damaged file is not the same as no statistics yet.
         const bool damaged = state == Stats::LoadResult::Damaged;
@@ -145,13 +151,5 @@ void TForm1::mnuWeakDrillClick()
         return;
     }
     // Typed and recorded like a question of the list: the title says what it is.
-    GameStop();
-    QuestLines = drill->lines;
-    QuestTitle = drill->title;
-    drill_.ClearClockAndTypeCount();
-    SetStatusBar();
-    LabelRunNote->clear();
-    questRows_->Unmark();
-    for (QAction* item : mnuQuestList->actions())
-        item->setChecked(false);
+    LoadGeneratedQuest(drill->title, drill->lines);
 }

@@ -1,0 +1,33 @@
+// The rows of a key map by the bytes their unit texts start with, so that the unit at the head of
+// a text is found without trying every row: the same unit as SearchKeyMap cuts, for work that
+// cuts thousands of words at once (the course's lessons, the weak-spot drill).
+#pragma once
+#include "core/KeyMapTable.h"
+
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace Utils {
+
+class UnitIndex {
+public:
+    // `map` must outlive the index and stay unchanged.
+    explicit UnitIndex(const KeyMapTable& map);
+
+    struct Found {
+        std::size_t size = 0;     // bytes of the unit
+        std::string_view keys;    // its first key sequence (the character itself for one byte)
+        bool unsupported = false; // a double-byte character that no row covers
+    };
+    // The unit at byte `at` of `text` (at < text.size()).
+    Found At(std::string_view text, std::size_t at) const;
+
+private:
+    const KeyMapTable& map_;
+    std::unordered_map<std::uint16_t, std::vector<std::uint32_t>> byTwoBytes_;
+    std::vector<std::vector<std::uint32_t>> byFirstByte_;
+};
+
+} // namespace Utils
