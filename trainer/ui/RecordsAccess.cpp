@@ -75,8 +75,10 @@ QString SpeedChartSummary(const TSpeedChart& chart)
     if (runs.empty())
         return QStringLiteral("記録はまだありません");
     const TSpeedChart::Run& latest = runs.back();
-    QString text =
-        QStringLiteral("%1回の練習　最新 %2打/分").arg(runs.size()).arg(SpeedText(latest.speed));
+    // A point is a run, or a day, week or month of runs: the chart says which.
+    QString text = QStringLiteral("%1%2　最新 %3打/分")
+                       .arg(runs.size())
+                       .arg(chart.Unit(), SpeedText(latest.speed));
     if (latest.accuracy)
         text += QStringLiteral("（正確さ %1%）").arg(QString::number(*latest.accuracy, 'f', 1));
     if (chart.BestIndex() >= 0)

@@ -21,6 +21,7 @@ public:
     // unit: what one point is, for the axis ("回の練習", "日", ...).
     void SetRuns(std::vector<Run> runs, const QString& unit = QStringLiteral("回の練習"));
     const std::vector<Run>& Runs() const { return runs_; }
+    const QString& Unit() const { return unit_; }
     // The fastest run (the latest of equals); -1 without runs.
     int BestIndex() const { return best_; }
     // The speed of each point averaged with the points before it, up to AverageSpan of them: the
