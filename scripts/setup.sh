@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libx11-dev
+  libxtst-dev libxdamage-dev libxfixes-dev
   libgtest-dev libbenchmark-dev
   fonts-ipafont-gothic
   xvfb xauth x11-utils x11-xkb-utils desktop-file-utils xdotool

@@ -74,6 +74,7 @@ TEST(FaultsWindow, ARecordThatCannotBeWrittenIsReportedAndTheLogAndResultStay)
         FaultScope fault({Kind::AtCommit});
         f.Form().FormKeyPress('a');
         f.Form().FormKeyPress('a');
+        f.Form().WaitForRecords(); // the writes follow the result on screen
     }
     EXPECT_FALSE(f.Run().Playing());
     EXPECT_EQ(f.folder.Read("Lorvan.csv"), log);
@@ -81,8 +82,7 @@ TEST(FaultsWindow, ARecordThatCannotBeWrittenIsReportedAndTheLogAndResultStay)
     EXPECT_EQ(f.boxes.boxes[0].kind, Dialogs::BoxKind::Error);
     EXPECT_EQ(f.boxes.boxes[0].text.rfind("タイピング記録中のエラー。", 0), 0u);
     EXPECT_EQ(FormFixture::Text(f.Form().LabelNextChar), "ミス:0回 (120打/分) 0分0秒");
-    // The statistics, written once the keystroke is handled, leave out the run the log lacks.
-    QCoreApplication::processEvents();
+    // The statistics leave out the run the log lacks.
     EXPECT_FALSE(f.folder.Exists("Lorvan.stats.txt"));
     EXPECT_EQ(f.boxes.boxes.size(), 1u);
 
@@ -90,7 +90,7 @@ TEST(FaultsWindow, ARecordThatCannotBeWrittenIsReportedAndTheLogAndResultStay)
     f.Form().mnuStartClick();
     f.Form().FormKeyPress('a');
     f.Form().FormKeyPress('a');
-    QCoreApplication::processEvents();
+    f.Form().WaitForRecords();
     EXPECT_TRUE(f.folder.Exists("Lorvan.stats.txt"));
     EXPECT_EQ(f.boxes.boxes.size(), 1u);
 }

@@ -867,7 +867,7 @@ TEST_F(OptionsTest, ConfirmAfterARunShowsTheNewQuestionWithNothingOfTheRun)
     QTest::keyClick(&form, Qt::Key_F5);
     QTest::keyClick(&form, '2');
     ASSERT_FALSE(form.Engine().Playing());
-    QApplication::processEvents();
+    form.WaitForRecords();
     ASSERT_FALSE(form.LabelRunNote->text().isEmpty()) << "the run's note";
     ModalDriver driver([](TfrmSetting& d) { d.btnSetting->click(); });
     form.DoSetting();

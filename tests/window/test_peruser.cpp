@@ -125,6 +125,7 @@ TEST(ReadOnlyProgramFolderUser, PractisesSavesAndEditsInTheirOwnFolder)
         form->mnuStart->trigger();
         QTest::keyClicks(form.get(), QStringLiteral("ab"));
         EXPECT_FALSE(form->Engine().Playing());
+        form->WaitForRecords();
         const Strings log = TextFile::SplitLines(ReadFile(perUser + "Lorvan.csv"));
         ASSERT_EQ(log.size(), 2u) << Boxes(boxes);
         EXPECT_EQ(U8(log[0]), "記録日時\t問題タイトル\tタイプミス数\tタイピング時間(秒)\t打数");
@@ -157,6 +158,7 @@ TEST(ReadOnlyProgramFolderUser, PractisesSavesAndEditsInTheirOwnFolder)
     EXPECT_EQ(WindWidth, savedWidth);
     form->mnuStart->trigger();
     QTest::keyClicks(form.get(), QStringLiteral("ba"));
+    form->WaitForRecords();
     EXPECT_EQ(TextFile::SplitLines(ReadFile(perUser + "Lorvan.csv")).size(), 3u) << Boxes(boxes);
     EXPECT_TRUE(boxes.boxes.empty()) << Boxes(boxes);
 }
@@ -257,7 +259,7 @@ TEST(ReadOnlyProgramFolderUser, SeesTheHistoryOfTheProgramFolder)
     form->mnuStart->trigger(); // F5
     QTest::keyClicks(form.get(), QStringLiteral("ab"));
     EXPECT_FALSE(form->Engine().Playing());
-    QCoreApplication::processEvents(); // the statistics follow the keystroke's handling
+    form->WaitForRecords(); // the writes follow the result on screen
     EXPECT_TRUE(boxes.boxes.empty()) << Boxes(boxes);
     EXPECT_EQ(TextFile::SplitLines(ReadFile(perUser + "Lorvan.csv")).size(), 1u + kEarlierRuns + 1);
     Stats::Table stats;

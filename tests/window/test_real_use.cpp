@@ -99,6 +99,7 @@ void TypeRun(TForm1& form, const char* keys)
 {
     form.mnuStart->trigger();
     QTest::keyClicks(&form, QString::fromLatin1(keys));
+    form.WaitForRecords(); // a finished run is written after its result is shown
 }
 
 } // namespace

@@ -364,7 +364,7 @@ TEST_F(RecordsWindowTest, TheNoteOfARunGoesWhenAnotherQuestionIsChosen)
         QTest::keyClick(&f.Form(), Qt::Key_F5);
         for (int guard = 0; guard < 500 && f.Run().Playing(); ++guard)
             QTest::keyClick(&f.Form(), static_cast<char>(f.Run().NextKey()[0]));
-        QApplication::processEvents();
+        f.Form().WaitForRecords();
     };
     f.Form().mnuQuestList->actions()[1]->trigger();
     typeRun();
@@ -395,9 +395,9 @@ TEST_F(RecordsWindowTest, ThreeTypedRunsShowInTheWindowWithTheKeysThatWentWrong)
         QTest::keyClick(&f.Form(), Qt::Key_F5);
         QTest::keyClicks(&f.Form(), keys);
         ASSERT_FALSE(f.Run().Playing()) << keys;
-        // The statistics are written once the last keystroke has been handled.
+        // The record log and the statistics are written after the result is shown.
         EXPECT_EQ(f.folder.Exists("Lorvan.stats.txt"), std::string(keys) != "sijka");
-        QApplication::processEvents();
+        f.Form().WaitForRecords();
         EXPECT_TRUE(f.folder.Exists("Lorvan.stats.txt"));
     }
     EXPECT_TRUE(f.boxes.boxes.empty());
@@ -430,7 +430,7 @@ TEST_F(RecordsWindowTest, ThreeTypedRunsShowInTheWindowWithTheKeysThatWentWrong)
     for (int guard = 0; guard < 500 && f.Run().Playing(); ++guard)
         QTest::keyClick(&f.Form(), static_cast<char>(f.Run().NextKey()[0]));
     EXPECT_FALSE(f.Run().Playing());
-    QApplication::processEvents();
+    f.Form().WaitForRecords();
     Stats::Table after;
     ASSERT_EQ(Stats::Load(Stats::StatsPath(), after), Stats::LoadResult::Loaded);
     EXPECT_EQ(after.Runs().back().questTitle, S("苦手練習（ローマ字入力）"));
@@ -490,7 +490,7 @@ TEST_F(RecordsWindowFaults, TheNoteGivesWayToTheStatusText)
         QTest::keyClick(&f.Form(), Qt::Key_F5);
         for (int guard = 0; guard < 50 && f.Run().Playing(); ++guard)
             QTest::keyClick(&f.Form(), static_cast<char>(f.Run().NextKey()[0]));
-        QApplication::processEvents();
+        f.Form().WaitForRecords();
     }
     // A long title, as the shipped questions have.
     QuestTitle = S("23 日本語を学ぶ人へ１ ことばと文の練習 その二 漢字かな交じり文");
@@ -579,7 +579,7 @@ TEST_P(RecordsWindowFirstRecord, TheNoteAsksTheLogAfterTheStatisticsStartedAgain
     QTest::keyClick(&f.Form(), Qt::Key_F5);
     for (int guard = 0; guard < 50 && f.Run().Playing(); ++guard)
         QTest::keyClick(&f.Form(), static_cast<char>(f.Run().NextKey()[0]));
-    QApplication::processEvents();
+    f.Form().WaitForRecords();
     ASSERT_TRUE(f.folder.Exists("Lorvan.stats.txt.bad"));
     const std::string note = Utf8(f.Form().LabelRunNote->text());
     EXPECT_EQ(note.rfind("正確さ 100.0%", 0), 0u) << note;

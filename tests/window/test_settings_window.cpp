@@ -46,6 +46,7 @@ protected:
     {
         form.mnuStart->trigger();
         QTest::keyClicks(&form, QString::fromLatin1(keys));
+        form.WaitForRecords(); // a finished run is written after its result is shown
     }
 
     std::vector<std::string> Fields(const std::string& record)

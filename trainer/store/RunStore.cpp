@@ -48,19 +48,23 @@ void RunStore::Append(const RunSummary& run, const QDateTime& when)
     std::function<void()> stats = std::exchange(pendingStats_, nullptr);
     if (!RunCounts(run))
         return;
+    auto write = [this, run, when, stats = std::move(stats)] { Write(run, when, stats); };
+    if (defer)
+        defer(std::move(write));
+    else
+        write();
+}
+
+void RunStore::Write(const RunSummary& run, const QDateTime& when,
+                     const std::function<void()>& stats)
+{
     Saved logged;
     logged.problems = SaveTypingRecordAt(when, run);
     const bool logTookIt = logged.problems.empty();
     Tell(std::move(logged));
     if (!logTookIt || !stats)
         return;
-    auto write = [this, stats = std::move(stats), title = run.questTitle] {
-        SaveStats(stats, title);
-    };
-    if (defer)
-        defer(std::move(write));
-    else
-        write();
+    SaveStats(stats, run.questTitle);
 }
 
 void RunStore::SaveStats(const std::function<void()>& write, const std::string& title)

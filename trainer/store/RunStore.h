@@ -32,15 +32,18 @@ public:
         Problems problems;                        // in the order to show them
         std::optional<Stats::RunOutcome> outcome; // when the statistics took the run
     };
-    // Hears each write of Append as it is done: the record log's, then the statistics'.
+    // Hears each write of Append as it is done: the record log's, then the statistics'. With
+    // `defer` set it is called where the writes run.
     std::function<void(const Saved&)> onSaved;
-    // Runs the statistics' write later: the window hands its event loop, so that they follow
-    // once the keystroke that ended the run is handled. Without it they are written at once.
+    // Runs the writes of a run later, one run after the other in the order handed over: the
+    // window hands a worker thread, so that the result is on screen before anything is written
+    // and a slow disk never holds up the next keystroke. Without it they are written at once.
     std::function<void(std::function<void()>)> defer;
 
     // A completed run: its record appended to the log, then its keystrokes to the statistics. A
     // run that does not count writes nothing; a record the log could not take is not counted in
-    // the statistics either, so the two never disagree.
+    // the statistics either, so the two never disagree. What the run is made of is taken here;
+    // the writes themselves go to `defer`.
     void Append(const RunSummary& run, const QDateTime& when = QDateTime::currentDateTime());
 
     struct History {
@@ -54,8 +57,10 @@ public:
 private:
     Stats::Recorder recorder_;
     std::function<void()> pendingStats_; // the statistics of the run that just completed
+    void Write(const RunSummary& run, const QDateTime& when, const std::function<void()>& stats);
     void SaveStats(const std::function<void()>& write, const std::string& title);
     void Tell(Saved saved) const;
+    // Filled while the statistics are written, on the thread that writes them.
     Problems statsProblems_;
     std::optional<Stats::RunOutcome> outcome_;
 };

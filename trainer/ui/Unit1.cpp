@@ -52,6 +52,56 @@ QString MenuText(const std::string& cp932)
     return U(cp932).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
+// The status text's place in the status bar. The text changes with every key and second; the bar
+// is laid out again only when the room the text needs changes, not for every new text.
+class StatusField : public QWidget {
+public:
+    explicit StatusField(QWidget* parent) : QWidget(parent) {}
+
+    void Hold(QLabel* label)
+    {
+        label_ = label;
+        label->setParent(this);
+        TakeHints();
+    }
+    QSize sizeHint() const override { return hint_; }
+    QSize minimumSizeHint() const override { return minimumHint_; }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        // The label asks here (its parent has no layout) whenever its text changes.
+        if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show) {
+            if (label_ && TakeHints())
+                updateGeometry();
+            if (event->type() == QEvent::LayoutRequest)
+                return true;
+        }
+        return QWidget::event(event);
+    }
+    void resizeEvent(QResizeEvent*) override
+    {
+        if (label_)
+            label_->setGeometry(rect());
+    }
+
+private:
+    bool TakeHints()
+    {
+        const QSize hint = label_->sizeHint();
+        const QSize minimum = label_->minimumSizeHint();
+        if (hint == hint_ && minimum == minimumHint_)
+            return false;
+        hint_ = hint;
+        minimumHint_ = minimum;
+        return true;
+    }
+
+    QLabel* label_ = nullptr;
+    QSize hint_;
+    QSize minimumHint_;
+};
+
 QLabel* MakeLabel(const char* name, QWidget* parent, int x, int y, int pointSize, bool bold)
 {
     auto* label = new QLabel(parent);
@@ -136,7 +186,14 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     FormCreate();
 }
 
-TForm1::~TForm1() { qApp->removeEventFilter(this); }
+TForm1::~TForm1()
+{
+    qApp->removeEventFilter(this);
+    // Nothing of a finished run is lost when the window goes without a close.
+    if (flushAfterPaint_)
+        flushAfterPaint_();
+    writes_.Wait();
+}
 
 void TForm1::CreateElements()
 {
@@ -219,10 +276,12 @@ void TForm1::CreateElements()
     connect(PanKana, &TPanel::DoubleClicked, this, &TForm1::TempSetting);
     connect(PanCharDist, &TPanel::DoubleClicked, this, &TForm1::TempSetting);
 
-    StatusBar1 = new QLabel(this);
+    auto* statusField = new StatusField(this);
+    StatusBar1 = new QLabel(statusField);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setTextFormat(Qt::PlainText);
-    statusBar()->addWidget(StatusBar1, 1);
+    statusField->Hold(StatusBar1);
+    statusBar()->addWidget(statusField, 1);
     // Beside the status text, not over it: shown when composed text reaches the window anyway.
     LabelImeNote = new QLabel(QStringLiteral("日本語入力をオフにしてください"), this);
     LabelImeNote->setObjectName(QStringLiteral("LabelImeNote"));
@@ -502,6 +561,7 @@ void TForm1::FinishRun()
 // The line the drill has just presented, from its beginning.
 void TForm1::ShowLine()
 {
+    typedHidden_ = 0;
     SetLabelText(LabelQuestText, drill_.QuestText());
     SetLabelText(LabelText, drill_.RestText());
     SetLabelText(LabelChar, drill_.UnitText());
@@ -521,6 +581,45 @@ void TForm1::ShowLine()
     const int left = LabelText->x();
     for (QLabel* label : {LabelInputText, LabelChar, LabelKey, LabelInput})
         label->move(left, label->y());
+}
+
+std::string_view TForm1::TypedShown() const
+{
+    return std::string_view(drill_.DoneText())
+        .substr(std::min(typedHidden_, drill_.DoneText().size()));
+}
+
+// The keys of the unit stand under the unit, right of the typed part.
+void TForm1::PlaceUnitKeys()
+{
+    const int left = LabelText->x() + LabelInputText->width();
+    LabelKey->move(left, LabelKey->y());
+    LabelInput->move(left, LabelInput->y());
+}
+
+// A line wider than the panel scrolls when the unit and its keys would leave it: the typed part
+// moves out to the left until it takes a quarter of the room.
+void TForm1::KeepUnitInView()
+{
+    const int room = Panel1->width() - LabelText->x();
+    const int typed = LabelInputText->width();
+    const int unit = std::max(LabelChar->width() - typed, LabelKey->width());
+    if (typed + unit <= room || typed <= room / 4)
+        return;
+    const std::string& done = drill_.DoneText();
+    const QFontMetrics metrics(LabelInputText->font());
+    int width = typed;
+    size_t hidden = typedHidden_;
+    while (hidden < done.size() && width > room / 4) {
+        const size_t size = Cp932::IsLeadByte(static_cast<unsigned char>(done[hidden])) ? 2 : 1;
+        width -= metrics.horizontalAdvance(U(DisplayForm(done.substr(hidden, size))));
+        hidden += size;
+    }
+    typedHidden_ = std::min(hidden, done.size());
+    const std::string_view shown = TypedShown();
+    SetLabelText(LabelText, shown, drill_.RestText());
+    SetLabelText(LabelChar, shown, drill_.UnitText());
+    SetLabelText(LabelInputText, shown);
 }
 
 void TForm1::ShowUnitKeys()
@@ -750,14 +849,13 @@ void TForm1::GamePlay(Drill::Outcome outcome)
         SetFontColor(LabelNextChar, Colors::Blue);
         LabelInput->hide();
         LabelInputText->show();
-        SetLabelText(LabelChar, drill_.DoneText(), drill_.UnitText());
+        SetLabelText(LabelChar, TypedShown(), drill_.UnitText());
         ShowUnitKeys();
         SetFontColor(LabelKey, Colors::Black);
         SetLabelText(LabelInput, {});
-        SetLabelText(LabelInputText, drill_.DoneText());
-        const int left = LabelText->x() + LabelInputText->width();
-        LabelKey->move(left, LabelKey->y());
-        LabelInput->move(left, LabelInput->y());
+        SetLabelText(LabelInputText, TypedShown());
+        KeepUnitInView();
+        PlaceUnitKeys();
         ShowNextKey(drill_.UnitKeys().front(), 1);
         return;
     }

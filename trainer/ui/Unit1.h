@@ -7,11 +7,13 @@
 #include "platform/gui/Fonts.h"
 #include "store/RunStore.h"
 #include "store/Utils.h"
+#include "store/WriteQueue.h"
 #include "ui/Colors.h"
 
 #include <QColor>
 #include <QMainWindow>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -162,6 +164,12 @@ public:
     void LoadGeneratedQuest(const std::string& title, const std::vector<std::string>& lines);
     CourseMenu* CourseLessons() const { return course_; }
     Stats::Recorder& StatsRecorder() { return runStore_->StatsRecorder(); }
+    // The record log and the statistics of completed runs are written by a worker after the
+    // result is on screen. This waits until every run handed over is written and shows what
+    // the writes came to (boxes, the note); the window does so before it closes and before it
+    // reads the records back.
+    void WaitForRecords();
+    Utils::WriteQueue& RecordWrites() { return writes_; }
 
     // Text of a label in the display form (of a text, or of two texts one after the other), the
     // label sized to its text. Only the part that can show within Panel1 goes on the label, so a
@@ -175,6 +183,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -193,6 +202,10 @@ private:
     void SetTimerInterval(int ms);
 
     void FinishRun();
+    std::string_view TypedShown() const; // the typed part of the line that is on the labels
+    void PlaceUnitKeys();
+    void KeepUnitInView();
+    void ShowSaved(const Utils::RunStore::Saved& saved, unsigned run);
     void ShowShiftLamp(Utils::ShiftSide side);
     void ShowKanaGuide();
     void ShowKeyFaces();
@@ -203,6 +216,11 @@ private:
 
     // Declared before the drill, so that it outlives the drill that reports to it.
     std::unique_ptr<Utils::RunStore> runStore_;
+    // After the store, so that it has written everything before the store goes.
+    Utils::WriteQueue writes_;
+    unsigned runsStarted_ = 0; // on the window's thread: a note is only for the latest run
+    unsigned writingRun_ = 0;  // on the worker: the run whose writes are under way
+    std::function<void()> flushAfterPaint_; // hands the writes waiting for a paint to the worker
     Drill drill_{Utils::RomaKeyMap, Utils::KanaKeyMap};
     std::unique_ptr<SingleInstance> instance_;
     KeyLock::Tracker lockState_;
@@ -215,6 +233,7 @@ private:
     bool questionGuide_ = false;                  // the key guide on for this question
     Utils::KeyNumber shiftedFace_ = Utils::NoKey; // the key showing its Shift kana
     Layout::WindowState layoutState_;             // what the layout keeps between resizes
+    size_t typedHidden_ = 0; // bytes of the typed part scrolled out of the panel to the left
     struct ShownText {
         std::string whole; // CP932
         QString shown;     // the part of it on the label

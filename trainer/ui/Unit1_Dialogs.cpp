@@ -11,6 +11,8 @@ void TForm1::mnuSettingClick() { DoSetting(); }
 
 void TForm1::DoSetting()
 {
+    // The dialog may change what the writes of a finished run read (records on, the list).
+    WaitForRecords();
     const std::string loadedTitle = Utils::QuestTitle;
     bool confirmed = false;
     {

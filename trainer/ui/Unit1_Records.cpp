@@ -11,6 +11,8 @@
 #include "platform/gui/Dialogs.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
@@ -61,6 +63,34 @@ private:
     }
 };
 
+// Runs a call once the window has painted what is pending: a widget's repaint is a posted event
+// of low priority, and a call posted after it at the same priority comes after it.
+class AfterPaint : public QObject {
+public:
+    explicit AfterPaint(QObject* parent) : QObject(parent) {}
+
+    void Post(std::function<void()> call)
+    {
+        QCoreApplication::postEvent(this, new Call(std::move(call)), Qt::LowEventPriority);
+    }
+    // Runs the calls still waiting for the paint.
+    void Flush() { QCoreApplication::sendPostedEvents(this, CallType); }
+
+protected:
+    void customEvent(QEvent* event) override
+    {
+        if (event->type() == CallType)
+            static_cast<Call*>(event)->call();
+    }
+
+private:
+    static constexpr QEvent::Type CallType = QEvent::User; // only this object receives it
+    struct Call : QEvent {
+        explicit Call(std::function<void()> c) : QEvent(CallType), call(std::move(c)) {}
+        std::function<void()> call;
+    };
+};
+
 } // namespace
 
 void TForm1::CreateRecordsElements()
@@ -74,18 +104,56 @@ void TForm1::CreateRecordsElements()
     statusBar()->addPermanentWidget(LabelRunNote);
 
     runStore_ = std::make_unique<RunStore>();
-    runStore_->StatsRecorder().onStarted = [this] { LabelRunNote->clear(); };
-    runStore_->onSaved = [this](const RunStore::Saved& saved) {
-        ShowProblems(saved.problems);
-        if (saved.outcome)
-            ShowRunNote(*saved.outcome);
+    runStore_->StatsRecorder().onStarted = [this] {
+        ++runsStarted_;
+        LabelRunNote->clear();
     };
-    // The drill reports the end of a run before the window shows the result line and writes the
-    // record: the statistics follow once the keystroke's handling is over.
-    runStore_->defer = [this](std::function<void()> write) {
-        QTimer::singleShot(0, this, std::move(write));
+    // The writes run on the worker: what they came to is handed back to the window's thread.
+    runStore_->onSaved = [this](const RunStore::Saved& saved) {
+        const unsigned run = writingRun_;
+        QMetaObject::invokeMethod(
+            this, [this, saved, run] { ShowSaved(saved, run); }, Qt::QueuedConnection);
+    };
+    writes_.onFailure = [this](const std::string& what) {
+        RunStore::Saved saved;
+        saved.problems.push_back(ErrorProblem(what));
+        QMetaObject::invokeMethod(
+            this, [this, saved] { ShowSaved(saved, 0); }, Qt::QueuedConnection);
+    };
+    // The result of a run is painted first; its record log and statistics are written after
+    // it, on the worker, one run after the other.
+    auto* afterPaint = new AfterPaint(this);
+    flushAfterPaint_ = [afterPaint] { afterPaint->Flush(); };
+    runStore_->defer = [this, afterPaint](std::function<void()> write) {
+        afterPaint->Post([this, run = runsStarted_, write = std::move(write)]() mutable {
+            writes_.Post([this, run, write = std::move(write)] {
+                writingRun_ = run;
+                write();
+            });
+        });
     };
     drill_.AddListener(&runStore_->StatsRecorder());
+}
+
+void TForm1::ShowSaved(const RunStore::Saved& saved, unsigned run)
+{
+    ShowProblems(saved.problems);
+    // A run started since has cleared the note: the earlier run's note would not be about it.
+    if (saved.outcome && run == runsStarted_)
+        ShowRunNote(*saved.outcome);
+}
+
+void TForm1::WaitForRecords()
+{
+    flushAfterPaint_();
+    writes_.Wait();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    WaitForRecords();
+    QMainWindow::closeEvent(event);
 }
 
 void TForm1::ShowRunNote(const Stats::RunOutcome& outcome)
@@ -96,12 +164,14 @@ void TForm1::ShowRunNote(const Stats::RunOutcome& outcome)
 
 void TForm1::mnuRecordsClick()
 {
+    WaitForRecords(); // the window shows the run just finished
     const auto window = std::make_unique<TfrmRecords>(this);
     window->exec();
 }
 
 void TForm1::mnuWeakDrillClick()
 {
+    WaitForRecords(); // the statistics of the run just finished count
     Stats::Table table;
     Stats::LoadResult state = Stats::LoadResult::Damaged;
     try {
