@@ -5,6 +5,7 @@
 #include "store/Records.h"
 #include "store/Utils.h"
 #include "ui/About/About.h"
+#include "ui/CourseMenu.h"
 #include "ui/RecordsWindow.h"
 #include "ui/Setting.h"
 #include "ui/Unit1.h"
@@ -45,6 +46,23 @@ void MidRun(TForm1& form, int width, int height, const QString& path)
         form.FormKeyPress(static_cast<unsigned char>(form.Engine().NextKey()[0]));
     form.FormKeyPress('q');
     Save(form, path);
+}
+
+// A kana lesson of the course with the key guide: the keys show their kana, the next key and its
+// finger's home key are lit, after a few right keys. The input mode is put back afterwards.
+void KanaGuideShot(TForm1& form, const QString& path)
+{
+    form.SetOuterSize(600, 430);
+    QTest::qWait(200);
+    const bool kana = Utils::KanaMode;
+    form.CourseLessons()->ChooseLesson(InputMode::Kana, 10, 0);
+    form.mnuStartClick();
+    for (int i = 0; i < 3 && form.Engine().Playing(); ++i)
+        form.FormKeyPress(static_cast<unsigned char>(form.Engine().NextKey()[0]));
+    Save(form, path);
+    form.GameStop();
+    if (Utils::KanaMode != kana)
+        form.TempSetting(form.PanKana);
 }
 
 // A learner's month: 40 runs of three questions, faster and surer over time, K and the units
@@ -152,6 +170,7 @@ int main(int argc, char** argv)
     MidRun(form, 600, 430, out + "/lorvan-600x430.png");
     MidRun(form, 1024, 768, out + "/lorvan-1024x768.png");
     form.GameStop();
+    KanaGuideShot(form, out + "/course-kana-guide.png");
 
     TfrmSetting options(&form);
     options.show();
