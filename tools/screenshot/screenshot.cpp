@@ -16,6 +16,11 @@
 #include "platform/gui/GuardedApplication.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -26,8 +31,12 @@ namespace {
 
 class SilentBoxes : public Dialogs::BoxSink {
 public:
-    void Show(Dialogs::BoxKind, const std::string&, const std::string&) override {}
+    void Show(Dialogs::BoxKind, const std::string& text, const std::string&) override
+    {
+        lastText = text;
+    }
     void Beep() override {}
+    std::string lastText; // CP932, the last box's text
 };
 
 void Save(QWidget& window, const QString& path)
@@ -63,6 +72,42 @@ void KanaGuideShot(TForm1& form, const QString& path)
     form.GameStop();
     if (Utils::KanaMode != kana)
         form.TempSetting(form.PanKana);
+}
+
+// The course menu open on the kana track's stages, over the window: taken from the screen, since
+// a menu is a window of its own.
+void CourseMenuShot(TForm1& form, const QString& path)
+{
+    QMenu* course = form.findChild<QMenu*>(QStringLiteral("mnuCourse"));
+    QMenu* kana = form.CourseLessons()->TrackMenu(InputMode::Kana);
+    QAction* title = course->menuAction();
+    const QRect bar = form.menuBar()->actionGeometry(title);
+    course->popup(form.menuBar()->mapToGlobal(bar.bottomLeft()));
+    QTest::qWait(200);
+    const QRect track = course->actionGeometry(kana->menuAction());
+    kana->popup(course->mapToGlobal(QPoint(course->width(), track.top())));
+    QTest::qWait(300);
+    const QRect area = form.frameGeometry().united(kana->geometry()).united(course->geometry());
+    QGuiApplication::primaryScreen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .save(path);
+    kana->hide();
+    course->hide();
+}
+
+// The result of a one-minute test, as its box shows it.
+void TestResultShot(TForm1& form, SilentBoxes& boxes, const QString& path)
+{
+    form.CourseLessons()->ChooseTest(1);
+    form.mnuStartClick();
+    for (int i = 0; i < 180 && form.Engine().Playing(); ++i)
+        form.FormKeyPress(static_cast<unsigned char>(form.Engine().NextKey()[0]));
+    form.CourseLessons()->EndTest();
+    QMessageBox box(QMessageBox::Information, QStringLiteral("情報"),
+                    Cp932::ToUnicode(boxes.lastText), QMessageBox::Ok, &form);
+    box.setTextFormat(Qt::PlainText);
+    box.show();
+    Save(box, path);
 }
 
 // A learner's month: 40 runs of three questions, faster and surer over time, K and the units
@@ -171,6 +216,8 @@ int main(int argc, char** argv)
     MidRun(form, 1024, 768, out + "/lorvan-1024x768.png");
     form.GameStop();
     KanaGuideShot(form, out + "/course-kana-guide.png");
+    CourseMenuShot(form, out + "/course-menu.png");
+    TestResultShot(form, boxes, out + "/course-test-result.png");
 
     TfrmSetting options(&form);
     options.show();
