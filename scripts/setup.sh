@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libx11-dev
   libxtst-dev libxdamage-dev libxfixes-dev
   libgtest-dev libbenchmark-dev
+  libsqlite3-dev
   fonts-ipafont-gothic
   xvfb xauth x11-utils x11-xkb-utils desktop-file-utils xdotool
   qt6-translations-l10n

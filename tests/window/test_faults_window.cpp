@@ -82,8 +82,9 @@ TEST(FaultsWindow, ARecordThatCannotBeWrittenIsReportedAndTheLogAndResultStay)
     EXPECT_EQ(f.boxes.boxes[0].kind, Dialogs::BoxKind::Error);
     EXPECT_EQ(f.boxes.boxes[0].text.rfind("タイピング記録中のエラー。", 0), 0u);
     EXPECT_EQ(FormFixture::Text(f.Form().LabelNextChar), "ミス:0回 (120打/分) 0分0秒");
-    // The statistics leave out the run the log lacks.
-    EXPECT_FALSE(f.folder.Exists("Lorvan.stats.txt"));
+    // The history, written after the result is shown, leaves out the run the log lacks.
+    f.Form().WaitForRecords();
+    EXPECT_FALSE(f.folder.Exists("Lorvan.db"));
     EXPECT_EQ(f.boxes.boxes.size(), 1u);
 
     // The next run is recorded in both.
@@ -91,7 +92,7 @@ TEST(FaultsWindow, ARecordThatCannotBeWrittenIsReportedAndTheLogAndResultStay)
     f.Form().FormKeyPress('a');
     f.Form().FormKeyPress('a');
     f.Form().WaitForRecords();
-    EXPECT_TRUE(f.folder.Exists("Lorvan.stats.txt"));
+    EXPECT_TRUE(f.folder.Exists("Lorvan.db"));
     EXPECT_EQ(f.boxes.boxes.size(), 1u);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/IniFile.h"
 #include "platform/TextFile.h"
 #include "store/Folders.h"
+#include "store/History.h"
 #include "store/Records.h"
 #include "store/StatsFile.h"
 #include "store/Utils.h"
@@ -254,7 +255,7 @@ TEST(ReadOnlyProgramFolderUser, SeesTheHistoryOfTheProgramFolder)
     EXPECT_TRUE(boxes.boxes.empty()) << Boxes(boxes);
     {
         TfrmRecords records(form.get());
-        EXPECT_EQ(records.GridRecords->rowCount(), kEarlierRuns);
+        EXPECT_EQ(records.GridRecords->model()->rowCount(), kEarlierRuns);
     }
     form->mnuStart->trigger(); // F5
     QTest::keyClicks(form.get(), QStringLiteral("ab"));
@@ -262,9 +263,12 @@ TEST(ReadOnlyProgramFolderUser, SeesTheHistoryOfTheProgramFolder)
     form->WaitForRecords(); // the writes follow the result on screen
     EXPECT_TRUE(boxes.boxes.empty()) << Boxes(boxes);
     EXPECT_EQ(TextFile::SplitLines(ReadFile(perUser + "Lorvan.csv")).size(), 1u + kEarlierRuns + 1);
-    Stats::Table stats;
-    ASSERT_EQ(Stats::Load(perUser + "Lorvan.stats.txt", stats), Stats::LoadResult::Loaded);
-    EXPECT_EQ(stats.Runs().size(), static_cast<size_t>(kEarlierRuns + 1));
+    History::Notices notices;
+    Utils::Problems problems;
+    const auto history = History::Database::Open(
+        perUser + "Lorvan.db", History::Database::Access::ReadOnly, notices, problems);
+    ASSERT_TRUE(history);
+    EXPECT_EQ(history->RunCount(), kEarlierRuns + 1);
 }
 
 // Lays out a program folder as root would install it and runs the user's side as an ordinary

@@ -3,7 +3,7 @@
 #include "FormFixture.h"
 
 #include "platform/TextFile.h"
-#include "store/StatsFile.h"
+#include "store/History.h"
 #include "store/Utils.h"
 
 #include <QCoreApplication>
@@ -80,12 +80,17 @@ protected:
         return misses;
     }
 
-    std::vector<int> StatsMisses() const
+    // The misses of the runs the history holds, oldest first.
+    std::vector<int> HistoryMisses() const
     {
         std::vector<int> misses;
-        Stats::Table table;
-        if (Stats::Load(f.folder.File("Lorvan.stats.txt"), table) == Stats::LoadResult::Loaded)
-            for (const Stats::RunTotals& run : table.Runs())
+        History::Notices notices;
+        Problems problems;
+        const auto db = History::Database::Open(History::HistoryPath(),
+                                                History::Database::Access::ReadOnly, notices,
+                                                problems);
+        if (db)
+            for (const History::RunRow& run : db->Runs())
                 misses.push_back(run.missCount);
         return misses;
     }
@@ -108,7 +113,7 @@ TEST_F(RecordWrites, TheResultIsPaintedBeforeTheRecordIsWritten)
     ASSERT_NE(result, nullptr) << "the result line was never painted";
     EXPECT_FALSE(result->logWritten) << "the record log was written before the result was painted";
     EXPECT_EQ(LoggedMisses(), (std::vector<std::string>{"0"}));
-    EXPECT_EQ(StatsMisses(), (std::vector<int>{0}));
+    EXPECT_EQ(HistoryMisses(), (std::vector<int>{0}));
 }
 
 TEST_F(RecordWrites, RunsEndedWhileWritesWaitAreWrittenOnceEachInTheirOrder)
@@ -121,11 +126,11 @@ TEST_F(RecordWrites, RunsEndedWhileWritesWaitAreWrittenOnceEachInTheirOrder)
     // The window went on while nothing was written.
     EXPECT_EQ(FormFixture::Text(f.Form().LabelNextChar).rfind("ミス:2回 (", 0), 0u);
     EXPECT_FALSE(f.folder.Exists("Lorvan.csv"));
-    EXPECT_FALSE(f.folder.Exists("Lorvan.stats.txt"));
+    EXPECT_FALSE(f.folder.Exists("Lorvan.db"));
 
     f.Form().WaitForRecords();
     EXPECT_EQ(LoggedMisses(), (std::vector<std::string>{"1", "0", "2"}));
-    EXPECT_EQ(StatsMisses(), (std::vector<int>{1, 0, 2}));
+    EXPECT_EQ(HistoryMisses(), (std::vector<int>{1, 0, 2}));
     EXPECT_TRUE(f.boxes.boxes.empty());
 }
 
@@ -143,7 +148,7 @@ TEST_F(RecordWrites, TheLogIsWrittenFirstAndARunItCouldNotTakeIsLeftOutOfTheStat
     EXPECT_EQ(f.boxes.boxes[0].kind, Dialogs::BoxKind::Error);
     EXPECT_EQ(f.boxes.boxes[0].text.rfind("タイピング記録中のエラー。", 0), 0u);
     EXPECT_EQ(LoggedMisses(), (std::vector<std::string>{"0"}));
-    EXPECT_EQ(StatsMisses(), (std::vector<int>{0}));
+    EXPECT_EQ(HistoryMisses(), (std::vector<int>{0}));
 }
 
 TEST_F(RecordWrites, ClosingTheWindowWritesWhatIsStillToBeWritten)
@@ -156,7 +161,7 @@ TEST_F(RecordWrites, ClosingTheWindowWritesWhatIsStillToBeWritten)
 
     f.Form().close();
     EXPECT_EQ(LoggedMisses(), (std::vector<std::string>{"0", "1"}));
-    EXPECT_EQ(StatsMisses(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(HistoryMisses(), (std::vector<int>{0, 1}));
     EXPECT_TRUE(f.boxes.boxes.empty());
 }
 

@@ -4,6 +4,7 @@
 #include "FormFixture.h"
 
 #include "platform/TextFile.h"
+#include "store/History.h"
 #include "store/Records.h"
 #include "store/StatsFile.h"
 #include "store/Utils.h"
@@ -103,11 +104,27 @@ protected:
     std::vector<std::string> Column(int column) const
     {
         std::vector<std::string> cells;
-        for (int r = 0; r < window->GridRecords->rowCount(); ++r) {
-            const QTableWidgetItem* item = window->GridRecords->item(r, column);
-            cells.push_back(item ? Utf8(item->text()) : "");
-        }
+        const QAbstractItemModel* model = window->GridRecords->model();
+        for (int r = 0; r < model->rowCount(); ++r)
+            cells.push_back(Utf8(model->index(r, column).data().toString()));
         return cells;
+    }
+    // The runs in the history, and the title of the newest.
+    static std::int64_t StoredRuns()
+    {
+        History::Notices notices;
+        Problems problems;
+        const auto db = History::Database::Open(
+            History::HistoryPath(), History::Database::Access::ReadOnly, notices, problems);
+        return db ? db->RunCount() : 0;
+    }
+    static std::string LastStoredTitle()
+    {
+        History::Notices notices;
+        Problems problems;
+        const auto db = History::Database::Open(
+            History::HistoryPath(), History::Database::Access::ReadOnly, notices, problems);
+        return db && db->RunCount() > 0 ? db->Runs().back().questTitle : std::string();
     }
     std::vector<std::string> Items(const QListWidget* list) const
     {
@@ -123,6 +140,8 @@ protected:
 
 } // namespace
 
+// The log is carried into the history on its first use: its records with a time, by date. A
+// line that is no record and a time that no format reads stay in the log file alone.
 TEST_F(RecordsWindowTest, ShowsTheLogNewestFirstWithSpeedAndAccuracy)
 {
     RecordSave = true;
@@ -130,17 +149,15 @@ TEST_F(RecordsWindowTest, ShowsTheLogNewestFirstWithSpeedAndAccuracy)
     QuestTitle.clear();
     TfrmRecords& w = Open();
     using V = std::vector<std::string>;
-    EXPECT_EQ(Column(TfrmRecords::ColTime), (V{"2026/12/16 05:25:03", "ある日", "壊れた行",
-                                               "2026/12/14 05:25:03", "2026/12/13 05:25:03"}));
-    EXPECT_EQ(Column(TfrmRecords::ColTitle), (V{"基礎", "基礎", "", "単語", "基礎"}));
-    EXPECT_EQ(Column(TfrmRecords::ColSpeed), (V{"230.7", "198", "", "90", "150"}));
-    EXPECT_EQ(Column(TfrmRecords::ColAccuracy), (V{"98.0%", "99.0%", "", "100.0%", "93.8%"}));
-    EXPECT_EQ(Column(TfrmRecords::ColSeconds), (V{"1分5秒", "1分0秒", "", "1分0秒", "1分0秒"}));
-    // A time no format reads and a line that is no record are shown as they are, and say so.
-    EXPECT_EQ(Utf8(w.GridRecords->item(1, 0)->toolTip()), "この日時は読み取れません");
-    EXPECT_EQ(w.GridRecords->columnSpan(2, 0), TfrmRecords::ColCount);
+    EXPECT_EQ(Column(TfrmRecords::ColTime),
+              (V{"2026/12/16 05:25:03", "2026/12/14 05:25:03", "2026/12/13 05:25:03"}));
+    EXPECT_EQ(Column(TfrmRecords::ColTitle), (V{"基礎", "単語", "基礎"}));
+    EXPECT_EQ(Column(TfrmRecords::ColSpeed), (V{"230.7", "90", "150"}));
+    EXPECT_EQ(Column(TfrmRecords::ColAccuracy), (V{"98.0%", "100.0%", "93.8%"}));
+    EXPECT_EQ(Column(TfrmRecords::ColSeconds), (V{"1分5秒", "1分0秒", "1分0秒"}));
     EXPECT_FALSE(w.PanelRecordOff->isVisibleTo(&w));
     EXPECT_TRUE(f.boxes.boxes.empty());
+    EXPECT_EQ(f.folder.Read("Lorvan.csv"), Bytes(FixtureLog()));
 }
 
 TEST_F(RecordsWindowTest, TheFilterKeepsOneQuestionForTableAndChart)
@@ -149,7 +166,7 @@ TEST_F(RecordsWindowTest, TheFilterKeepsOneQuestionForTableAndChart)
     f.folder.Write("Lorvan.csv", Bytes(FixtureLog()));
     QuestTitle.clear();
     TfrmRecords& w = Open();
-    EXPECT_EQ(w.ChartSpeed->Runs().size(), 4u);
+    EXPECT_EQ(w.ChartSpeed->Runs().size(), 3u);
     // The questions practised last come first after "all".
     ASSERT_EQ(w.cbQuest->count(), 3);
     EXPECT_EQ(Utf8(w.cbQuest->itemText(0)), "すべての問題");
@@ -157,11 +174,11 @@ TEST_F(RecordsWindowTest, TheFilterKeepsOneQuestionForTableAndChart)
     w.cbQuest->setFocus();
     QTest::keyClick(w.cbQuest, Qt::Key_Down);
     EXPECT_EQ(w.SelectedTitle(), S("基礎"));
-    EXPECT_EQ(Column(TfrmRecords::ColSpeed), (std::vector<std::string>{"230.7", "198", "150"}));
-    ASSERT_EQ(w.ChartSpeed->Runs().size(), 3u);
-    EXPECT_EQ(w.ChartSpeed->BestIndex(), 2); // oldest first: 150, 198, 230.7
-    EXPECT_DOUBLE_EQ(w.ChartSpeed->Runs()[2].speed, 230.7);
-    EXPECT_EQ(Utf8(w.LabelSummary->text()), "3回の練習　最高 230.7打/分");
+    EXPECT_EQ(Column(TfrmRecords::ColSpeed), (std::vector<std::string>{"230.7", "150"}));
+    ASSERT_EQ(w.ChartSpeed->Runs().size(), 2u);
+    EXPECT_EQ(w.ChartSpeed->BestIndex(), 1); // oldest first: 150, 230.7
+    EXPECT_DOUBLE_EQ(w.ChartSpeed->Runs()[1].speed, 230.7);
+    EXPECT_EQ(Utf8(w.LabelSummary->text()), "2回の練習　最高 230.7打/分");
     QTest::keyClick(w.cbQuest, Qt::Key_Down);
     EXPECT_EQ(Column(TfrmRecords::ColSpeed), (std::vector<std::string>{"90"}));
     EXPECT_EQ(w.ChartSpeed->BestIndex(), 0);
@@ -204,14 +221,16 @@ TEST_F(RecordsWindowTest, TheHeatMapAndListsShowTheWeakestKeysOfEachInputMode)
     EXPECT_FALSE(w.HeatMap->KeyAt(33).missRate.has_value());
 }
 
-TEST_F(RecordsWindowTest, ADamagedStatisticsFileIsNotedAndLeftAsItIs)
+// The statistics file is no longer written: a damaged one gives nothing and is left as it is.
+TEST_F(RecordsWindowTest, ADamagedStatisticsFileIsLeftAsItIs)
 {
     RecordSave = true;
     f.folder.Write("Lorvan.stats.txt", "not statistics\r\n");
     TfrmRecords& w = Open();
     EXPECT_FALSE(w.LabelStatsNote->isHidden());
-    EXPECT_EQ(Utf8(w.LabelStatsNote->text()), "統計ファイルを読めませんでした。次に記録を保存すると"
-                                              "き、そのファイルを残して統計を新しく始めます。");
+    EXPECT_EQ(Utf8(w.LabelStatsNote->text()),
+              "この入力方式の苦手なキーはまだ見つかっていません。記録を保存して練習すると、ミスの"
+              "多いキーと文字がここに出ます。");
     EXPECT_EQ(w.ListWeakKeys->count(), 0);
     EXPECT_EQ(f.folder.Read("Lorvan.stats.txt"), "not statistics\r\n");
     EXPECT_TRUE(f.boxes.boxes.empty());
@@ -270,7 +289,7 @@ TEST_F(RecordsWindowTest, IsKeyboardUsableAndResizable)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     EXPECT_EQ(QApplication::focusWidget(), w.GridRecords);
     QTest::keyClick(&w, Qt::Key_2, Qt::AltModifier);
-    EXPECT_EQ(w.PageControl->currentWidget(), w.ChartSpeed);
+    EXPECT_EQ(w.PageControl->currentWidget(), w.ChartSpeed->parentWidget());
     QTest::keyClick(&w, Qt::Key_3, Qt::AltModifier);
     EXPECT_EQ(w.PageControl->currentIndex(), 2);
     QTest::keyClick(&w, Qt::Key_K, Qt::AltModifier);
@@ -359,6 +378,8 @@ TEST_F(RecordsWindowTest, TheWeakDrillIsAQuestionOfItsOwnFromTheStatistics)
 TEST_F(RecordsWindowTest, TheNoteOfARunGoesWhenAnotherQuestionIsChosen)
 {
     RecordSave = true;
+    // Statistics with misses to practise, carried into the history by the first run.
+    f.folder.Write("Lorvan.stats.txt", Bytes(FixtureStats().Serialize()));
     ASSERT_TRUE(f.Show());
     const auto typeRun = [&] {
         QTest::keyClick(&f.Form(), Qt::Key_F5);
@@ -376,7 +397,6 @@ TEST_F(RecordsWindowTest, TheNoteOfARunGoesWhenAnotherQuestionIsChosen)
     // The same after the weak-spot drill is chosen (from statistics with misses to practise).
     typeRun();
     ASSERT_FALSE(f.Form().LabelRunNote->text().isEmpty());
-    f.folder.Write("Lorvan.stats.txt", Bytes(FixtureStats().Serialize()));
     f.Form().mnuWeakDrill->trigger();
     EXPECT_EQ(U8(QuestTitle), "苦手練習（ローマ字入力）");
     EXPECT_TRUE(f.Form().LabelRunNote->text().isEmpty());
@@ -391,15 +411,17 @@ TEST_F(RecordsWindowTest, ThreeTypedRunsShowInTheWindowWithTheKeysThatWentWrong)
     // しか three times; か is begun with J instead of K once, twice, then not at all.
     f.Form().mnuQuestList->actions()[1]->trigger();
     ASSERT_EQ(QuestTitle, S("単語"));
+    std::int64_t runs = 0;
     for (const char* keys : {"sijka", "sijjka", "sika"}) {
         QTest::keyClick(&f.Form(), Qt::Key_F5);
         QTest::keyClicks(&f.Form(), keys);
         ASSERT_FALSE(f.Run().Playing()) << keys;
-        // The record log and the statistics are written after the result is shown.
-        EXPECT_EQ(f.folder.Exists("Lorvan.stats.txt"), std::string(keys) != "sijka");
+        // The record log and the history are written after the result is shown.
+        EXPECT_EQ(StoredRuns(), runs);
         f.Form().WaitForRecords();
-        EXPECT_TRUE(f.folder.Exists("Lorvan.stats.txt"));
+        EXPECT_EQ(StoredRuns(), ++runs);
     }
+    EXPECT_FALSE(f.folder.Exists("Lorvan.stats.txt"));
     EXPECT_TRUE(f.boxes.boxes.empty());
     EXPECT_EQ(f.boxes.beeps, 3);
     // The run against the one before: the result line stays as it was.
@@ -414,10 +436,11 @@ TEST_F(RecordsWindowTest, ThreeTypedRunsShowInTheWindowWithTheKeysThatWentWrong)
               (std::vector<std::string>{"100.0%", "66.7%", "80.0%"}));
     EXPECT_EQ(Column(TfrmRecords::ColMiss), (std::vector<std::string>{"0", "2", "1"}));
     EXPECT_EQ(w.ChartSpeed->Runs().size(), 3u);
+    // The time a keystroke took follows the rate; the test's keystrokes come as fast as they may.
     ASSERT_GE(w.ListWeakKeys->count(), 1);
-    EXPECT_EQ(Utf8(w.ListWeakKeys->item(0)->text()), "K　ミス率 50.0%（6回中3回）");
+    EXPECT_EQ(Utf8(w.ListWeakKeys->item(0)->text()).rfind("K　ミス率 50.0%（6回中3回）", 0), 0u);
     ASSERT_GE(w.ListWeakUnits->count(), 1);
-    EXPECT_EQ(Utf8(w.ListWeakUnits->item(0)->text()), "か　ミス率 33.3%（9回中3回）");
+    EXPECT_EQ(Utf8(w.ListWeakUnits->item(0)->text()).rfind("か　ミス率 33.3%（9回中3回）", 0), 0u);
     EXPECT_GT(w.HeatMap->KeyAt(33).missRate.value_or(0), 0.49); // K
     window.reset();
 
@@ -431,9 +454,8 @@ TEST_F(RecordsWindowTest, ThreeTypedRunsShowInTheWindowWithTheKeysThatWentWrong)
         QTest::keyClick(&f.Form(), static_cast<char>(f.Run().NextKey()[0]));
     EXPECT_FALSE(f.Run().Playing());
     f.Form().WaitForRecords();
-    Stats::Table after;
-    ASSERT_EQ(Stats::Load(Stats::StatsPath(), after), Stats::LoadResult::Loaded);
-    EXPECT_EQ(after.Runs().back().questTitle, S("苦手練習（ローマ字入力）"));
+    EXPECT_EQ(StoredRuns(), 4);
+    EXPECT_EQ(LastStoredTitle(), S("苦手練習（ローマ字入力）"));
     const auto log = TextFile::SplitLines(f.folder.Read("Lorvan.csv"));
     ASSERT_EQ(log.size(), 5u);
     EXPECT_NE(log.back().find(S("\t苦手練習（ローマ字入力）\t0\t")), std::string::npos);
@@ -447,14 +469,14 @@ class RecordsWindowFaults : public RecordsWindowTest {};
 
 } // namespace
 
-TEST_F(RecordsWindowFaults, TheWeakDrillSaysADamagedStatisticsFileCannotBeRead)
+// The statistics file is no longer written: a damaged one has nothing to give and stays as it is.
+TEST_F(RecordsWindowFaults, TheWeakDrillLeavesADamagedStatisticsFileAsItIs)
 {
     f.folder.Write("Lorvan.stats.txt", "not statistics\r\n");
     f.Form().mnuWeakDrill->trigger();
     ASSERT_EQ(f.boxes.boxes.size(), 1u);
     const std::string& text = f.boxes.boxes[0].text;
-    EXPECT_NE(text.find("統計ファイルを読めませんでした。"), std::string::npos) << text;
-    EXPECT_EQ(text.find("まだその統計がない"), std::string::npos) << text;
+    EXPECT_NE(text.find("まだその統計がない"), std::string::npos) << text;
     EXPECT_EQ(f.folder.Read("Lorvan.stats.txt"), "not statistics\r\n");
 }
 
@@ -543,7 +565,8 @@ TEST_F(RecordsWindowFaults, APaintedKeyAndTheListOfWeakKeysFollowOneRule)
     EXPECT_TRUE(listed("W"));
 }
 
-TEST_F(RecordsWindowFaults, TheWeakKeysPageSaysItCoversAllQuestions)
+// The question filter applies to the keys as to the other pages, and the page says whose they are.
+TEST_F(RecordsWindowFaults, TheWeakKeysPageSaysWhichQuestionsItCovers)
 {
     RecordSave = true;
     f.folder.Write("Lorvan.csv", Bytes(FixtureLog()));
@@ -551,10 +574,15 @@ TEST_F(RecordsWindowFaults, TheWeakKeysPageSaysItCoversAllQuestions)
     TfrmRecords& w = Open();
     w.cbQuest->setCurrentIndex(1); // one question
     const auto* scope = w.findChild<QLabel*>(QStringLiteral("LabelStatsScope"));
-    ASSERT_NE(scope, nullptr) << "nothing tells that the filter does not apply to the keys";
+    ASSERT_NE(scope, nullptr);
     w.PageControl->setCurrentWidget(w.findChild<QWidget*>(QStringLiteral("TabKeys")));
     EXPECT_TRUE(scope->isVisibleTo(&w));
+    EXPECT_EQ(Utf8(scope->text()), "「基礎」の統計です");
+    // The statistics file's counts belong to no question.
+    EXPECT_EQ(w.ListWeakKeys->count(), 0);
+    w.cbQuest->setCurrentIndex(0);
     EXPECT_EQ(Utf8(scope->text()), "すべての問題の統計です");
+    EXPECT_EQ(w.ListWeakKeys->count(), 2);
 }
 
 struct FirstRecordCase {
@@ -566,7 +594,7 @@ struct FirstRecordCase {
 class RecordsWindowFirstRecord : public RecordsWindowTest,
                                  public ::testing::WithParamInterface<FirstRecordCase> {};
 
-TEST_P(RecordsWindowFirstRecord, TheNoteAsksTheLogAfterTheStatisticsStartedAgain)
+TEST_P(RecordsWindowFirstRecord, TheNoteAsksTheLogWhenTheStatisticsHoldNothing)
 {
     RecordSave = true;
     f.folder.Write("Lorvan.csv", Bytes({RecordLogHeader(),
@@ -580,7 +608,6 @@ TEST_P(RecordsWindowFirstRecord, TheNoteAsksTheLogAfterTheStatisticsStartedAgain
     for (int guard = 0; guard < 50 && f.Run().Playing(); ++guard)
         QTest::keyClick(&f.Form(), static_cast<char>(f.Run().NextKey()[0]));
     f.Form().WaitForRecords();
-    ASSERT_TRUE(f.folder.Exists("Lorvan.stats.txt.bad"));
     const std::string note = Utf8(f.Form().LabelRunNote->text());
     EXPECT_EQ(note.rfind("正確さ 100.0%", 0), 0u) << note;
     EXPECT_EQ(note.find("この問題の初めての記録") != std::string::npos, GetParam().first) << note;
@@ -628,13 +655,13 @@ TEST_F(RecordsWindowFaults, TheChartHasALineAndABestForEachInputMode)
     EXPECT_EQ(w.ChartSpeed->BestIndex(), 1);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    w.PageControl->setCurrentWidget(w.ChartSpeed);
+    w.PageControl->setCurrentWidget(w.ChartSpeed->parentWidget());
     ASSERT_TRUE(w.rbKana->isVisible()) << "the chart's mode cannot be chosen on its page";
     QTest::mouseClick(w.rbKana, Qt::LeftButton);
     EXPECT_EQ(speeds(), (std::vector<double>{50}));
     EXPECT_EQ(w.ChartSpeed->BestIndex(), 0);
     // The table still lists every record of the log.
-    EXPECT_EQ(w.GridRecords->rowCount(), 3);
+    EXPECT_EQ(w.GridRecords->model()->rowCount(), 3);
 }
 
 TEST_F(RecordsWindowFaults, TheKeyMapWritesTheLegendsAsTheMainKeyboardDoes)
@@ -652,4 +679,79 @@ TEST_F(RecordsWindowFaults, TheKeyMapWritesTheLegendsAsTheMainKeyboardDoes)
                   Utf8(QFontInfo(panel->font()).family()))
             << number;
     }
+}
+
+// ---- The history database -----------------------------------------------------------------------
+
+namespace {
+
+// A run of the history with `misses` of its six strokes of `key` missed.
+History::RunRecord HistoryRun(const char* title, const QDateTime& when, char key, int misses,
+                              std::int32_t typeCount)
+{
+    History::RunRecord run;
+    run.utcMs = when.toMSecsSinceEpoch();
+    run.offsetSec = when.offsetFromUtc();
+    run.questTitle = S(title);
+    run.typeCount = typeCount;
+    run.missCount = misses;
+    run.elapsedSec = 60;
+    for (int i = 0; i < 6; ++i) {
+        JudgedKey k;
+        k.expected = std::string(1, key);
+        k.pressed = i < misses ? "x" : k.expected;
+        k.hit = i >= misses;
+        k.unit = S("か");
+        k.msSincePrevious = 250;
+        run.keys.AddKey(k);
+    }
+    return run;
+}
+
+} // namespace
+
+TEST_F(RecordsWindowTest, RunsOfTheHistoryShowOnEveryPageThroughTheFilters)
+{
+    RecordSave = true;
+    QuestTitle.clear();
+    const QDateTime now = QDateTime::currentDateTime();
+    {
+        History::Notices notices;
+        Problems problems;
+        auto db = History::OpenUserHistory(History::UserSources(),
+                                           History::Database::Access::ReadWrite, notices, problems);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->AddRun(HistoryRun("基礎", now.addDays(-40), 'k', 3, 100)).empty());
+        ASSERT_TRUE(db->AddRun(HistoryRun("単語", now.addSecs(-60), 'j', 2, 200)).empty());
+    }
+    TfrmRecords& w = Open();
+    EXPECT_TRUE(f.boxes.boxes.empty());
+    EXPECT_EQ(Column(TfrmRecords::ColTitle), (std::vector<std::string>{"単語", "基礎"}));
+    EXPECT_EQ(Column(TfrmRecords::ColTime)[0],
+              Utf8(now.addSecs(-60).toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))));
+
+    // Keys: every run, then the last 7 days, then one question.
+    const auto first = [&] {
+        return w.ListWeakKeys->count() ? Utf8(w.ListWeakKeys->item(0)->text()) : std::string();
+    };
+    EXPECT_EQ(w.ListWeakKeys->count(), 2);
+    EXPECT_EQ(first(), "K　ミス率 50.0%（6回中3回）　1打 250ミリ秒");
+    w.cbPeriod->setCurrentIndex(TfrmRecords::Last7Days);
+    EXPECT_EQ(w.ListWeakKeys->count(), 1);
+    EXPECT_EQ(first(), "J　ミス率 33.3%（6回中2回）　1打 250ミリ秒");
+    w.cbPeriod->setCurrentIndex(TfrmRecords::AllTime);
+    w.cbQuest->setCurrentIndex(w.cbQuest->findText(QStringLiteral("基礎")));
+    EXPECT_EQ(w.ListWeakKeys->count(), 1);
+    EXPECT_EQ(first(), "K　ミス率 50.0%（6回中3回）　1打 250ミリ秒");
+    EXPECT_EQ(Column(TfrmRecords::ColTitle), (std::vector<std::string>{"基礎"}));
+    ASSERT_EQ(w.ChartSpeed->Runs().size(), 1u);
+
+    // The chart by month: one point a month, with the moving average through them.
+    w.cbQuest->setCurrentIndex(0);
+    w.cbBucket->setCurrentIndex(TfrmRecords::ByMonth);
+    ASSERT_EQ(w.ChartSpeed->Runs().size(), 2u);
+    EXPECT_DOUBLE_EQ(w.ChartSpeed->Runs()[0].speed, 100.0);
+    EXPECT_DOUBLE_EQ(w.ChartSpeed->Runs()[1].speed, 200.0);
+    EXPECT_EQ(w.ChartSpeed->BestIndex(), 1);
+    EXPECT_EQ(w.ChartSpeed->MovingAverage(), (std::vector<double>{100.0, 150.0}));
 }

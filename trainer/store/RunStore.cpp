@@ -6,6 +6,7 @@
 
 #include "platform/Cp932.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -15,40 +16,98 @@ bool RunCounts(const RunSummary& run) { return run.recordValid && RecordSave && 
 
 namespace {
 
-// Whether the record log holds a run of the question besides the one just appended to it. The
-// statistics may have started again (a damaged file set aside) while the log kept every run.
-bool LogHoldsEarlierRun(const std::string& title)
+// The question file of a title, from the list as it is when the run ends; empty when the run's
+// text came from elsewhere (the weak-spot drill).
+std::string QuestFileOf(const std::string& title)
 {
-    try {
-        int runs = 0;
-        for (const RecordEntry& e : LoadRecordLog())
-            if (e.readable && e.questTitle == title && ++runs > 1)
-                return true;
-    } catch (const std::exception&) {
-        // A log that cannot be read has been reported where it was written or is shown.
+    for (const std::string& entry : QuestList)
+        if (EntryTitle(entry) == title)
+            return EntryPath(entry);
+    return {};
+}
+
+// The run against the runs of its question before it, as the statistics file compared them: the
+// previous and best runs of the same input mode. A run of the question whose mode is not known
+// (carried over from the record log) still makes this run not the first.
+Stats::RunOutcome OutcomeAgainst(const History::Database& db, const History::RunRecord& run)
+{
+    std::vector<History::RunRow> rows;
+    // Runs carried over from the statistics file kept their titles cut short.
+    std::vector<std::string> titles{run.questTitle};
+    if (Stats::KeptTitle(run.questTitle) != run.questTitle)
+        titles.push_back(Stats::KeptTitle(run.questTitle));
+    for (const std::string& title : titles) {
+        History::RunFilter filter;
+        filter.questTitle = title;
+        for (History::RunRow& row : db.Runs(filter))
+            rows.push_back(std::move(row));
     }
-    return false;
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+        return a.utcMs != b.utcMs ? a.utcMs < b.utcMs : a.id < b.id;
+    });
+    std::vector<Stats::RunTotals> earlier;
+    for (const History::RunRow& row : rows) {
+        if (!row.mode)
+            continue;
+        Stats::RunTotals t;
+        t.questTitle = Stats::KeptTitle(row.questTitle);
+        t.mode = *row.mode;
+        t.typeCount = row.typeCount;
+        t.missCount = row.missCount;
+        t.elapsedSec = row.elapsedSec;
+        earlier.push_back(std::move(t));
+    }
+    Stats::RunTotals totals;
+    totals.questTitle = run.questTitle;
+    totals.mode = run.mode;
+    totals.typeCount = run.typeCount;
+    totals.missCount = run.missCount;
+    totals.elapsedSec = run.elapsedSec;
+    Stats::RunOutcome outcome = Stats::CompareRun(earlier, totals);
+    // Not the first record when a run of the question is kept in any mode; the speed before is
+    // then not known for the input mode, so no comparison is shown.
+    if (outcome.first && !rows.empty())
+        outcome.first = false;
+    return outcome;
 }
 
 } // namespace
 
 RunStore::RunStore()
 {
-    // The recorder hears the end of a run in the middle of the keystroke; its write waits here
-    // until the record log has taken the run.
-    recorder_.defer = [this](std::function<void()> write) { pendingStats_ = std::move(write); };
-    recorder_.onProblems = [this](const Problems& problems) {
-        statsProblems_.insert(statsProblems_.end(), problems.begin(), problems.end());
+    // The recorder hears the end of a run in the middle of the keystroke; the run waits here
+    // until the record log has taken it.
+    recorder_.onCompleted = [this](const Stats::RunTotals& totals, Stats::Table keys,
+                                   std::int64_t elapsedMs) {
+        History::RunRecord run;
+        run.questTitle = totals.questTitle;
+        run.questFile = QuestFileOf(totals.questTitle);
+        run.mode = totals.mode;
+        run.typeCount = totals.typeCount;
+        run.missCount = totals.missCount;
+        run.elapsedSec = totals.elapsedSec;
+        run.elapsedMs = elapsedMs;
+        run.keyLayout = KeyboardLayout;
+        run.keys = std::move(keys);
+        pendingRun_ = std::move(run);
     };
-    recorder_.onSaved = [this](const Stats::RunOutcome& outcome) { outcome_ = outcome; };
 }
 
 void RunStore::Append(const RunSummary& run, const QDateTime& when)
 {
-    std::function<void()> stats = std::exchange(pendingStats_, nullptr);
+    std::optional<History::RunRecord> pending = std::exchange(pendingRun_, std::nullopt);
     if (!RunCounts(run))
         return;
-    auto write = [this, run, when, stats = std::move(stats)] { Write(run, when, stats); };
+    if (pending) {
+        pending->utcMs = when.toMSecsSinceEpoch();
+        pending->offsetSec = when.offsetFromUtc();
+    }
+    // The names and the record are taken here, on the caller's thread; the writes need nothing
+    // else of the program.
+    auto write = [this, run, when, pending = std::move(pending), sources = History::UserSources(),
+                  recordLine = RecordLine(RecordTimeText(when), run)] {
+        Write(run, when, pending, sources, recordLine);
+    };
     if (defer)
         defer(std::move(write));
     else
@@ -56,55 +115,46 @@ void RunStore::Append(const RunSummary& run, const QDateTime& when)
 }
 
 void RunStore::Write(const RunSummary& run, const QDateTime& when,
-                     const std::function<void()>& stats)
+                     const std::optional<History::RunRecord>& history,
+                     const History::Sources& sources, const std::string& recordLine)
 {
     Saved logged;
     logged.problems = SaveTypingRecordAt(when, run);
     const bool logTookIt = logged.problems.empty();
     Tell(std::move(logged));
-    if (!logTookIt || !stats)
+    if (!logTookIt || !history)
         return;
-    SaveStats(stats, run.questTitle);
+    Tell(SaveHistory(*history, sources, recordLine));
 }
 
-void RunStore::SaveStats(const std::function<void()>& write, const std::string& title)
+RunStore::Saved RunStore::SaveHistory(const History::RunRecord& run,
+                                      const History::Sources& sources,
+                                      const std::string& recordLine)
 {
-    statsProblems_.clear();
-    outcome_.reset();
-    write();
     Saved saved;
-    saved.problems = std::exchange(statsProblems_, {});
-    saved.outcome = std::exchange(outcome_, std::nullopt);
-    // Not the first record when the log says otherwise; the speed before is then not known for
-    // the input mode, so no comparison is shown.
-    if (saved.outcome && saved.outcome->first && LogHoldsEarlierRun(title))
-        saved.outcome->first = false;
-    Tell(std::move(saved));
+    // The record just appended to the log is this run: the first use's carrying over of the log
+    // leaves it to be stored here with its keystrokes.
+    const auto db = History::OpenUserHistory(sources, History::Database::Access::ReadWrite,
+                                             notices_, saved.problems, recordLine);
+    if (!db || !db->Writable())
+        return saved;
+    std::optional<Stats::RunOutcome> outcome;
+    try {
+        outcome = OutcomeAgainst(*db, run);
+    } catch (const std::exception&) {
+        // Runs that cannot be read back give no comparison; the run is stored all the same.
+    }
+    const Problems problems = db->AddRun(run);
+    saved.problems.insert(saved.problems.end(), problems.begin(), problems.end());
+    if (problems.empty())
+        saved.outcome = outcome;
+    return saved;
 }
 
 void RunStore::Tell(Saved saved) const
 {
     if (onSaved && (!saved.problems.empty() || saved.outcome))
         onSaved(saved);
-}
-
-RunStore::History RunStore::ReadBack()
-{
-    History history;
-    // Each source that cannot be read is reported on its own; the rest is read all the same.
-    try {
-        history.records = LoadRecordLog();
-    } catch (const std::exception& e) {
-        history.problems.push_back(
-            ErrorProblem(Cp932::Text("記録ファイルを読めません。") + "\r\n\r\n" + e.what()));
-    }
-    try {
-        history.statsState = Stats::Load(Stats::StatsPath(), history.stats);
-    } catch (const std::exception&) {
-        history.statsState = Stats::LoadResult::Damaged;
-        history.stats = Stats::Table();
-    }
-    return history;
 }
 
 } // namespace Utils

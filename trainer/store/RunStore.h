@@ -1,7 +1,8 @@
 // One door for stored runs: which completed runs count, their record appended to the log and then
-// their keystrokes to the statistics, and both read back for the records window.
+// the run with its keystrokes to the history database.
 #pragma once
 #include "core/DrillEvents.h"
+#include "store/History.h"
 #include "store/Problem.h"
 #include "store/RecordLog.h"
 #include "store/StatsFile.h"
@@ -32,37 +33,39 @@ public:
         Problems problems;                        // in the order to show them
         std::optional<Stats::RunOutcome> outcome; // when the statistics took the run
     };
-    // Hears each write of Append as it is done: the record log's, then the statistics'. With
+    // Hears each write of Append as it is done: the record log's, then the history's. With
     // `defer` set it is called where the writes run.
     std::function<void(const Saved&)> onSaved;
     // Runs the writes of a run later, one run after the other in the order handed over: the
     // window hands a worker thread, so that the result is on screen before anything is written
     // and a slow disk never holds up the next keystroke. Without it they are written at once.
+    // The writes use nothing of the window and open their own connection to the history.
     std::function<void(std::function<void()>)> defer;
 
-    // A completed run: its record appended to the log, then its keystrokes to the statistics. A
-    // run that does not count writes nothing; a record the log could not take is not counted in
-    // the statistics either, so the two never disagree. What the run is made of is taken here;
-    // the writes themselves go to `defer`.
+    // What the user has been told about the history already (a full disk, a history that cannot
+    // be written): each is said once, by whichever reader or writer meets it first.
+    History::Notices& HistoryNotices() { return notices_; }
+
+    // A completed run: its record appended to the log, then the run with its keystrokes to the
+    // history. A run that does not count writes nothing; a record the log could not take is not
+    // stored in the history either, so the two never disagree. (The statistics file of earlier
+    // versions is carried into the history on its first use and no longer written.) What the run
+    // is made of is taken here; the writes themselves go to `defer`.
     void Append(const RunSummary& run, const QDateTime& when = QDateTime::currentDateTime());
 
-    struct History {
-        std::vector<RecordEntry> records;
-        Stats::Table stats;
-        Stats::LoadResult statsState = Stats::LoadResult::Missing;
-        Problems problems; // a log that cannot be read; unreadable statistics show as Damaged
-    };
-    static History ReadBack();
+    // The history's step of Append: the run stored in the database, against the runs before it.
+    // Self-contained: everything it needs comes in its arguments.
+    Saved SaveHistory(const History::RunRecord& run, const History::Sources& sources,
+                      const std::string& recordLine);
 
 private:
     Stats::Recorder recorder_;
-    std::function<void()> pendingStats_; // the statistics of the run that just completed
-    void Write(const RunSummary& run, const QDateTime& when, const std::function<void()>& stats);
-    void SaveStats(const std::function<void()>& write, const std::string& title);
+    std::optional<History::RunRecord> pendingRun_; // the run that just completed
+    History::Notices notices_;
+    void Write(const RunSummary& run, const QDateTime& when,
+               const std::optional<History::RunRecord>& history, const History::Sources& sources,
+               const std::string& recordLine);
     void Tell(Saved saved) const;
-    // Filled while the statistics are written, on the thread that writes them.
-    Problems statsProblems_;
-    std::optional<Stats::RunOutcome> outcome_;
 };
 
 } // namespace Utils

@@ -71,11 +71,16 @@ void Recorder::Report(const Utils::Problems& problems) const
 void Recorder::RunStarted(const std::string&, InputMode)
 {
     run_ = Table();
+    elapsedMs_ = 0;
     if (onStarted)
         onStarted();
 }
 
-void Recorder::KeyJudged(const JudgedKey& key) { run_.AddKey(key); }
+void Recorder::KeyJudged(const JudgedKey& key)
+{
+    run_.AddKey(key);
+    elapsedMs_ += key.msSincePrevious;
+}
 
 void Recorder::RunAbandoned() { run_ = Table(); }
 
@@ -89,6 +94,11 @@ void Recorder::RunCompleted(const RunSummary& summary)
         run.typeCount = summary.typeCount;
         run.missCount = summary.missCount;
         run.elapsedSec = summary.elapsedSec;
+        if (onCompleted) {
+            onCompleted(run, std::move(run_), elapsedMs_);
+            run_ = Table();
+            return;
+        }
         // The run's keystrokes go with it: a new run may start before a deferred write.
         auto save = [this, run, keys = std::move(run_)] { Save(run, keys); };
         if (defer)

@@ -32,6 +32,9 @@ public:
     std::function<void(std::function<void()>)> defer;
     // Told what went wrong with the file, in order; the caller decides how the user hears of it.
     std::function<void(const Utils::Problems&)> onProblems;
+    // When set, a completed run that counts is handed here, with its keystrokes and the
+    // milliseconds from its first keystroke to its last, instead of being added to the file.
+    std::function<void(const RunTotals&, Table keys, std::int64_t elapsedMs)> onCompleted;
 
     Recorder();
     void RunStarted(const std::string& questTitle, InputMode mode) override;
@@ -43,6 +46,7 @@ private:
     void Save(const RunTotals& run, const Table& keys);
     void Report(const Utils::Problems& problems) const;
     Table run_;
+    std::int64_t elapsedMs_ = 0;
 };
 
 } // namespace Stats

@@ -45,9 +45,10 @@ TSpeedChart::TSpeedChart(QWidget* parent) : QWidget(parent)
     setMouseTracking(true);
 }
 
-void TSpeedChart::SetRuns(std::vector<Run> runs)
+void TSpeedChart::SetRuns(std::vector<Run> runs, const QString& unit)
 {
     runs_ = std::move(runs);
+    unit_ = unit;
     best_ = -1;
     maxSpeed_ = 0;
     for (int i = 0; i < static_cast<int>(runs_.size()); ++i) {
@@ -57,6 +58,14 @@ void TSpeedChart::SetRuns(std::vector<Run> runs)
         maxSpeed_ = std::max(maxSpeed_, runs_[static_cast<size_t>(i)].speed);
     }
     maxSpeed_ = NiceCeiling(maxSpeed_);
+    average_.assign(runs_.size(), 0.0);
+    double window = 0;
+    for (size_t i = 0; i < runs_.size(); ++i) {
+        window += runs_[i].speed;
+        if (i >= AverageSpan)
+            window -= runs_[i - AverageSpan].speed;
+        average_[i] = window / double(std::min<size_t>(i + 1, AverageSpan));
+    }
     update();
 }
 
@@ -107,7 +116,7 @@ void TSpeedChart::paintEvent(QPaintEvent*)
     }
     p.drawRect(area);
     p.drawText(QRect(area.left(), area.bottom() + 4, area.width(), fm.height()), Qt::AlignCenter,
-               QStringLiteral("古い ← %1回の練習 → 新しい").arg(runs_.size()));
+               QStringLiteral("古い ← %1%2 → 新しい").arg(runs_.size()).arg(unit_));
 
     p.setRenderHint(QPainter::Antialiasing);
     // Accuracy: a green line on the right-hand scale.
@@ -138,6 +147,23 @@ void TSpeedChart::paintEvent(QPaintEvent*)
     }
     p.setPen(QPen(SpeedColor, 2));
     p.drawPath(speed);
+    // The moving average: a wide, pale line under the dots.
+    if (runs_.size() > 2) {
+        QPainterPath trend;
+        for (int i = 0; i < static_cast<int>(runs_.size()); ++i) {
+            const QPointF pt(SpeedPoint(i, area).x(),
+                             area.bottom() -
+                                 area.height() * average_[static_cast<size_t>(i)] / maxSpeed_);
+            if (i == 0)
+                trend.moveTo(pt);
+            else
+                trend.lineTo(pt);
+        }
+        QColor pale = SpeedColor;
+        pale.setAlpha(110);
+        p.setPen(QPen(pale, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(trend);
+    }
     p.setBrush(SpeedColor);
     if (runs_.size() <= 100)
         for (int i = 0; i < static_cast<int>(runs_.size()); ++i)

@@ -18,10 +18,15 @@ public:
         QString label;                  // shown in the tool tip
     };
     explicit TSpeedChart(QWidget* parent = nullptr);
-    void SetRuns(std::vector<Run> runs);
+    // unit: what one point is, for the axis ("回の練習", "日", ...).
+    void SetRuns(std::vector<Run> runs, const QString& unit = QStringLiteral("回の練習"));
     const std::vector<Run>& Runs() const { return runs_; }
     // The fastest run (the latest of equals); -1 without runs.
     int BestIndex() const { return best_; }
+    // The speed of each point averaged with the points before it, up to AverageSpan of them: the
+    // trend through the ups and downs of single runs.
+    static constexpr int AverageSpan = 7;
+    const std::vector<double>& MovingAverage() const { return average_; }
     QSize minimumSizeHint() const override { return {240, 140}; }
     QSize sizeHint() const override { return {520, 260}; }
 
@@ -34,6 +39,8 @@ private:
     QPointF SpeedPoint(int index, const QRect& area) const;
     double maxSpeed_ = 0;
     std::vector<Run> runs_;
+    std::vector<double> average_;
+    QString unit_;
     int best_ = -1;
 };
 

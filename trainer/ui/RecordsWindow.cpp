@@ -1,6 +1,7 @@
 // The records window.
 #include "ui/RecordsWindow.h"
 
+#include "core/Text.h"
 #include "store/RunStore.h"
 #include "store/Utils.h"
 #include "ui/ProblemBoxes.h"
@@ -10,6 +11,7 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Fonts.h"
 
+#include <QAbstractTableModel>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -23,10 +25,12 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
+#include <QTimeZone>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
+#include <map>
 #include <set>
 
 using namespace Utils;
@@ -40,13 +44,24 @@ QString Percent(std::optional<double> value)
     return value ? QStringLiteral("%1%").arg(*value, 0, 'f', 1) : QStringLiteral("－");
 }
 
-QTableWidgetItem* Cell(const QString& text, bool number)
+// The local time of a run, as it was where it was typed.
+QDateTime LocalTime(const History::RunRow& run)
 {
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    if (number)
-        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
+    return QDateTime::fromMSecsSinceEpoch(run.utcMs, QTimeZone(run.offsetSec));
+}
+
+// Its local date, reckoned without a time zone object: a chart of many runs asks for each.
+QDate LocalDate(const History::RunRow& run)
+{
+    constexpr std::int64_t dayMs = 24 * 3600 * 1000;
+    const std::int64_t local = run.utcMs + std::int64_t{run.offsetSec} * 1000;
+    const std::int64_t days = local >= 0 ? local / dayMs : (local - dayMs + 1) / dayMs;
+    return QDate(1970, 1, 1).addDays(days);
+}
+
+std::optional<double> AccuracyOf(const History::RunRow& run)
+{
+    return Stats::AccuracyPercent(run.typeCount, run.missCount);
 }
 
 // A key byte as the learner sees it: the character and, for a kana, the key that carries it.
@@ -68,18 +83,109 @@ QString KeyName(Stats::Mode mode, const std::string& byte, KeyLayout layout)
     return name;
 }
 
+// The miss rate and, where the keystrokes were timed, the time a keystroke took.
 QString WeakLine(const QString& name, const Stats::Count& c)
 {
-    return QStringLiteral("%1　ミス率 %2%（%3回中%4回）")
-        .arg(name)
-        .arg(c.MissRate() * 100, 0, 'f', 1)
-        .arg(c.strokes)
-        .arg(c.misses);
+    QString line = QStringLiteral("%1　ミス率 %2%（%3回中%4回）")
+                       .arg(name)
+                       .arg(c.MissRate() * 100, 0, 'f', 1)
+                       .arg(c.strokes)
+                       .arg(c.misses);
+    if (c.timed > 0)
+        line += QStringLiteral("　1打 %1ミリ秒").arg(c.totalMs / c.timed);
+    return line;
+}
+
+// The first moment of the bucket a local time falls in.
+QDate BucketStart(const QDate& date, TfrmRecords::Bucket bucket)
+{
+    switch (bucket) {
+    case TfrmRecords::ByWeek:
+        return date.addDays(1 - date.dayOfWeek()); // Monday
+    case TfrmRecords::ByMonth:
+        return QDate(date.year(), date.month(), 1);
+    default:
+        return date;
+    }
 }
 
 } // namespace
 
-TfrmRecords::TfrmRecords(QWidget* parent) : QDialog(parent)
+// The runs of the table, newest first, as rows of a model: only the rows in view are asked for,
+// so a history of a hundred thousand runs opens as quickly as one of ten.
+class TRunsModel : public QAbstractTableModel {
+public:
+    TRunsModel(const std::vector<History::RunRow>& runs, QObject* parent)
+        : QAbstractTableModel(parent), runs_(runs)
+    {
+    }
+    void SetRows(std::vector<std::size_t> rows)
+    {
+        beginResetModel();
+        rows_ = std::move(rows);
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : TfrmRecords::ColCount;
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        static const QStringList names{
+            QStringLiteral("記録日時"),    QStringLiteral("問題タイトル"),
+            QStringLiteral("速さ(打/分)"), QStringLiteral("正確さ"),
+            QStringLiteral("ミス"),        QStringLiteral("時間"),
+            QStringLiteral("打数")};
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < names.size())
+            return names[section];
+        return {};
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        if (role == Qt::TextAlignmentRole)
+            return index.column() == TfrmRecords::ColTime || index.column() == TfrmRecords::ColTitle
+                       ? QVariant()
+                       : QVariant(int(Qt::AlignRight | Qt::AlignVCenter));
+        if (role != Qt::DisplayRole)
+            return {};
+        return Text(Run(index.row()), index.column());
+    }
+    const History::RunRow& Run(int row) const { return runs_[rows_[static_cast<size_t>(row)]]; }
+    static QString Text(const History::RunRow& run, int column)
+    {
+        switch (column) {
+        case TfrmRecords::ColTime:
+            return LocalTime(run).toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+        case TfrmRecords::ColTitle:
+            return U(run.questTitle);
+        case TfrmRecords::ColSpeed:
+            return U(SpeedText(run.SpeedTenths()));
+        case TfrmRecords::ColAccuracy:
+            return Percent(AccuracyOf(run));
+        case TfrmRecords::ColMiss:
+            return QString::number(run.missCount);
+        case TfrmRecords::ColSeconds:
+            return QStringLiteral("%1分%2秒").arg(run.elapsedSec / 60).arg(run.elapsedSec % 60);
+        case TfrmRecords::ColKeys:
+            return QString::number(run.typeCount);
+        default:
+            return {};
+        }
+    }
+
+private:
+    const std::vector<History::RunRow>& runs_;
+    std::vector<std::size_t> rows_;
+};
+
+TfrmRecords::TfrmRecords(QWidget* parent, History::Notices* notices)
+    : QDialog(parent), notices_(notices ? notices : &ownNotices_)
 {
     setObjectName(QStringLiteral("frmRecords"));
     setWindowTitle(QStringLiteral("練習の記録"));
@@ -91,6 +197,8 @@ TfrmRecords::TfrmRecords(QWidget* parent) : QDialog(parent)
     CreateElements();
     FormCreate();
 }
+
+TfrmRecords::~TfrmRecords() = default;
 
 void TfrmRecords::CreateElements()
 {
@@ -140,34 +248,62 @@ void TfrmRecords::CreateElements()
     PageControl->setObjectName(QStringLiteral("PageControl"));
     root->addWidget(PageControl, 1);
 
-    GridRecords = new QTableWidget(0, ColCount, this);
+    GridRecords = new QTableView(this);
     GridRecords->setObjectName(QStringLiteral("GridRecords"));
-    GridRecords->setHorizontalHeaderLabels(
-        {QStringLiteral("記録日時"), QStringLiteral("問題タイトル"), QStringLiteral("速さ(打/分)"),
-         QStringLiteral("正確さ"), QStringLiteral("ミス"), QStringLiteral("時間"),
-         QStringLiteral("打数")});
+    runsModel_ = new TRunsModel(runs_, this);
+    GridRecords->setModel(runsModel_);
     GridRecords->verticalHeader()->hide();
     GridRecords->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GridRecords->setSelectionMode(QAbstractItemView::SingleSelection);
     GridRecords->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GridRecords->setTabKeyNavigation(false);
-    GridRecords->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    GridRecords->setWordWrap(false);
+    // Rows of one height and columns sized from a sample: nothing measures every row.
+    GridRecords->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    GridRecords->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    GridRecords->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     GridRecords->horizontalHeader()->setSectionResizeMode(ColTitle, QHeaderView::Stretch);
     PageControl->addTab(GridRecords, QStringLiteral("記録一覧(&1)"));
 
-    ChartSpeed = new TSpeedChart(this);
+    auto* chartPage = new QWidget(this);
+    chartPage->setObjectName(QStringLiteral("TabChart"));
+    auto* chartLayout = new QVBoxLayout(chartPage);
+    chartLayout->setContentsMargins(0, 0, 0, 0);
+    auto* bucketRow = new QHBoxLayout;
+    auto* bucketLabel = new QLabel(QStringLiteral("まとめ方(&G):"), chartPage);
+    cbBucket = new QComboBox(chartPage);
+    cbBucket->setObjectName(QStringLiteral("cbBucket"));
+    cbBucket->addItems({QStringLiteral("1回ごと"), QStringLiteral("日ごと"),
+                        QStringLiteral("週ごと"), QStringLiteral("月ごと")});
+    bucketLabel->setBuddy(cbBucket);
+    bucketRow->addStretch(1);
+    bucketRow->addWidget(bucketLabel);
+    bucketRow->addWidget(cbBucket);
+    chartLayout->addLayout(bucketRow);
+    ChartSpeed = new TSpeedChart(chartPage);
     ChartSpeed->setFocusPolicy(Qt::StrongFocus);
-    PageControl->addTab(ChartSpeed, QStringLiteral("速さと正確さ(&2)"));
+    chartLayout->addWidget(ChartSpeed, 1);
+    PageControl->addTab(chartPage, QStringLiteral("速さと正確さ(&2)"));
 
     auto* keysPage = new QWidget(this);
     keysPage->setObjectName(QStringLiteral("TabKeys"));
     auto* keysLayout = new QVBoxLayout(keysPage);
     auto* modeRow = new QHBoxLayout;
+    // The runs the keys are counted over: the question chosen above and a period.
+    auto* periodLabel = new QLabel(QStringLiteral("期間(&P):"), keysPage);
+    cbPeriod = new QComboBox(keysPage);
+    cbPeriod->setObjectName(QStringLiteral("cbPeriod"));
+    cbPeriod->addItems(
+        {QStringLiteral("直近7日"), QStringLiteral("直近30日"), QStringLiteral("すべて")});
+    cbPeriod->setCurrentIndex(AllTime);
+    periodLabel->setBuddy(cbPeriod);
+    modeRow->addWidget(periodLabel);
+    modeRow->addWidget(cbPeriod);
     modeRow->addStretch(1);
-    // The statistics are kept per key, not per question: the question filter above does not
-    // apply here, and the page says so.
-    auto* scope = new QLabel(QStringLiteral("すべての問題の統計です"), keysPage);
-    scope->setObjectName(QStringLiteral("LabelStatsScope"));
-    modeRow->addWidget(scope);
+    scopeLabel_ = new QLabel(keysPage);
+    scopeLabel_->setObjectName(QStringLiteral("LabelStatsScope"));
+    scopeLabel_->setTextFormat(Qt::PlainText);
+    modeRow->addWidget(scopeLabel_);
     keysLayout->addLayout(modeRow);
     LabelStatsNote = new QLabel(keysPage);
     LabelStatsNote->setObjectName(QStringLiteral("LabelStatsNote"));
@@ -204,6 +340,10 @@ void TfrmRecords::CreateElements()
     connect(cbQuest, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &TfrmRecords::cbQuestChange);
     connect(rbRomaji, &QRadioButton::toggled, this, &TfrmRecords::rbModeClick);
+    connect(cbBucket, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &TfrmRecords::cbBucketChange);
+    connect(cbPeriod, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &TfrmRecords::cbPeriodChange);
     resize(FirstSize());
 }
 
@@ -222,18 +362,26 @@ QSize TfrmRecords::FirstSize() const
 void TfrmRecords::FormCreate()
 {
     ShowRecordState();
-    // Each source that cannot be read is reported on its own; the window opens all the same.
-    RunStore::History history = RunStore::ReadBack();
-    ShowProblems(history.problems);
-    records_ = std::move(history.records);
-    stats_ = std::move(history.stats);
-    statsState_ = history.statsState;
+    // A history that cannot be read is reported; the window opens all the same.
+    Problems problems;
+    history_ = History::OpenHistoryToShow(History::UserSources(), History::ReaderAccess(),
+                                          *notices_, problems);
+    try {
+        if (history_)
+            runs_ = history_->Runs();
+    } catch (const std::exception& e) {
+        problems.push_back(ErrorProblem(e.what()));
+        history_.reset();
+    }
+    ShowProblems(problems);
+    statsState_ = history_ ? Stats::LoadResult::Loaded : Stats::LoadResult::Damaged;
     FillQuestFilter();
     FillTable();
     {
         const QSignalBlocker block(rbRomaji);
         (KanaMode ? rbKana : rbRomaji)->setChecked(true);
     }
+    FillChartOptions();
     FillChart();
     FillWeakSpots();
     GridRecords->setFocus();
@@ -283,8 +431,8 @@ void TfrmRecords::FillQuestFilter()
     cbQuest->addItem(QStringLiteral("すべての問題"));
     std::set<std::string> seen;
     // The questions practised most recently first.
-    for (auto it = records_.rbegin(); it != records_.rend(); ++it)
-        if (it->readable && seen.insert(it->questTitle).second)
+    for (auto it = runs_.rbegin(); it != runs_.rend(); ++it)
+        if (seen.insert(it->questTitle).second)
             cbQuest->addItem(U(it->questTitle), QByteArray::fromStdString(it->questTitle));
     // The question in hand is chosen when it has records.
     const int current = cbQuest->findData(QByteArray::fromStdString(QuestTitle));
@@ -295,55 +443,40 @@ void TfrmRecords::cbQuestChange()
 {
     FillTable();
     FillChart();
+    FillWeakSpots();
+}
+
+void TfrmRecords::cbBucketChange() { FillChart(); }
+
+void TfrmRecords::cbPeriodChange() { FillWeakSpots(); }
+
+int TfrmRecords::RowCount() const { return runsModel_->rowCount(); }
+
+QString TfrmRecords::CellText(int row, int column) const
+{
+    return TRunsModel::Text(runsModel_->Run(row), column);
 }
 
 void TfrmRecords::FillTable()
 {
     const std::string title = SelectedTitle();
-    GridRecords->setUpdatesEnabled(false);
-    GridRecords->clearContents();
-    GridRecords->setRowCount(0);
-    int row = 0;
-    int shown = 0;
+    std::vector<std::size_t> rows;
+    rows.reserve(runs_.size());
     std::int64_t bestTenths = -1;
-    // Newest first: the log is written oldest first.
-    for (auto it = records_.rbegin(); it != records_.rend(); ++it) {
-        const RecordEntry& e = *it;
-        if (!title.empty() && (!e.readable || e.questTitle != title))
+    // Newest first: the history is read oldest first.
+    for (std::size_t i = runs_.size(); i-- > 0;) {
+        if (!title.empty() && runs_[i].questTitle != title)
             continue;
-        GridRecords->insertRow(row);
-        if (!e.readable) {
-            auto* cell = Cell(U(e.line), false);
-            cell->setToolTip(QStringLiteral("この行は記録として読み取れません"));
-            GridRecords->setItem(row, ColTime, cell);
-            GridRecords->setSpan(row, ColTime, 1, ColCount);
-            ++row;
-            continue;
-        }
-        auto* time =
-            Cell(e.when ? e.when->toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) : U(e.timeText),
-                 false);
-        if (!e.when) {
-            QFont italic = time->font();
-            italic.setItalic(true);
-            time->setFont(italic);
-            time->setToolTip(QStringLiteral("この日時は読み取れません"));
-        }
-        GridRecords->setItem(row, ColTime, time);
-        GridRecords->setItem(row, ColTitle, Cell(U(e.questTitle), false));
-        GridRecords->setItem(row, ColSpeed, Cell(U(SpeedText(e.SpeedTenths())), true));
-        GridRecords->setItem(row, ColAccuracy, Cell(Percent(e.AccuracyPercent()), true));
-        GridRecords->setItem(row, ColMiss, Cell(QString::number(e.missCount), true));
-        GridRecords->setItem(
-            row, ColSeconds,
-            Cell(QStringLiteral("%1分%2秒").arg(e.elapsedSec / 60).arg(e.elapsedSec % 60), true));
-        GridRecords->setItem(row, ColKeys, Cell(QString::number(e.typeCount), true));
-        bestTenths = std::max(bestTenths, e.SpeedTenths());
-        ++shown;
-        ++row;
+        rows.push_back(i);
+        bestTenths = std::max(bestTenths, runs_[i].SpeedTenths());
     }
-    GridRecords->setUpdatesEnabled(true);
-    if (records_.empty())
+    const std::size_t shown = rows.size();
+    runsModel_->SetRows(std::move(rows));
+    // The columns fit the newest rows; the rest scroll into view at the same widths.
+    for (int c = 0; c < ColCount; ++c)
+        if (c != ColTitle)
+            GridRecords->resizeColumnToContents(c);
+    if (runs_.empty())
         LabelSummary->setText(
             RecordSave ? QStringLiteral("まだ記録がありません。問題を最後まで打つと記録されます。")
                        : QStringLiteral("記録がありません。"));
@@ -352,7 +485,7 @@ void TfrmRecords::FillTable()
     else
         LabelSummary->setText(
             QStringLiteral("%1回の練習　最高 %2打/分").arg(shown).arg(U(SpeedText(bestTenths))));
-    if (GridRecords->rowCount() > 0)
+    if (shown > 0)
         GridRecords->selectRow(0);
 }
 
@@ -361,48 +494,69 @@ Stats::Mode TfrmRecords::SelectedMode() const
     return rbKana->isChecked() ? Stats::Kana : Stats::Romaji;
 }
 
+void TfrmRecords::FillChartOptions()
+{
+    // Many runs read better as days or weeks than as one point each.
+    const QSignalBlocker block(cbBucket);
+    const std::size_t n = runs_.size();
+    cbBucket->setCurrentIndex(n <= 100 ? EachRun : n <= 1000 ? ByDay : ByWeek);
+}
+
 void TfrmRecords::FillChart()
 {
     const std::string title = SelectedTitle();
-    const std::string kept = Stats::KeptTitle(title);
-    const auto selected = [&](const Stats::RunTotals& r) {
-        return title.empty() || r.questTitle == kept;
+    const Stats::Mode mode = SelectedMode();
+    const auto selected = [&](const History::RunRow& r) {
+        return title.empty() || r.questTitle == title;
     };
-    // The statistics know each run's input mode, the log does not: their runs of the mode are
-    // plotted when they hold runs of the selection, so romaji and kana each have their own line
-    // and best. Runs only the log knows (before the statistics began) are plotted from the log.
-    const auto& keptRuns = stats_.Runs();
-    if (std::any_of(keptRuns.begin(), keptRuns.end(), selected)) {
-        const Stats::Mode mode = SelectedMode();
-        std::vector<TSpeedChart::Run> runs;
-        for (const Stats::RunTotals& r : keptRuns) {
-            if (!selected(r) || r.mode != mode)
-                continue;
+    // Runs carried over from the record log alone have no known input mode: they are plotted
+    // when the selection has no run whose mode is known, as the log was before.
+    const bool modesKnown = std::any_of(runs_.begin(), runs_.end(), [&](const auto& r) {
+        return selected(r) && r.mode.has_value();
+    });
+    std::vector<const History::RunRow*> picked;
+    for (const History::RunRow& r : runs_)
+        if (selected(r) && (!modesKnown || r.mode == mode))
+            picked.push_back(&r);
+    const auto bucket = static_cast<Bucket>(cbBucket->currentIndex());
+    std::vector<TSpeedChart::Run> points;
+    if (bucket == EachRun) {
+        for (const History::RunRow* r : picked) {
             TSpeedChart::Run run;
-            run.speed = double(r.SpeedTenths()) / 10.0;
-            run.accuracy = Stats::AccuracyPercent(r.typeCount, r.missCount);
-            const QDateTime when =
-                QDateTime::fromString(QString::fromLatin1(r.when.c_str()), Qt::ISODate);
-            run.label = when.toString(QStringLiteral("yyyy/MM/dd HH:mm")) + QStringLiteral("  ") +
-                        U(r.questTitle);
-            runs.push_back(std::move(run));
+            run.speed = double(r->SpeedTenths()) / 10.0;
+            run.accuracy = AccuracyOf(*r);
+            run.label = LocalTime(*r).toString(QStringLiteral("yyyy/MM/dd HH:mm")) +
+                        QStringLiteral("  ") + U(r->questTitle);
+            points.push_back(std::move(run));
         }
-        ChartSpeed->SetRuns(std::move(runs));
-        return;
+    } else {
+        // A point per day, week or month: the speed of all its keystrokes over all its time.
+        struct Sum {
+            std::int64_t typed = 0, missed = 0, seconds = 0, runs = 0;
+        };
+        std::map<QDate, Sum> sums;
+        for (const History::RunRow* r : picked) {
+            Sum& sum = sums[BucketStart(LocalDate(*r), bucket)];
+            sum.typed += r->typeCount;
+            sum.missed += r->missCount;
+            sum.seconds += r->elapsedSec;
+            ++sum.runs;
+        }
+        const QString format =
+            bucket == ByMonth ? QStringLiteral("yyyy/MM") : QStringLiteral("yyyy/MM/dd");
+        for (const auto& [start, sum] : sums) {
+            TSpeedChart::Run run;
+            run.speed = sum.seconds > 0 ? double(sum.typed) * 60.0 / double(sum.seconds) : 0.0;
+            run.accuracy = Stats::AccuracyPercent(sum.typed, sum.missed);
+            run.label = start.toString(format) +
+                        (bucket == ByWeek ? QStringLiteral("の週") : QString()) +
+                        QStringLiteral("  %1回").arg(sum.runs);
+            points.push_back(std::move(run));
+        }
     }
-    std::vector<TSpeedChart::Run> runs;
-    for (const RecordEntry& e : records_) {
-        if (!e.readable || (!title.empty() && e.questTitle != title))
-            continue;
-        TSpeedChart::Run run;
-        run.speed = double(e.SpeedTenths()) / 10.0;
-        run.accuracy = e.AccuracyPercent();
-        run.label =
-            (e.when ? e.when->toString(QStringLiteral("yyyy/MM/dd HH:mm")) : U(e.timeText)) +
-            QStringLiteral("  ") + U(e.questTitle);
-        runs.push_back(std::move(run));
-    }
-    ChartSpeed->SetRuns(std::move(runs));
+    static const QString units[] = {QStringLiteral("回の練習"), QStringLiteral("日"),
+                                    QStringLiteral("週"), QStringLiteral("か月")};
+    ChartSpeed->SetRuns(std::move(points), units[bucket]);
 }
 
 void TfrmRecords::rbModeClick()
@@ -411,9 +565,33 @@ void TfrmRecords::rbModeClick()
     FillWeakSpots();
 }
 
+History::RunFilter TfrmRecords::KeyFilter() const
+{
+    History::RunFilter filter;
+    const std::string title = SelectedTitle();
+    if (!title.empty())
+        filter.questTitle = title;
+    filter.mode = SelectedMode();
+    const int period = cbPeriod->currentIndex();
+    if (period != AllTime)
+        filter.sinceUtcMs = QDateTime::currentMSecsSinceEpoch() -
+                            std::int64_t{period == Last7Days ? 7 : 30} * 24 * 3600 * 1000;
+    return filter;
+}
+
 void TfrmRecords::FillWeakSpots()
 {
     const Stats::Mode mode = SelectedMode();
+    stats_ = Stats::Table();
+    try {
+        if (history_)
+            stats_ = history_->KeyTotals(KeyFilter());
+    } catch (const std::exception&) {
+        statsState_ = Stats::LoadResult::Damaged;
+    }
+    const std::string title = SelectedTitle();
+    scopeLabel_->setText(title.empty() ? QStringLiteral("すべての問題の統計です")
+                                       : QStringLiteral("「%1」の統計です").arg(U(title)));
     std::array<TKeyHeatMap::Key, TKeyHeatMap::KeyCount + 1> keys{};
     std::array<Stats::Count, TKeyHeatMap::KeyCount + 1> perKey{};
     for (int b = 0; b < 256; ++b) {
@@ -452,8 +630,7 @@ void TfrmRecords::FillWeakSpots()
 
     QString note;
     if (statsState_ == Stats::LoadResult::Damaged)
-        note = QStringLiteral("統計ファイルを読めませんでした。次に記録を保存するとき、"
-                              "そのファイルを残して統計を新しく始めます。");
+        note = QStringLiteral("練習の履歴を読めませんでした。");
     else if (ListWeakKeys->count() == 0 && ListWeakUnits->count() == 0)
         note = QStringLiteral("この入力方式の苦手なキーはまだ見つかっていません。"
                               "記録を保存して練習すると、ミスの多いキーと文字がここに出ます。");

@@ -1,11 +1,12 @@
-// The records window: the record log as a table, speed and accuracy over the runs, and the
+// The records window: every run of the history as a table, speed and accuracy by date, and the
 // keyboard coloured by miss rate with the weakest keys and units. Opened from the ツール menu.
 #pragma once
-#include "store/RecordLog.h"
+#include "store/History.h"
 #include "store/StatsFile.h"
 #include "ui/KeyboardLayout.h"
 
 #include <QDialog>
+#include <memory>
 #include <vector>
 
 class QComboBox;
@@ -16,14 +17,18 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
-class QTableWidget;
+class QTableView;
 class TKeyHeatMap;
+class TRunsModel;
 class TSpeedChart;
 
 class TfrmRecords : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmRecords(QWidget* parent = nullptr);
+    // notices: what the user has been told about the history in this session; the window keeps
+    // its own without one.
+    explicit TfrmRecords(QWidget* parent = nullptr, History::Notices* notices = nullptr);
+    ~TfrmRecords() override;
 
     // ---- Elements ----
     QFrame* PanelRecordOff = nullptr;
@@ -32,8 +37,10 @@ public:
     QComboBox* cbQuest = nullptr;
     QLabel* LabelSummary = nullptr;
     QTabWidget* PageControl = nullptr;
-    QTableWidget* GridRecords = nullptr;
+    QTableView* GridRecords = nullptr; // every run, drawn as it scrolls into view
+    QComboBox* cbBucket = nullptr;     // the chart's points: each run, or days, weeks, months
     TSpeedChart* ChartSpeed = nullptr;
+    QComboBox* cbPeriod = nullptr; // the keys page: the last 7 days, 30 days, or all
     QRadioButton* rbRomaji = nullptr;
     QRadioButton* rbKana = nullptr;
     TKeyHeatMap* HeatMap = nullptr;
@@ -59,6 +66,15 @@ public:
     void cbQuestChange();
     void btnRecordOnClick();
     void rbModeClick();
+    void cbBucketChange();
+    void cbPeriodChange();
+
+    // The chart's points.
+    enum Bucket { EachRun, ByDay, ByWeek, ByMonth };
+    enum Period { Last7Days, Last30Days, AllTime };
+    // The text of the table's cell, as shown.
+    QString CellText(int row, int column) const;
+    int RowCount() const;
 
     // The title that the filter selects; empty for all questions.
     std::string SelectedTitle() const;
@@ -73,7 +89,15 @@ private:
     void FillWeakSpots();
     void ShowRecordState();
 
-    std::vector<Utils::RecordEntry> records_;
+    void FillChartOptions();
+    History::RunFilter KeyFilter() const;
+
+    History::Notices ownNotices_;
+    History::Notices* notices_;
+    QLabel* scopeLabel_ = nullptr;
+    std::unique_ptr<History::Database> history_;
+    std::vector<History::RunRow> runs_; // oldest first
+    TRunsModel* runsModel_ = nullptr;
     Stats::Table stats_;
     // The keyboard the main window's hints follow: the keys are blamed and named by it.
     Utils::KeyLayout keyLayout_ = Utils::ActiveKeyLayout();

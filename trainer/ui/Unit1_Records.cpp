@@ -2,6 +2,7 @@
 #include "ui/Unit1.h"
 
 #include "store/CourseMaterial.h"
+#include "store/History.h"
 #include "store/QuestWords.h"
 #include "ui/ProblemBoxes.h"
 #include "ui/QuestMenuModel.h"
@@ -165,21 +166,30 @@ void TForm1::ShowRunNote(const Stats::RunOutcome& outcome)
 void TForm1::mnuRecordsClick()
 {
     WaitForRecords(); // the window shows the run just finished
-    const auto window = std::make_unique<TfrmRecords>(this);
+    const auto window = std::make_unique<TfrmRecords>(this, &runStore_->HistoryNotices());
     window->exec();
 }
 
 void TForm1::mnuWeakDrillClick()
 {
-    WaitForRecords(); // the statistics of the run just finished count
-    Stats::Table table;
-    Stats::LoadResult state = Stats::LoadResult::Damaged;
-    try {
-        state = Stats::Load(Stats::StatsPath(), table);
-    } catch (const std::exception&) {
-        // Unreadable statistics are no statistics here; saving the next run reports them.
-    }
+    WaitForRecords(); // the run just finished counts
     const InputMode mode = InputModeOf(KanaMode);
+    // The whole history of the mode; a history that cannot be used at all counts as unreadable.
+    Problems problems;
+    const auto history = History::OpenHistoryToShow(History::UserSources(), History::ReaderAccess(),
+                                                    runStore_->HistoryNotices(), problems);
+    ShowProblems(problems);
+    Stats::Table table;
+    Stats::LoadResult state = history ? Stats::LoadResult::Loaded : Stats::LoadResult::Damaged;
+    try {
+        if (history) {
+            History::RunFilter filter;
+            filter.mode = mode;
+            table = history->KeyTotals(filter);
+        }
+    } catch (const std::exception&) {
+        state = Stats::LoadResult::Damaged;
+    }
     std::mt19937 rng(std::random_device{}());
     const KeyMapTable& map = mode == Stats::Kana ? KanaKeyMap : RomaKeyMap;
     // The course's words, within the keys met; without the word list, those of the questions.

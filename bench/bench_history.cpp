@@ -1,0 +1,359 @@
+// The history database, timed and attacked:
+//   write    a run's write as the run store makes it (open, compare, store, close) with 10,000
+//            runs stored: median and p99 of 300 writes
+//   window   the records window from its creation to the first paint of its table, with
+//            10,000 and 100,000 runs stored: median of 7 openings
+//   import   the first use with a full statistics file and a 100-record log: median of 20
+//   kill     a child process stores runs one after another and is killed at random moments:
+//            runs whose store returned but are missing, databases that fail integrity_check or
+//            no longer open
+//
+//   bench_history [write|window|import|kill|all] [kills=200]
+#include "TestSupport.h"
+
+#include "platform/Cp932.h"
+#include "platform/TextFile.h"
+#include "store/History.h"
+#include "store/Records.h"
+#include "store/RunStore.h"
+#include "store/StatsFile.h"
+#include "store/Utils.h"
+#include "ui/RecordsWindow.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTableView>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Access = History::Database::Access;
+
+double Percentile(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    const auto i = static_cast<size_t>(p * double(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+// A run of about 300 keystrokes over 12 keys and 40 units, as a practice text gives.
+History::RunRecord SampleRun(int n, std::mt19937& random)
+{
+    History::RunRecord run;
+    run.utcMs = 1700000000000LL + std::int64_t{n} * 600000;
+    run.offsetSec = 9 * 3600;
+    run.questTitle = Cp932::Text("問題") + std::to_string(n % 20);
+    run.mode = n % 3 == 0 ? InputMode::Kana : InputMode::Romaji;
+    run.typeCount = 250 + static_cast<int>(random() % 100);
+    run.missCount = static_cast<int>(random() % 20);
+    run.elapsedSec = 60 + static_cast<int>(random() % 60);
+    run.elapsedMs = run.elapsedSec * 1000;
+    run.keyLayout = "JIS";
+    const char* keys = "asdfghjklqwe";
+    for (int i = 0; i < 300; ++i) {
+        JudgedKey k;
+        k.expected = std::string(1, keys[random() % 12]);
+        k.pressed = random() % 15 == 0 ? std::string(1, keys[random() % 12]) : k.expected;
+        k.hit = k.expected == k.pressed;
+        k.unit = "u" + std::to_string(random() % 40);
+        k.mode = run.mode;
+        k.msSincePrevious = 80 + static_cast<int>(random() % 400);
+        run.keys.AddKey(k);
+    }
+    return run;
+}
+
+// Fills the user's history with `count` runs through the program's own writer.
+void Fill(int count)
+{
+    History::Notices notices;
+    Utils::Problems problems;
+    auto db =
+        History::OpenUserHistory(History::UserSources(), Access::ReadWrite, notices, problems);
+    std::mt19937 random(1);
+    for (int n = 0; n < count; ++n)
+        (void)db->AddRun(SampleRun(n, random));
+}
+
+void BenchWrite()
+{
+    TempProgramFolder folder;
+    Utils::RecordSave = true;
+    QElapsedTimer fill;
+    fill.start();
+    Fill(10000);
+    std::printf("write: filled 10000 runs in %.1f s\n", fill.elapsed() / 1000.0);
+    Utils::RunStore store;
+    std::mt19937 random(2);
+    std::vector<double> ms;
+    for (int i = 0; i < 300; ++i) {
+        const History::RunRecord run = SampleRun(20000 + i, random);
+        QElapsedTimer t;
+        t.start();
+        const auto saved = store.SaveHistory(run, History::UserSources(), "");
+        ms.push_back(t.nsecsElapsed() / 1e6);
+        if (!saved.problems.empty() || !saved.outcome) {
+            std::printf("write failed\n");
+            return;
+        }
+    }
+    std::printf("write: runs=10000 writes=%zu median_ms=%.2f p99_ms=%.2f max_ms=%.2f\n", ms.size(),
+                Percentile(ms, 0.5), Percentile(ms, 0.99), Percentile(ms, 1.0));
+    // Where the time goes: the open, the reading of the question's runs, the store.
+    std::vector<double> open, read, add, close;
+    for (int i = 0; i < 100; ++i) {
+        const History::RunRecord run = SampleRun(30000 + i, random);
+        History::Notices notices;
+        Utils::Problems problems;
+        QElapsedTimer t;
+        t.start();
+        auto db =
+            History::OpenUserHistory(History::UserSources(), Access::ReadWrite, notices, problems);
+        open.push_back(t.nsecsElapsed() / 1e6);
+        t.restart();
+        History::RunFilter filter;
+        filter.questTitle = run.questTitle;
+        (void)db->Runs(filter);
+        read.push_back(t.nsecsElapsed() / 1e6);
+        t.restart();
+        (void)db->AddRun(run);
+        add.push_back(t.nsecsElapsed() / 1e6);
+        t.restart();
+        db.reset();
+        close.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::printf("write: median_ms open=%.2f read_question=%.2f store=%.2f close=%.2f\n",
+                Percentile(open, 0.5), Percentile(read, 0.5), Percentile(add, 0.5),
+                Percentile(close, 0.5));
+}
+
+// Time from creating the window to the first paint of the table's rows.
+class FirstPaint : public QObject {
+public:
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            seen = true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void BenchWindow(int runs)
+{
+    TempProgramFolder folder;
+    Utils::RecordSave = true;
+    Fill(runs);
+    std::vector<double> ms, builtMs;
+    for (int i = 0; i < 8; ++i) {
+        QElapsedTimer t;
+        t.start();
+        TfrmRecords window;
+        const double built = t.nsecsElapsed() / 1e6;
+        FirstPaint paint;
+        window.GridRecords->viewport()->installEventFilter(&paint);
+        window.show();
+        while (!paint.seen)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        const double elapsed = t.nsecsElapsed() / 1e6;
+        if (i > 0) { // the first opening warms the font and style caches
+            ms.push_back(elapsed);
+            builtMs.push_back(built);
+        }
+        if (window.GridRecords->model()->rowCount() != runs)
+            std::printf("window: %d rows shown of %d\n", window.GridRecords->model()->rowCount(),
+                        runs);
+    }
+    std::printf("window: runs=%d openings=%zu median_ms=%.1f max_ms=%.1f (built in %.1f)\n", runs,
+                ms.size(), Percentile(ms, 0.5), Percentile(ms, 1.0), Percentile(builtMs, 0.5));
+}
+
+void BenchImport()
+{
+    TempProgramFolder folder;
+    Utils::RecordSave = true;
+    // A statistics file at its limit: both modes' keys, the units it keeps, a hundred runs.
+    Stats::Table stats;
+    std::mt19937 random(3);
+    for (int i = 0; i < 20000; ++i) {
+        JudgedKey k;
+        k.expected = std::string(1, static_cast<char>('!' + random() % 90));
+        k.pressed = random() % 10 == 0 ? "x" : k.expected;
+        k.hit = k.expected == k.pressed;
+        k.unit = Cp932::Text("あ") + std::to_string(random() % 600);
+        k.mode = i % 2 ? InputMode::Kana : InputMode::Romaji;
+        k.msSincePrevious = 150;
+        stats.AddKey(k);
+    }
+    Stats::Table full;
+    full.Merge(stats);
+    std::vector<std::string> log{Utils::RecordLogHeader()};
+    for (int i = 0; i < 100; ++i) {
+        Stats::RunTotals r;
+        r.when = QDateTime(QDate(2026, 1, 1), QTime(0, 0))
+                     .addSecs(i * 3600)
+                     .toString(Qt::ISODate)
+                     .toStdString();
+        r.questTitle = Cp932::Text("問題") + std::to_string(i % 7);
+        r.typeCount = 200 + i;
+        r.missCount = 3;
+        r.elapsedSec = 60;
+        full.AddRun(r);
+        RunSummary s;
+        s.questTitle = r.questTitle;
+        s.typeCount = r.typeCount;
+        s.missCount = r.missCount;
+        s.elapsedSec = r.elapsedSec;
+        log.push_back(Utils::RecordLine(
+            Utils::RecordTimeText(QDateTime(QDate(2026, 1, 1), QTime(0, 0)).addSecs(i * 3600)), s));
+    }
+    const std::vector<std::string> statsLines = full.Serialize();
+    TextFile::WriteLines(Stats::StatsPath(), statsLines);
+    TextFile::WriteLines(Utils::RecordLogPath(), log);
+    std::size_t bytes = 0;
+    for (const auto& l : statsLines)
+        bytes += l.size() + 2;
+    std::vector<double> ms;
+    std::int64_t runs = 0;
+    for (int i = 0; i < 20; ++i) {
+        QFile::remove(Q(History::HistoryPath()));
+        QElapsedTimer t;
+        t.start();
+        History::Notices notices;
+        Utils::Problems problems;
+        auto db =
+            History::OpenUserHistory(History::UserSources(), Access::ReadWrite, notices, problems);
+        ms.push_back(t.nsecsElapsed() / 1e6);
+        runs = db->RunCount();
+    }
+    std::printf("import: statistics_bytes=%zu log_records=100 runs_after=%lld median_ms=%.1f "
+                "max_ms=%.1f\n",
+                bytes, static_cast<long long>(runs), Percentile(ms, 0.5), Percentile(ms, 1.0));
+}
+
+// In the child: store runs from `first` on, telling the parent of each one stored.
+[[noreturn]] void StoreForEver(int first, int ackFd)
+{
+    Utils::RunStore store;
+    std::mt19937 random(static_cast<unsigned>(first));
+    for (int n = first;; ++n) {
+        History::RunRecord run = SampleRun(n, random);
+        run.typeCount = n; // the run's number
+        const auto saved = store.SaveHistory(run, History::UserSources(), "");
+        if (!saved.problems.empty())
+            _exit(3);
+        if (write(ackFd, &n, sizeof n) != sizeof n)
+            _exit(4);
+    }
+}
+
+int BenchKill(int kills)
+{
+    TempProgramFolder folder;
+    Utils::RecordSave = true;
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<int> delayUs(200, 30000);
+    int acknowledged = 0, lost = 0, failedChecks = 0, failedOpens = 0, killsMidWrite = 0;
+    for (int k = 0; k < kills; ++k) {
+        int pipeFd[2];
+        if (pipe(pipeFd) != 0)
+            return 1;
+        const pid_t child = fork();
+        if (child == 0) {
+            close(pipeFd[0]);
+            StoreForEver(acknowledged + 1, pipeFd[1]);
+        }
+        close(pipeFd[1]);
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        int n = 0;
+        int lastAck = acknowledged;
+        while (read(pipeFd[0], &n, sizeof n) == sizeof n)
+            lastAck = n;
+        close(pipeFd[0]);
+        if (!WIFSIGNALED(status)) {
+            std::printf("child %d ended by itself (status %d)\n", k, status);
+            return 1;
+        }
+        // The database as the next start finds it: it opens, passes the check, and holds every
+        // run whose store returned.
+        sqlite3* raw = nullptr;
+        std::string check;
+        if (sqlite3_open_v2(History::HistoryPath().c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(raw, "PRAGMA integrity_check", -1, &st, nullptr);
+            if (st && sqlite3_step(st) == SQLITE_ROW)
+                check = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(raw);
+        if (check != "ok")
+            ++failedChecks;
+        History::Notices notices;
+        Utils::Problems problems;
+        auto db =
+            History::Database::Open(History::HistoryPath(), Access::ReadWrite, notices, problems);
+        if (!db || !problems.empty()) {
+            ++failedOpens;
+            continue;
+        }
+        std::vector<bool> stored(static_cast<size_t>(lastAck) + 2, false);
+        int newest = 0;
+        for (const auto& row : db->Runs())
+            if (row.typeCount >= 0 && row.typeCount <= lastAck + 1) {
+                stored[static_cast<size_t>(row.typeCount)] = true;
+                newest = std::max(newest, row.typeCount);
+            }
+        for (int want = 1; want <= lastAck; ++want)
+            if (!stored[static_cast<size_t>(want)])
+                ++lost;
+        if (newest == lastAck + 1)
+            ++killsMidWrite; // committed, killed before the store returned
+        acknowledged = std::max(lastAck, newest);
+    }
+    std::printf("kill: kills=%d runs_stored=%d runs_lost=%d failed_integrity_checks=%d "
+                "failed_opens=%d kills_after_commit_before_return=%d\n",
+                kills, acknowledged, lost, failedChecks, failedOpens, killsMidWrite);
+    return lost == 0 && failedChecks == 0 && failedOpens == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const std::string what = argc > 1 ? argv[1] : "all";
+    const int kills = argc > 2 ? std::atoi(argv[2]) : 200;
+    int result = 0;
+    if (what == "write" || what == "all")
+        BenchWrite();
+    if (what == "window" || what == "all") {
+        BenchWindow(10000);
+        BenchWindow(100000);
+    }
+    if (what == "import" || what == "all")
+        BenchImport();
+    if (what == "kill" || what == "all")
+        result = BenchKill(kills);
+    return result;
+}

@@ -1,0 +1,652 @@
+// The history database: its tables and their migration, safe opening (damaged and foreign files,
+// links, read-only folders, a full disk), the carrying over of the files before it, two writers,
+// the course's results, and the readers giving what the statistics file gave.
+#include "Processes.h"
+#include "TestSupport.h"
+
+#include "core/WeakDrill.h"
+#include "platform/Cp932.h"
+#include "platform/TextFile.h"
+#include "store/History.h"
+#include "store/Records.h"
+#include "store/RunStore.h"
+#include "store/StatsFile.h"
+#include "store/Utils.h"
+
+#include <cstdio>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <csignal>
+#include <memory>
+#include <random>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Utils;
+using History::Database;
+using Access = History::Database::Access;
+
+namespace {
+
+// A connection of the test's own, to look at or shape a file as another program would.
+struct RawDb {
+    explicit RawDb(const std::string& path)
+    {
+        sqlite3_open(QFile::encodeName(Q(path)).constData(), &db);
+    }
+    ~RawDb() { sqlite3_close(db); }
+    RawDb(const RawDb&) = delete;
+    RawDb& operator=(const RawDb&) = delete;
+    void Exec(const std::string& sql) const
+    {
+        char* error = nullptr;
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+            << (error ? error : "");
+    }
+    std::string Text(const std::string& sql) const
+    {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+        std::string text;
+        if (st && sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
+            text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+        return text;
+    }
+    sqlite3* db = nullptr;
+};
+
+JudgedKey Key(const std::string& expected, const std::string& pressed, const std::string& unit,
+              std::int64_t ms, InputMode mode = InputMode::Romaji)
+{
+    JudgedKey k;
+    k.expected = expected;
+    k.pressed = pressed;
+    k.hit = expected == pressed;
+    k.unit = unit;
+    k.mode = mode;
+    k.msSincePrevious = ms;
+    return k;
+}
+
+History::RunRecord MakeRun(const std::string& title, std::int64_t utcMs, std::int32_t typeCount,
+                           std::int32_t elapsedSec, InputMode mode = InputMode::Romaji)
+{
+    History::RunRecord run;
+    run.utcMs = utcMs;
+    run.offsetSec = 9 * 3600;
+    run.questTitle = title;
+    run.mode = mode;
+    run.typeCount = typeCount;
+    run.missCount = 1;
+    run.elapsedSec = elapsedSec;
+    run.elapsedMs = elapsedSec * 1000;
+    run.keyLayout = "JIS";
+    run.keys.AddKey(Key("k", "k", S("か"), 0, mode));
+    run.keys.AddKey(Key("a", "s", S("か"), 300, mode));
+    run.keys.AddKey(Key("a", "a", S("か"), 250, mode));
+    return run;
+}
+
+class HistoryTest : public ::testing::Test {
+protected:
+    std::unique_ptr<Database> Open(Access access = Access::ReadWrite)
+    {
+        return Database::Open(path, access, notices, problems);
+    }
+    std::vector<std::string> ProblemTexts() const
+    {
+        std::vector<std::string> texts;
+        for (const Problem& p : problems)
+            texts.push_back(U8(p.text));
+        return texts;
+    }
+    TempProgramFolder folder;
+    std::string path = History::HistoryPath();
+    History::Notices notices;
+    Problems problems;
+};
+
+} // namespace
+
+TEST_F(HistoryTest, LiesBesideTheRecordLogNamedAfterIt)
+{
+    EXPECT_EQ(path, folder.File("Lorvan.db"));
+}
+
+TEST_F(HistoryTest, ANewFileHasTheTablesAndKeepsARunWithItsKeystrokes)
+{
+    {
+        auto db = Open();
+        ASSERT_TRUE(db) << ::testing::PrintToString(ProblemTexts());
+        EXPECT_TRUE(db->Writable());
+        EXPECT_TRUE(db->AddRun(MakeRun(S("問題"), 1000, 120, 60)).empty());
+    }
+    RawDb raw(path);
+    EXPECT_EQ(raw.Text("SELECT version FROM schema_version"),
+              std::to_string(History::SchemaVersion));
+    EXPECT_EQ(raw.Text("PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(raw.Text("PRAGMA integrity_check"), "ok");
+
+    auto db = Open();
+    const auto runs = db->Runs();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].questTitle, S("問題"));
+    EXPECT_EQ(runs[0].mode, InputMode::Romaji);
+    EXPECT_EQ(runs[0].utcMs, 1000);
+    EXPECT_EQ(runs[0].offsetSec, 9 * 3600);
+    EXPECT_EQ(runs[0].elapsedMs, 60000);
+    EXPECT_EQ(runs[0].SpeedTenths(), 1200);
+    const Stats::Table keys = db->KeyTotals();
+    EXPECT_EQ(keys.KeyCount(InputMode::Romaji, 'a').strokes, 2);
+    EXPECT_EQ(keys.KeyCount(InputMode::Romaji, 'a').misses, 1);
+    EXPECT_EQ(keys.KeyCount(InputMode::Romaji, 'a').totalMs, 250);
+    EXPECT_EQ(keys.Units(InputMode::Romaji).at(S("か")).strokes, 3);
+}
+
+// A file of the first version (before the course) gains the course's table and keeps its runs.
+TEST_F(HistoryTest, AnOlderFileIsBroughtUpToDateAndKeepsItsRuns)
+{
+    {
+        auto db = Open();
+        ASSERT_TRUE(db->AddRun(MakeRun("Q", 5, 10, 10)).empty());
+    }
+    {
+        RawDb raw(path);
+        raw.Exec("DROP TABLE course_progress; UPDATE schema_version SET version = 1;");
+    }
+    auto db = Open();
+    ASSERT_TRUE(db);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(db->RunCount(), 1);
+    EXPECT_TRUE(db->RecordLesson({"home", "1", true, 1500, 97.5, 77}).empty());
+    EXPECT_EQ(db->PassedLessons("home"), std::set<std::string>{"1"});
+    db.reset();
+    EXPECT_EQ(RawDb(path).Text("SELECT version FROM schema_version"),
+              std::to_string(History::SchemaVersion));
+}
+
+TEST_F(HistoryTest, TheCourseKeepsPassedLessonsAndTheBestOfEveryAttempt)
+{
+    auto db = Open();
+    ASSERT_TRUE(db->RecordLesson({"home", "1", false, 900, 99.0, 10}).empty());
+    ASSERT_TRUE(db->RecordLesson({"home", "1", true, 1500, 96.0, 20}).empty());
+    ASSERT_TRUE(db->RecordLesson({"home", "2", false, 700, 80.0, 30}).empty());
+    ASSERT_TRUE(db->RecordLesson({"top", "1", true, 700, 80.0, 40}).empty());
+    EXPECT_EQ(db->PassedLessons("home"), std::set<std::string>{"1"});
+    const auto best = db->BestResult("home", "1");
+    ASSERT_TRUE(best);
+    EXPECT_TRUE(best->passed);
+    EXPECT_EQ(best->speedTenths, 1500);
+    EXPECT_DOUBLE_EQ(best->accuracyPercent, 99.0);
+    EXPECT_EQ(best->lastUtcMs, 20);
+    EXPECT_FALSE(db->BestResult("home", "3"));
+}
+
+// ---- Files that are not a history of this program
+// -------------------------------------------------
+
+struct ForeignCase {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+};
+
+class HistoryForeignTest : public HistoryTest, public ::testing::WithParamInterface<ForeignCase> {};
+
+TEST_P(HistoryForeignTest, IsSetAsideWithAWarningAndANewHistoryStarts)
+{
+    GetParam().make(path);
+    const std::string before = folder.Read("Lorvan.db");
+    auto db = Open();
+    ASSERT_TRUE(db);
+    EXPECT_TRUE(db->Writable());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].kind, Problem::Kind::Warning);
+    EXPECT_EQ(U8(problems[0].text), "履歴ファイル " + U8(path) +
+                                        " は Lorvan の履歴として読めませんでした。\r\n\r\n"
+                                        "このファイルは " +
+                                        U8(path) + ".bad として残し、履歴を新しく始めます。");
+    EXPECT_TRUE(folder.Read("Lorvan.db.bad") == before); // bytes: not printed
+    EXPECT_TRUE(db->AddRun(MakeRun("Q", 1, 10, 10)).empty());
+    EXPECT_EQ(db->RunCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HistoryForeignTest,
+    ::testing::Values(
+        ForeignCase{"Text",
+                    [](const std::string& p) { TextFile::WriteBytes(p, std::string(5000, 'x')); }},
+        ForeignCase{"AnotherProgramsDatabase",
+                    [](const std::string& p) {
+                        RawDb(p).Exec("CREATE TABLE notes(text); INSERT INTO notes VALUES('x');");
+                    }},
+        ForeignCase{"OursWithoutItsVersion",
+                    [](const std::string& p) {
+                        RawDb(p).Exec("PRAGMA application_id=1282372214; CREATE TABLE runs(x);");
+                    }},
+        ForeignCase{"HeaderDamaged",
+                    [](const std::string& p) {
+                        {
+                            History::Notices n;
+                            Problems ignored;
+                            auto db = Database::Open(p, Access::ReadWrite, n, ignored);
+                            (void)db->AddRun(MakeRun("Q", 1, 10, 10));
+                        }
+                        std::string bytes = TextFile::ReadBytes(p);
+                        bytes.replace(0, 16, std::string(16, 'Z'));
+                        TextFile::WriteBytes(p, bytes);
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct NotAFileCase {
+    const char* name;
+    std::function<void(const TempProgramFolder&, const std::string& path)> make;
+};
+
+class HistoryNotAFileTest : public HistoryTest,
+                            public ::testing::WithParamInterface<NotAFileCase> {};
+
+// A link could lead the writes anywhere; a folder or a pipe is no file to keep a history in.
+TEST_P(HistoryNotAFileTest, IsRefusedAndLeftAlone)
+{
+    GetParam().make(folder, path);
+    EXPECT_FALSE(Open());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].kind, Problem::Kind::Error);
+    EXPECT_EQ(U8(problems[0].text), "履歴ファイル " + U8(path) +
+                                        " はリンクか、ファイルではないものです。\r\n\r\n"
+                                        "練習の履歴は読み書きしません。");
+    EXPECT_FALSE(folder.Exists("Lorvan.db.bad"));
+    EXPECT_FALSE(Open(Access::ReadOnly));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, HistoryNotAFileTest,
+    ::testing::Values(
+        NotAFileCase{"LinkToAHistory",
+                     [](const TempProgramFolder& f, const std::string& p) {
+                         const std::string target = f.File("elsewhere.db");
+                         {
+                             History::Notices n;
+                             Problems ignored;
+                             (void)Database::Open(target, Access::ReadWrite, n, ignored);
+                         }
+                         ASSERT_EQ(symlink(QFile::encodeName(Q(target)).constData(),
+                                           QFile::encodeName(Q(p)).constData()),
+                                   0);
+                     }},
+        NotAFileCase{"DanglingLink",
+                     [](const TempProgramFolder& f, const std::string& p) {
+                         ASSERT_EQ(symlink(QFile::encodeName(Q(f.File("none.db"))).constData(),
+                                           QFile::encodeName(Q(p)).constData()),
+                                   0);
+                     }},
+        NotAFileCase{"Folder", [](const TempProgramFolder&,
+                                  const std::string& p) { ASSERT_TRUE(QDir().mkdir(Q(p))); }},
+        NotAFileCase{"Pipe",
+                     [](const TempProgramFolder&, const std::string& p) {
+                         ASSERT_EQ(mkfifo(QFile::encodeName(Q(p)).constData(), 0600), 0);
+                     }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HistoryTest, ALinkIsNeverFollowedEvenToANewFile)
+{
+    const std::string target = folder.File("Env/target.db");
+    ASSERT_EQ(
+        symlink(QFile::encodeName(Q(target)).constData(), QFile::encodeName(Q(path)).constData()),
+        0);
+    EXPECT_FALSE(Open());
+    EXPECT_FALSE(folder.Exists("Env/target.db"));
+}
+
+// ---- Read-only folders and a full disk
+// -------------------------------------------------------------
+
+// Permissions do not stop root: there the folder is writable and the case does not arise.
+TEST_F(HistoryTest, AFolderThatCannotBeWrittenIsReadAndTheUserIsToldOnce)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not stop root";
+    {
+        auto db = Open();
+        ASSERT_TRUE(db->AddRun(MakeRun("Q", 1, 10, 10)).empty());
+    }
+    const QByteArray dir = QFile::encodeName(Q(folder.Path()));
+    ASSERT_EQ(chmod(dir.constData(), 0555), 0);
+    struct Writable {
+        const QByteArray& dir;
+        ~Writable() { chmod(dir.constData(), 0755); }
+    } restore{dir};
+    std::vector<std::int64_t> counts;
+    for (int i = 0; i < 2; ++i) {
+        auto db = Open();
+        ASSERT_TRUE(db);
+        EXPECT_FALSE(db->Writable());
+        counts.push_back(db->RunCount());
+        EXPECT_TRUE(db->AddRun(MakeRun("Q", 2, 10, 10)).empty());
+    }
+    chmod(dir.constData(), 0755);
+    EXPECT_EQ(counts, (std::vector<std::int64_t>{1, 1}));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(U8(problems[0].text), "履歴ファイル " + U8(path) +
+                                        " に書き込めません。\r\n\r\nこれまでの履歴は読めるかぎり"
+                                        "表示しますが、これからの練習は履歴に加わりません。");
+    EXPECT_EQ(Open()->RunCount(), 1);
+}
+
+TEST_F(HistoryTest, ReadOnlyAccessNeverCreatesTheFile)
+{
+    EXPECT_FALSE(Open(Access::ReadOnly));
+    EXPECT_FALSE(folder.Exists("Lorvan.db"));
+    EXPECT_TRUE(problems.empty());
+}
+
+// The kernel's file-size limit stops the writes as a full disk does.
+TEST_F(HistoryTest, AFullDiskKeepsWhatWasStoredAndIsToldOnce)
+{
+    auto reader = Open(); // keeps the shared-memory index sized, as a second copy would
+    ASSERT_TRUE(reader->AddRun(MakeRun("Q", 1, 10, 10)).empty());
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    Problems first;
+    Problems second;
+    {
+        auto db = Open();
+        if (db) {
+            first = db->AddRun(MakeRun("Q", 2, 10, 10));
+            second = db->AddRun(MakeRun("Q", 3, 10, 10));
+        }
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedSignal);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(U8(first[0].text), "ディスクがいっぱいのため、履歴ファイル " + U8(path) +
+                                     " に練習を書き足せません。\r\n\r\nこれまでの履歴はそのまま"
+                                     "残っています。");
+    EXPECT_TRUE(second.empty());
+    EXPECT_EQ(reader->RunCount(), 1);
+    EXPECT_TRUE(reader->AddRun(MakeRun("Q", 4, 10, 10)).empty());
+    reader.reset();
+    EXPECT_EQ(RawDb(path).Text("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(Open()->RunCount(), 2);
+}
+
+// ---- Carrying the files over
+// ---------------------------------------------------------------------
+
+namespace {
+
+Stats::RunTotals StatsRun(const char* when, const std::string& title, std::int32_t type,
+                          InputMode mode)
+{
+    Stats::RunTotals r;
+    r.when = when;
+    r.questTitle = title;
+    r.mode = mode;
+    r.typeCount = type;
+    r.missCount = 2;
+    r.elapsedSec = 30;
+    return r;
+}
+
+RunSummary Summary(const std::string& title, std::int32_t type)
+{
+    RunSummary s;
+    s.questTitle = title;
+    s.typeCount = type;
+    s.missCount = 2;
+    s.elapsedSec = 30;
+    s.recordValid = true;
+    return s;
+}
+
+} // namespace
+
+// The log and the statistics hold the same run twice (once each); the log alone holds an older
+// one, the statistics alone a kana run whose record is gone from the log.
+TEST_F(HistoryTest, TheFilesAreCarriedOverOnceAndARunInBothIsTakenOnce)
+{
+    Stats::Table stats;
+    stats.AddRun(StatsRun("2026-01-02T10:00:00", "B", 200, InputMode::Kana));
+    stats.AddRun(StatsRun("2026-01-03T10:00:05", "A", 150, InputMode::Romaji));
+    stats.AddKey(Key("k", "j", S("か"), 0));
+    TextFile::WriteLines(Stats::StatsPath(), stats.Serialize());
+    std::vector<std::string> log{RecordLogHeader()};
+    log.push_back(RecordLine("2026/01/01 09:00:00", Summary("A", 100)));
+    log.push_back(RecordLine("2026/01/03 10:00:04", Summary("A", 150)));
+    TextFile::WriteLines(RecordLogPath(), log);
+    const std::string statsBytes = folder.Read("Lorvan.stats.txt");
+
+    auto db =
+        History::OpenUserHistory(History::UserSources(), Access::ReadWrite, notices, problems);
+    ASSERT_TRUE(db);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_TRUE(db->Imported());
+    const auto runs = db->Runs();
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].typeCount, 100);
+    EXPECT_FALSE(runs[0].mode);
+    EXPECT_EQ(runs[1].questTitle, "B");
+    EXPECT_EQ(runs[1].mode, InputMode::Kana);
+    EXPECT_EQ(runs[2].typeCount, 150);
+    EXPECT_EQ(runs[2].mode, InputMode::Romaji);
+    EXPECT_EQ(db->KeyTotals().KeyCount(InputMode::Romaji, 'k').misses, 1);
+    // Counts of no particular run are not a question's or a period's.
+    History::RunFilter a;
+    a.questTitle = "A";
+    EXPECT_TRUE(db->KeyTotals(a).KeyCount(InputMode::Romaji, 'k').Empty());
+    db.reset();
+
+    // Once: a later use carries nothing over again, and the statistics file is left as it was.
+    log.push_back(RecordLine("2026/01/04 10:00:00", Summary("C", 10)));
+    TextFile::WriteLines(RecordLogPath(), log);
+    db = History::OpenUserHistory(History::UserSources(), Access::ReadWrite, notices, problems);
+    EXPECT_EQ(db->RunCount(), 3);
+    EXPECT_EQ(folder.Read("Lorvan.stats.txt"), statsBytes);
+}
+
+// Two copies finishing runs at the same moment, each run stored as the run store stores it (its
+// own open, the first use's carrying over of the log, one transaction): every run of both is
+// there, and the log's runs once.
+TEST_F(HistoryTest, TwoCopiesWritingAtOnceLoseNothing)
+{
+    constexpr int RunsEach = 40;
+    TextFile::WriteLines(RecordLogPath(),
+                         {RecordLogHeader(), RecordLine("2026/01/01 09:00:00", Summary("L", 1)),
+                          RecordLine("2026/01/02 09:00:00", Summary("L", 2))});
+    const History::Sources sources = History::UserSources();
+    ASSERT_TRUE(RunInProcesses(2, [&](int copy) {
+        RunStore store;
+        for (int i = 0; i < RunsEach; ++i) {
+            const RunStore::Saved saved = store.SaveHistory(
+                MakeRun("Q" + std::to_string(copy), 1000 + i, 10, 10), sources, {});
+            if (!saved.problems.empty() || !saved.outcome) {
+                for (const auto& problem : saved.problems)
+                    std::fprintf(stderr, "copy %d run %d: %s\n", copy, i, problem.text.c_str());
+                _exit(3);
+            }
+        }
+    }));
+    auto db = Open();
+    History::RunFilter first;
+    first.questTitle = "Q0";
+    History::RunFilter log;
+    log.questTitle = "L";
+    EXPECT_EQ(db->RunCount(), 2 * RunsEach + 2);
+    EXPECT_EQ(db->Runs(first).size(), static_cast<size_t>(RunsEach));
+    EXPECT_EQ(db->Runs(log).size(), 2u);
+    EXPECT_EQ(db->KeyTotals().KeyCount(InputMode::Romaji, 'a').strokes, 2 * 2 * RunsEach);
+    db.reset();
+    EXPECT_EQ(RawDb(path).Text("PRAGMA integrity_check"), "ok");
+}
+
+// ---- The run store
+// --------------------------------------------------------------------------------
+
+class HistoryRunStoreTest : public HistoryTest {
+protected:
+    HistoryRunStoreTest()
+    {
+        RecordSave = true;
+        store.onSaved = [this](const RunStore::Saved& s) { saved.push_back(s); };
+    }
+    // A run typed through the recorder, as the drill reports it.
+    void Complete(const std::string& title, std::int32_t type, InputMode mode = InputMode::Romaji,
+                  const QDateTime& when = QDateTime(QDate(2026, 5, 1), QTime(8, 0, 0)))
+    {
+        Stats::Recorder& r = store.StatsRecorder();
+        r.RunStarted(title, mode);
+        r.KeyJudged(Key("a", "a", S("あ"), 0, mode));
+        r.KeyJudged(Key("k", "j", S("か"), 400, mode));
+        r.KeyJudged(Key("k", "k", S("か"), 300, mode));
+        r.KeyJudged(Key("a", "a", S("か"), 200, mode));
+        RunSummary s = Summary(title, type);
+        s.mode = mode;
+        r.RunCompleted(s);
+        store.Append(s, when);
+    }
+    RunStore store;
+    std::vector<RunStore::Saved> saved;
+};
+
+TEST_F(HistoryRunStoreTest, TheRecordLogIsWrittenFirstAndTheRunThenStoredWithItsKeystrokes)
+{
+    QuestList = {"Q\t" + folder.File("Quest/q.txt")};
+    KeyboardLayout = "US";
+    Complete("Q", 120);
+    ASSERT_EQ(saved.size(), 1u); // the log's write tells nothing; the history's gives the note
+    EXPECT_TRUE(saved[0].problems.empty());
+    ASSERT_TRUE(saved[0].outcome);
+    EXPECT_TRUE(saved[0].outcome->first);
+    EXPECT_EQ(TextFile::ReadLines(RecordLogPath()).size(), 2u);
+    EXPECT_FALSE(folder.Exists("Lorvan.stats.txt"));
+
+    auto db = Open();
+    const auto runs = db->Runs();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].elapsedMs, 900);
+    EXPECT_EQ(runs[0].elapsedSec, 30);
+    EXPECT_EQ(runs[0].utcMs, QDateTime(QDate(2026, 5, 1), QTime(8, 0, 0)).toMSecsSinceEpoch());
+    RawDb raw(path);
+    EXPECT_EQ(raw.Text("SELECT quest_file || '|' || key_layout FROM runs"),
+              folder.File("Quest/q.txt") + "|US");
+    EXPECT_EQ(db->KeyTotals().KeyCount(InputMode::Romaji, 'k').misses, 1);
+    EXPECT_EQ(db->KeyTotals().Units(InputMode::Romaji).at(S("か")).timed, 2);
+}
+
+// The record just appended to the log is the run being stored: the first use carries over the
+// log without it, so the run is there once.
+TEST_F(HistoryRunStoreTest, TheFirstRunAfterAnOlderVersionIsStoredOnce)
+{
+    TextFile::WriteLines(RecordLogPath(),
+                         {RecordLogHeader(), RecordLine("2026/01/01 09:00:00", Summary("A", 100))});
+    Complete("A", 120);
+    auto db = Open();
+    const auto runs = db->Runs();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].typeCount, 100);
+    EXPECT_EQ(runs[1].typeCount, 120);
+    EXPECT_EQ(runs[1].elapsedMs, 900);
+    ASSERT_TRUE(saved.back().outcome);
+    EXPECT_FALSE(saved.back().outcome->first); // the log held an earlier run of the question
+}
+
+TEST_F(HistoryRunStoreTest, ARunTheLogCouldNotTakeIsNotStored)
+{
+    UserName = "a/b";
+    Complete("Q", 120);
+    UserName = "Lorvan";
+    ASSERT_EQ(saved.size(), 1u); // the log's error, and no write of the history after it
+    EXPECT_EQ(saved[0].problems.size(), 1u);
+    EXPECT_FALSE(saved[0].outcome);
+    EXPECT_FALSE(folder.Exists("a"));
+}
+
+// The note after a run compares as the statistics file did: the same runs give the same note.
+TEST_F(HistoryRunStoreTest, TheNoteIsWhatTheStatisticsFileGaveForTheSameRuns)
+{
+    const std::vector<std::tuple<std::string, std::int32_t, InputMode>> runs = {
+        {"A", 100, InputMode::Romaji}, {"A", 140, InputMode::Romaji}, {"B", 90, InputMode::Kana},
+        {"A", 120, InputMode::Kana},   {"A", 130, InputMode::Romaji}, {"A", 150, InputMode::Romaji},
+        {"B", 80, InputMode::Kana}};
+    Stats::Table file;
+    int minute = 0;
+    for (const auto& [title, type, mode] : runs) {
+        Stats::RunTotals totals = StatsRun("2026-05-01T08:00:00", title, type, mode);
+        Stats::RunOutcome expected = Stats::CompareRun(file.Runs(), totals);
+        // The note's rule with the statistics file: not the first when the log holds an earlier
+        // run of the question, whatever its mode.
+        const auto& before = file.Runs();
+        if (expected.first && std::any_of(before.begin(), before.end(),
+                                          [&](const auto& r) { return r.questTitle == title; }))
+            expected.first = false;
+        file.AddRun(totals);
+        Complete(title, type, mode, QDateTime(QDate(2026, 5, 1), QTime(8, minute++, 0)));
+        ASSERT_TRUE(saved.back().outcome);
+        EXPECT_EQ(Stats::OutcomeText(*saved.back().outcome), Stats::OutcomeText(expected))
+            << title << " " << type;
+        EXPECT_EQ(saved.back().outcome->first, expected.first);
+    }
+}
+
+// The weak-spot drill's counts from the history are the statistics file's for the same runs.
+TEST_F(HistoryRunStoreTest, TheWeakSpotsAreWhatTheStatisticsFileGaveForTheSameRuns)
+{
+    Stats::Recorder fileRecorder;
+    fileRecorder.now = [] { return std::string("2026-05-01T08:00:00"); };
+    std::mt19937 keys(7);
+    const char* letters = "asdfjkl";
+    for (int run = 0; run < 6; ++run) {
+        const InputMode mode = run % 3 == 2 ? InputMode::Kana : InputMode::Romaji;
+        std::vector<JudgedKey> judged;
+        for (int i = 0; i < 40; ++i) {
+            const std::string expected(1, letters[keys() % 7]);
+            const std::string pressed =
+                keys() % 5 == 0 ? std::string(1, letters[keys() % 7]) : expected;
+            judged.push_back(Key(expected, pressed, expected + "u", 100 + keys() % 3000, mode));
+        }
+        RunSummary s = Summary("W", 40);
+        s.mode = mode;
+        // The history first: its first use would carry over a statistics file already written.
+        for (Stats::Recorder* r : {&store.StatsRecorder(), &fileRecorder}) {
+            r->RunStarted("W", mode);
+            for (const JudgedKey& k : judged)
+                r->KeyJudged(k);
+            r->RunCompleted(s);
+            if (r == &store.StatsRecorder())
+                store.Append(s, QDateTime(QDate(2026, 5, 1), QTime(8, run, 0)));
+        }
+    }
+    Stats::Table fromFile;
+    ASSERT_EQ(Stats::Load(Stats::StatsPath(), fromFile), Stats::LoadResult::Loaded);
+    auto db = Open();
+    for (const InputMode mode : {InputMode::Romaji, InputMode::Kana}) {
+        History::RunFilter filter;
+        filter.mode = mode;
+        const Stats::Table fromDb = db->KeyTotals(filter);
+        const auto names = [](const std::vector<Stats::WeakSpot>& spots) {
+            std::vector<std::string> n;
+            for (const auto& s : spots)
+                n.push_back(s.name + ":" + std::to_string(s.count.misses) + "/" +
+                            std::to_string(s.count.strokes) + "/" +
+                            std::to_string(s.count.totalMs));
+            return n;
+        };
+        EXPECT_EQ(names(Stats::WeakestKeys(fromDb, mode, 5)),
+                  names(Stats::WeakestKeys(fromFile, mode, 5)));
+        EXPECT_EQ(names(Stats::WeakestUnits(fromDb, mode, 5)),
+                  names(Stats::WeakestUnits(fromFile, mode, 5)));
+        ASSERT_FALSE(Stats::WeakestKeys(fromDb, mode, 5).empty());
+    }
+}

@@ -1,0 +1,1066 @@
+// The learner's history in SQLite: opening safely, the tables and their migrations, runs, counts,
+// the carried-over history and the course.
+#include "store/History.h"
+
+#include "store/Records.h"
+#include "store/StatsFile.h"
+#include "store/Utils.h"
+
+#include "platform/Cp932.h"
+#include "platform/Errors.h"
+#include "platform/TextFile.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <thread>
+#include <utility>
+
+#include <sys/stat.h>
+
+namespace History {
+
+namespace {
+
+// "Lorv": marks the file as this program's history, so another program's database at the name
+// is recognised as foreign rather than written into.
+constexpr int ApplicationId = 0x4C6F7276;
+// A second copy finishing a run holds the write lock for a few milliseconds; waiting this long
+// for it means another writer is stuck, not busy.
+constexpr int BusyTimeoutMs = 10000;
+
+// The steps that bring a database from one version to the next; step i leads to version i + 1.
+const std::vector<const char*>& Migrations()
+{
+    static const std::vector<const char*> steps = {
+        // 1: runs and their keystrokes, and what was carried over from the files before.
+        "CREATE TABLE runs("
+        " id INTEGER PRIMARY KEY,"
+        " utc_ms INTEGER NOT NULL,"
+        " offset_sec INTEGER NOT NULL,"
+        " quest_title BLOB NOT NULL,"
+        " quest_file BLOB NOT NULL DEFAULT x'',"
+        " mode INTEGER," // 0 romaji, 1 kana, NULL not known (a run of the record log alone)
+        " type_count INTEGER NOT NULL,"
+        " miss_count INTEGER NOT NULL,"
+        " elapsed_ms INTEGER," // NULL when not known
+        " elapsed_sec INTEGER NOT NULL,"
+        " key_layout TEXT NOT NULL DEFAULT '');"
+        "CREATE INDEX runs_by_time ON runs(utc_ms);"
+        // Holds every column a question's runs are read with: the note after a run reads
+        // them from the index alone, a few pages, not from rows spread over the whole table.
+        "CREATE INDEX runs_by_title ON runs(quest_title, mode, utc_ms, id, offset_sec,"
+        " type_count, miss_count, elapsed_ms, elapsed_sec);"
+        "CREATE TABLE run_keys("
+        " run_id INTEGER NOT NULL REFERENCES runs(id) ON DELETE CASCADE,"
+        " mode INTEGER NOT NULL, key INTEGER NOT NULL,"
+        " strokes INTEGER NOT NULL, misses INTEGER NOT NULL,"
+        " timed INTEGER NOT NULL, total_ms INTEGER NOT NULL,"
+        " PRIMARY KEY(run_id, mode, key)) WITHOUT ROWID;"
+        "CREATE TABLE run_units("
+        " run_id INTEGER NOT NULL REFERENCES runs(id) ON DELETE CASCADE,"
+        " mode INTEGER NOT NULL, unit BLOB NOT NULL,"
+        " strokes INTEGER NOT NULL, misses INTEGER NOT NULL,"
+        " timed INTEGER NOT NULL, total_ms INTEGER NOT NULL,"
+        " PRIMARY KEY(run_id, mode, unit)) WITHOUT ROWID;"
+        "CREATE TABLE carried_keys("
+        " mode INTEGER NOT NULL, key INTEGER NOT NULL,"
+        " strokes INTEGER NOT NULL, misses INTEGER NOT NULL,"
+        " timed INTEGER NOT NULL, total_ms INTEGER NOT NULL,"
+        " PRIMARY KEY(mode, key)) WITHOUT ROWID;"
+        "CREATE TABLE carried_units("
+        " mode INTEGER NOT NULL, unit BLOB NOT NULL,"
+        " strokes INTEGER NOT NULL, misses INTEGER NOT NULL,"
+        " timed INTEGER NOT NULL, total_ms INTEGER NOT NULL,"
+        " PRIMARY KEY(mode, unit)) WITHOUT ROWID;"
+        // The same counts summed per question and day, and per question for all time: a
+        // period's or the whole history's keys are read from these, not from every run's rows.
+        "CREATE TABLE day_keys("
+        " day INTEGER NOT NULL, quest_title BLOB NOT NULL, mode INTEGER NOT NULL,"
+        " key INTEGER NOT NULL,"
+        " strokes INTEGER NOT NULL, misses INTEGER NOT NULL,"
+        " timed INTEGER NOT NULL, total_ms INTEGER NOT NULL,"
+        " PRIMARY KEY(day, quest_title, mode, key)) WITHOUT ROWID;"
+        "CREATE TABLE day_units("
+        " day INTEGER NOT NULL, quest_title BLOB NOT NULL, mode INTEGER NOT NULL,"
+        " unit BLOB NOT NULL,"
+        " strokes INTEGER NOT NULL, misses INTEGER NOT NULL,"
+        " timed INTEGER NOT NULL, total_ms INTEGER NOT NULL,"
+        " PRIMARY KEY(day, quest_title, mode, unit)) WITHOUT ROWID;"
+        "CREATE TABLE total_keys("
+        " quest_title BLOB NOT NULL, mode INTEGER NOT NULL, key INTEGER NOT NULL,"
+        " strokes INTEGER NOT NULL, misses INTEGER NOT NULL,"
+        " timed INTEGER NOT NULL, total_ms INTEGER NOT NULL,"
+        " PRIMARY KEY(quest_title, mode, key)) WITHOUT ROWID;"
+        "CREATE TABLE total_units("
+        " quest_title BLOB NOT NULL, mode INTEGER NOT NULL, unit BLOB NOT NULL,"
+        " strokes INTEGER NOT NULL, misses INTEGER NOT NULL,"
+        " timed INTEGER NOT NULL, total_ms INTEGER NOT NULL,"
+        " PRIMARY KEY(quest_title, mode, unit)) WITHOUT ROWID;"
+        "CREATE TABLE imports(what TEXT PRIMARY KEY, utc_ms INTEGER NOT NULL);",
+        // 2: the course's lessons.
+        "CREATE TABLE course_progress("
+        " id INTEGER PRIMARY KEY,"
+        " track TEXT NOT NULL, lesson_id TEXT NOT NULL,"
+        " passed INTEGER NOT NULL, speed_tenths INTEGER NOT NULL,"
+        " accuracy REAL NOT NULL, utc_ms INTEGER NOT NULL);"
+        "CREATE INDEX course_by_lesson ON course_progress(track, lesson_id);",
+    };
+    static_assert(SchemaVersion == 2, "one migration step per version");
+    return steps;
+}
+
+// ---- Small owners of the C library's handles ----------------------------------------------------
+
+struct Closer {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Connection = std::unique_ptr<sqlite3, Closer>;
+
+// A failure of the library, with its result code.
+struct SqlError {
+    int code;
+    int systemErrno;
+    std::string message;
+};
+
+SqlError ErrorOf(sqlite3* db, int code)
+{
+    return {code, db ? sqlite3_system_errno(db) : 0,
+            db ? sqlite3_errmsg(db) : sqlite3_errstr(code)};
+}
+
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) : db_(db)
+    {
+        const int rc = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+        if (rc != SQLITE_OK)
+            throw ErrorOf(db, rc);
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& Bind(int i, std::int64_t v)
+    {
+        Check(sqlite3_bind_int64(stmt_, i, v));
+        return *this;
+    }
+    Statement& Bind(int i, double v)
+    {
+        Check(sqlite3_bind_double(stmt_, i, v));
+        return *this;
+    }
+    Statement& BindText(int i, const std::string& v)
+    {
+        Check(sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
+        return *this;
+    }
+    // CP932 bytes are not UTF-8: they are kept as the bytes they are.
+    Statement& BindBytes(int i, const std::string& v)
+    {
+        Check(sqlite3_bind_blob(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
+        return *this;
+    }
+    Statement& BindNull(int i)
+    {
+        Check(sqlite3_bind_null(stmt_, i));
+        return *this;
+    }
+    // True while there is a row.
+    bool Step()
+    {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        throw ErrorOf(db_, rc);
+    }
+    void Run()
+    {
+        Step();
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+    std::int64_t Int(int col) const { return sqlite3_column_int64(stmt_, col); }
+    double Real(int col) const { return sqlite3_column_double(stmt_, col); }
+    bool IsNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+    std::string Bytes(int col) const
+    {
+        const void* data = sqlite3_column_blob(stmt_, col);
+        const int size = sqlite3_column_bytes(stmt_, col);
+        return data ? std::string(static_cast<const char*>(data), static_cast<size_t>(size))
+                    : std::string();
+    }
+
+private:
+    void Check(int rc) const
+    {
+        if (rc != SQLITE_OK)
+            throw ErrorOf(db_, rc);
+    }
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+void Exec(sqlite3* db, const char* sql)
+{
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw ErrorOf(db, rc);
+}
+
+std::int64_t IntOf(sqlite3* db, const char* sql)
+{
+    Statement st(db, sql);
+    return st.Step() ? st.Int(0) : 0;
+}
+
+// A write transaction: begun at once with the write lock (so two copies queue instead of failing
+// halfway), rolled back unless committed.
+class WriteTransaction {
+public:
+    explicit WriteTransaction(sqlite3* db) : db_(db) { Exec(db, "BEGIN IMMEDIATE"); }
+    ~WriteTransaction()
+    {
+        if (!done_)
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    void Commit()
+    {
+        Exec(db_, "COMMIT");
+        done_ = true;
+    }
+
+private:
+    sqlite3* db_;
+    bool done_ = false;
+};
+
+// ---- Texts --------------------------------------------------------------------------------------
+
+std::string DamagedText(const std::string& path, const std::string& aside)
+{
+    return FormatText(FormatText(Cp932::Text("履歴ファイル %s は Lorvan の履歴として読めませんで"
+                                             "した。\r\n\r\nこのファイルは %s として残し、履歴を"
+                                             "新しく始めます。"),
+                                 path),
+                      aside);
+}
+
+std::string NotAFileText(const std::string& path)
+{
+    return FormatText(Cp932::Text("履歴ファイル %s はリンクか、ファイルではないものです。\r\n\r\n"
+                                  "練習の履歴は読み書きしません。"),
+                      path);
+}
+
+std::string ReadOnlyText(const std::string& path)
+{
+    return FormatText(Cp932::Text("履歴ファイル %s に書き込めません。\r\n\r\nこれまでの履歴は"
+                                  "読めるかぎり表示しますが、これからの練習は履歴に加わりません。"),
+                      path);
+}
+
+std::string DiskFullText(const std::string& path)
+{
+    return FormatText(Cp932::Text("ディスクがいっぱいのため、履歴ファイル %s に練習を書き足せ"
+                                  "ません。\r\n\r\nこれまでの履歴はそのまま残っています。"),
+                      path);
+}
+
+std::string ErrorText(const std::string& path, const SqlError& e)
+{
+    return FormatText(Cp932::Text("履歴の保存中のエラー。履歴ファイル %s は前のままです。"), path) +
+           "\r\n\r\n" + Cp932::FromUnicode(QString::fromUtf8(e.message.c_str()));
+}
+
+std::string CannotSetAsideText(const std::string& path)
+{
+    return FormatText(Cp932::Text("ファイル %s を退避できません"), path);
+}
+
+// A reader's failure, as the other readers of files report theirs.
+template <class Read> auto Reading(const std::string& path, Read read) -> decltype(read())
+{
+    try {
+        return read();
+    } catch (const SqlError& e) {
+        throw LorvanError(FormatText(Cp932::Text("履歴ファイル %s を読めません。"), path) +
+                          "\r\n\r\n" + Cp932::FromUnicode(QString::fromUtf8(e.message.c_str())));
+    }
+}
+
+// ---- Opening ------------------------------------------------------------------------------------
+
+enum class Entry { None, Regular, Other };
+Entry EntryAt(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(TextFile::NativePath(path)).constData(), &st) != 0)
+        return errno == ENOENT ? Entry::None : Entry::Other;
+    return S_ISREG(st.st_mode) ? Entry::Regular : Entry::Other;
+}
+
+// SQLite reports ENOSPC as SQLITE_FULL; a quota or the file-size limit ends a write the same
+// way but comes as a failed write, whose reason SQLite does not always keep by the time it
+// reports it.
+bool IsFullDisk(const SqlError& e)
+{
+    const int primary = e.code & 0xff;
+    if (primary == SQLITE_FULL)
+        return true;
+    if (primary != SQLITE_IOERR)
+        return false;
+    return e.systemErrno == ENOSPC || e.systemErrno == EFBIG || e.systemErrno == EDQUOT ||
+           (e.code == SQLITE_IOERR_WRITE && e.systemErrno == 0);
+}
+
+bool IsReadOnly(const SqlError& e)
+{
+    const int primary = e.code & 0xff;
+    return primary == SQLITE_READONLY || primary == SQLITE_PERM || primary == SQLITE_CANTOPEN ||
+           primary == SQLITE_AUTH;
+}
+
+bool IsBusy(const SqlError& e)
+{
+    const int primary = e.code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+bool IsDamage(const SqlError& e)
+{
+    const int primary = e.code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+// immutable: the file is read as it lies, without the shared index a WAL database is otherwise
+// read through, which a folder that cannot be written cannot hold.
+Connection OpenConnection(const std::string& path, bool writable, bool immutable = false)
+{
+    sqlite3* raw = nullptr;
+    const int flags =
+        (writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) |
+        SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX | (immutable ? SQLITE_OPEN_URI : 0);
+    QByteArray name = QFile::encodeName(TextFile::NativePath(path));
+    if (immutable)
+        name = "file:" + name.toPercentEncoding("/") + "?immutable=1";
+    const int rc = sqlite3_open_v2(name.constData(), &raw, flags, nullptr);
+    Connection db(raw);
+    if (rc != SQLITE_OK)
+        throw ErrorOf(raw, rc);
+    sqlite3_extended_result_codes(raw, 1);
+    sqlite3_busy_timeout(raw, BusyTimeoutMs);
+    return db;
+}
+
+// What a file at the path holds, read without writing: a database of ours at some version, an
+// empty file, or something else.
+struct Shape {
+    enum Kind { Empty, Ours, Foreign } kind = Empty;
+    int version = 0;
+};
+Shape ShapeOf(sqlite3* db)
+{
+    // Reading the schema reads the file's header: a file that is no database fails here.
+    const std::int64_t tables = IntOf(db, "SELECT count(*) FROM sqlite_schema");
+    const std::int64_t application = IntOf(db, "PRAGMA application_id");
+    if (tables == 0 && application == 0)
+        return {Shape::Empty, 0};
+    if (application != ApplicationId)
+        return {Shape::Foreign, 0};
+    if (IntOf(db, "SELECT count(*) FROM sqlite_schema WHERE name = 'schema_version'") == 0)
+        return {Shape::Foreign, 0};
+    Statement st(db, "SELECT version FROM schema_version");
+    if (!st.Step())
+        return {Shape::Foreign, 0};
+    const std::int64_t version = st.Int(0);
+    if (version < 0 || st.Step())
+        return {Shape::Foreign, 0};
+    return {Shape::Ours, static_cast<int>(version)};
+}
+
+// Brings the tables to SchemaVersion in one transaction; a second copy doing the same waits for
+// the first and then finds nothing left to do.
+void Migrate(sqlite3* db)
+{
+    // The journal mode is the file's own: set once, outside a transaction. WAL: a commit writes
+    // the log alone, readers are not blocked by the writer, and a killed process leaves the log
+    // to be replayed on the next open.
+    Statement(db, "PRAGMA journal_mode=WAL").Step();
+    WriteTransaction t(db);
+    Shape shape = ShapeOf(db);
+    if (shape.kind == Shape::Foreign)
+        throw SqlError{SQLITE_NOTADB, 0, "foreign"};
+    if (shape.kind == Shape::Empty) {
+        Exec(db, "CREATE TABLE schema_version(version INTEGER NOT NULL);"
+                 "INSERT INTO schema_version VALUES(0);");
+        Exec(db, ("PRAGMA application_id=" + std::to_string(ApplicationId)).c_str());
+        shape = {Shape::Ours, 0};
+    }
+    const auto& steps = Migrations();
+    for (int v = shape.version; v < SchemaVersion; ++v)
+        Exec(db, steps[static_cast<size_t>(v)]);
+    if (shape.version < SchemaVersion)
+        Statement(db, "UPDATE schema_version SET version = ?")
+            .Bind(1, std::int64_t{SchemaVersion})
+            .Run();
+    t.Commit();
+}
+
+// Moves a damaged file and what SQLite keeps beside it out of the way, under one free name.
+std::string SetAside(const std::string& path)
+{
+    const std::string aside = Utils::UnusedAsideName(path);
+    if (!QFile::rename(TextFile::NativePath(path), TextFile::NativePath(aside)))
+        throw LorvanError(CannotSetAsideText(path));
+    // A log or journal left beside the old file must not be replayed into the new one.
+    for (const char* suffix : {"-wal", "-journal"})
+        if (EntryAt(path + suffix) == Entry::Regular)
+            QFile::rename(TextFile::NativePath(path + suffix),
+                          TextFile::NativePath(aside + suffix));
+    QFile::remove(TextFile::NativePath(path + "-shm"));
+    return aside;
+}
+
+int ModeValue(InputMode mode) { return mode == InputMode::Kana ? 1 : 0; }
+InputMode ModeFrom(std::int64_t v) { return v == 1 ? InputMode::Kana : InputMode::Romaji; }
+
+// bindLeading binds the values before the counts' own and says how many it bound.
+void InsertCounts(sqlite3* db, const char* keySql, const char* unitSql, const Stats::Table& table,
+                  const std::function<int(Statement&)>& bindLeading)
+{
+    Statement keys(db, keySql);
+    Statement units(db, unitSql);
+    int first = 1;
+    for (const InputMode mode : {InputMode::Romaji, InputMode::Kana}) {
+        for (int k = 0; k < 256; ++k) {
+            const Stats::Count& c = table.KeyCount(mode, static_cast<unsigned char>(k));
+            if (c.Empty())
+                continue;
+            first = 1 + (bindLeading ? bindLeading(keys) : 0);
+            keys.Bind(first, std::int64_t{ModeValue(mode)})
+                .Bind(first + 1, std::int64_t{k})
+                .Bind(first + 2, c.strokes)
+                .Bind(first + 3, c.misses)
+                .Bind(first + 4, c.timed)
+                .Bind(first + 5, c.totalMs)
+                .Run();
+        }
+        for (const auto& [unit, c] : table.Units(mode)) {
+            first = 1 + (bindLeading ? bindLeading(units) : 0);
+            units.Bind(first, std::int64_t{ModeValue(mode)})
+                .BindBytes(first + 1, unit)
+                .Bind(first + 2, c.strokes)
+                .Bind(first + 3, c.misses)
+                .Bind(first + 4, c.timed)
+                .Bind(first + 5, c.totalMs)
+                .Run();
+        }
+    }
+}
+
+std::int64_t InsertRun(sqlite3* db, const RunRecord& run, std::optional<InputMode> mode)
+{
+    Statement st(db, "INSERT INTO runs(utc_ms, offset_sec, quest_title, quest_file, mode,"
+                     " type_count, miss_count, elapsed_ms, elapsed_sec, key_layout)"
+                     " VALUES(?,?,?,?,?,?,?,?,?,?)");
+    st.Bind(1, run.utcMs)
+        .Bind(2, std::int64_t{run.offsetSec})
+        .BindBytes(3, run.questTitle)
+        .BindBytes(4, run.questFile);
+    if (mode)
+        st.Bind(5, std::int64_t{ModeValue(*mode)});
+    else
+        st.BindNull(5);
+    st.Bind(6, std::int64_t{run.typeCount}).Bind(7, std::int64_t{run.missCount});
+    if (run.elapsedMs >= 0)
+        st.Bind(8, run.elapsedMs);
+    else
+        st.BindNull(8);
+    st.Bind(9, std::int64_t{run.elapsedSec}).BindText(10, run.keyLayout);
+    st.Run();
+    return sqlite3_last_insert_rowid(db);
+}
+
+constexpr std::int64_t DayMs = 24 * 3600 * 1000;
+
+// Adds a run's counts to its question's day and to its question's totals.
+void AddSummedCounts(sqlite3* db, const RunRecord& run)
+{
+    static const char* const update = " ON CONFLICT DO UPDATE SET"
+                                      " strokes = strokes + excluded.strokes,"
+                                      " misses = misses + excluded.misses,"
+                                      " timed = timed + excluded.timed,"
+                                      " total_ms = total_ms + excluded.total_ms";
+    const std::int64_t day = run.utcMs / DayMs;
+    InsertCounts(db,
+                 (std::string("INSERT INTO day_keys(day, quest_title, mode, key, strokes, misses,"
+                              " timed, total_ms) VALUES(?,?,?,?,?,?,?,?)") +
+                  update)
+                     .c_str(),
+                 (std::string("INSERT INTO day_units(day, quest_title, mode, unit, strokes,"
+                              " misses, timed, total_ms) VALUES(?,?,?,?,?,?,?,?)") +
+                  update)
+                     .c_str(),
+                 run.keys, [&](Statement& st) {
+                     st.Bind(1, day).BindBytes(2, run.questTitle);
+                     return 2;
+                 });
+    InsertCounts(db,
+                 (std::string("INSERT INTO total_keys(quest_title, mode, key, strokes, misses,"
+                              " timed, total_ms) VALUES(?,?,?,?,?,?,?)") +
+                  update)
+                     .c_str(),
+                 (std::string("INSERT INTO total_units(quest_title, mode, unit, strokes, misses,"
+                              " timed, total_ms) VALUES(?,?,?,?,?,?,?)") +
+                  update)
+                     .c_str(),
+                 run.keys, [&](Statement& st) {
+                     st.BindBytes(1, run.questTitle);
+                     return 1;
+                 });
+}
+
+void InsertRunCounts(sqlite3* db, std::int64_t id, const Stats::Table& keys)
+{
+    InsertCounts(db,
+                 "INSERT INTO run_keys(run_id, mode, key, strokes, misses, timed, total_ms)"
+                 " VALUES(?,?,?,?,?,?,?)",
+                 "INSERT INTO run_units(run_id, mode, unit, strokes, misses, timed, total_ms)"
+                 " VALUES(?,?,?,?,?,?,?)",
+                 keys, [id](Statement& st) {
+                     st.Bind(1, id);
+                     return 1;
+                 });
+}
+
+// The WHERE clause of a filter over runs (alias r) and its values, in order.
+struct Where {
+    std::string sql;
+    std::function<void(Statement&, int)> bind;
+};
+Where WhereOf(const RunFilter& f)
+{
+    std::string sql = " WHERE 1";
+    if (f.questTitle)
+        sql += " AND r.quest_title = ?";
+    if (f.mode)
+        sql += " AND r.mode = ?";
+    if (f.sinceUtcMs)
+        sql += " AND r.utc_ms >= ?";
+    return {sql, [f](Statement& st, int i) {
+                if (f.questTitle)
+                    st.BindBytes(i++, *f.questTitle);
+                if (f.mode)
+                    st.Bind(i++, std::int64_t{ModeValue(*f.mode)});
+                if (f.sinceUtcMs)
+                    st.Bind(i++, *f.sinceUtcMs);
+            }};
+}
+
+Stats::Count CountOf(const Statement& st, int first)
+{
+    Stats::Count c;
+    c.strokes = st.Int(first);
+    c.misses = st.Int(first + 1);
+    c.timed = st.Int(first + 2);
+    c.totalMs = st.Int(first + 3);
+    return c;
+}
+
+std::int64_t NowUtcMs() { return QDateTime::currentMSecsSinceEpoch(); }
+
+// A time of the files before the database (local time) as the history keeps it.
+std::pair<std::int64_t, std::int32_t> UtcOf(const QDateTime& local)
+{
+    return {local.toMSecsSinceEpoch(), local.offsetFromUtc()};
+}
+
+} // namespace
+
+// ---- Paths and runs -----------------------------------------------------------------------------
+
+std::string HistoryPath()
+{
+    std::string path = Utils::RecordLogPath();
+    const std::string csv = ".csv";
+    if (path.size() >= csv.size() && path.compare(path.size() - csv.size(), csv.size(), csv) == 0)
+        path.erase(path.size() - csv.size());
+    return path + ".db";
+}
+
+std::int64_t RunRecord::SpeedTenths() const { return Utils::SpeedTenths(typeCount, elapsedSec); }
+std::int64_t RunRow::SpeedTenths() const { return Utils::SpeedTenths(typeCount, elapsedSec); }
+
+// ---- Database -----------------------------------------------------------------------------------
+
+Database::Database(sqlite3* db, std::string path, bool writable, Notices& notices)
+    : db_(db), path_(std::move(path)), writable_(writable), notices_(notices)
+{
+}
+
+Database::~Database() { sqlite3_close_v2(db_); }
+
+std::unique_ptr<Database> Database::Open(const std::string& path, Access access, Notices& notices,
+                                         Utils::Problems& problems)
+{
+    const Entry entry = EntryAt(path);
+    if (entry == Entry::Other) {
+        problems.push_back(Utils::ErrorProblem(NotAFileText(path)));
+        return nullptr;
+    }
+    const auto readOnly = [&]() -> std::unique_ptr<Database> {
+        if (EntryAt(path) != Entry::Regular)
+            return nullptr;
+        for (const bool immutable : {false, true}) {
+            try {
+                Connection db = OpenConnection(path, false, immutable);
+                const Shape shape = ShapeOf(db.get());
+                // A newer program's file is read as far as its tables are known.
+                if (shape.kind != Shape::Ours || shape.version < 1)
+                    return nullptr;
+                return std::unique_ptr<Database>(
+                    new Database(db.release(), path, false, notices)); // owned from here
+            } catch (const SqlError& e) {
+                // A WAL database in a folder that cannot be written: read as it lies.
+                if (!IsReadOnly(e))
+                    return nullptr;
+            }
+        }
+        return nullptr;
+    };
+    if (access == Access::ReadOnly)
+        return readOnly();
+    const auto toldReadOnly = [&] {
+        if (notices.FirstTime(Notices::ReadOnly))
+            problems.push_back(Utils::WarningProblem(ReadOnlyText(path)));
+    };
+    // Two copies opening a new file at once: the one that turns it to WAL needs the whole file
+    // and is told "locked" at once instead of after the busy timeout; it tries again.
+    const auto busyDeadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(BusyTimeoutMs);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            Connection db = OpenConnection(path, true);
+            if (sqlite3_db_readonly(db.get(), "main") == 1) {
+                toldReadOnly();
+                return readOnly();
+            }
+            Statement(db.get(), "PRAGMA foreign_keys=ON").Step();
+            // A file of a newer program is read, never changed.
+            const Shape shape = ShapeOf(db.get());
+            // Checked before anything is written: a foreign file is set aside as it was found.
+            if (shape.kind == Shape::Foreign)
+                throw SqlError{SQLITE_NOTADB, 0, "foreign"};
+            if (shape.kind == Shape::Ours && shape.version > SchemaVersion) {
+                toldReadOnly();
+                return readOnly();
+            }
+            Migrate(db.get());
+            // WAL with NORMAL: a commit is safe from a killed process at once and reaches the
+            // disk at the next checkpoint; the record log keeps each run regardless.
+            Exec(db.get(), "PRAGMA synchronous=NORMAL");
+            return std::unique_ptr<Database>(new Database(db.release(), path, true, notices));
+        } catch (const SqlError& e) {
+            if (IsBusy(e) && std::chrono::steady_clock::now() < busyDeadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                --attempt; // waiting is no attempt
+                continue;
+            }
+            if (IsDamage(e) && attempt == 0 && EntryAt(path) == Entry::Regular) {
+                try {
+                    const std::string aside = SetAside(path);
+                    problems.push_back(Utils::WarningProblem(DamagedText(path, aside)));
+                } catch (const LorvanError& error) {
+                    problems.push_back(Utils::ErrorProblem(error.what()));
+                    return nullptr;
+                }
+                continue;
+            }
+            if (IsReadOnly(e)) {
+                toldReadOnly();
+                return readOnly();
+            }
+            if (IsFullDisk(e)) {
+                if (notices.FirstTime(Notices::DiskFull))
+                    problems.push_back(Utils::WarningProblem(DiskFullText(path)));
+                return readOnly();
+            }
+            problems.push_back(Utils::ErrorProblem(ErrorText(path, e)));
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+std::unique_ptr<Database> Database::InMemory(Notices& notices)
+{
+    sqlite3* raw = nullptr;
+    const int rc =
+        sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    Connection db(raw);
+    if (rc != SQLITE_OK)
+        return nullptr;
+    try {
+        Migrate(db.get());
+    } catch (const SqlError&) {
+        return nullptr;
+    }
+    return std::unique_ptr<Database>(new Database(db.release(), ":memory:", true, notices));
+}
+
+Utils::Problems Database::WriteFailed(int code, int systemErrno, const std::string& message)
+{
+    const SqlError e{code, systemErrno, message};
+    if (IsFullDisk(e)) {
+        if (notices_.FirstTime(Notices::DiskFull))
+            return {Utils::WarningProblem(DiskFullText(path_))};
+        return {};
+    }
+    if (IsReadOnly(e)) {
+        writable_ = false;
+        if (notices_.FirstTime(Notices::ReadOnly))
+            return {Utils::WarningProblem(ReadOnlyText(path_))};
+        return {};
+    }
+    return {Utils::ErrorProblem(ErrorText(path_, e))};
+}
+
+Utils::Problems Database::AddRun(const RunRecord& run)
+{
+    if (!writable_)
+        return {};
+    try {
+        WriteTransaction t(db_);
+        InsertRunCounts(db_, InsertRun(db_, run, run.mode), run.keys);
+        AddSummedCounts(db_, run);
+        t.Commit();
+    } catch (const SqlError& e) {
+        return WriteFailed(e.code, e.systemErrno, e.message);
+    }
+    return {};
+}
+
+std::vector<RunRow> Database::Runs(const RunFilter& filter) const
+{
+    return Reading(path_, [&] {
+        const Where where = WhereOf(filter);
+        Statement st(db_,
+                     ("SELECT id, utc_ms, offset_sec, quest_title, mode, type_count, miss_count,"
+                      " elapsed_ms, elapsed_sec FROM runs r" +
+                      where.sql + " ORDER BY utc_ms, id")
+                         .c_str());
+        where.bind(st, 1);
+        std::vector<RunRow> rows;
+        while (st.Step()) {
+            RunRow row;
+            row.id = st.Int(0);
+            row.utcMs = st.Int(1);
+            row.offsetSec = static_cast<std::int32_t>(st.Int(2));
+            row.questTitle = st.Bytes(3);
+            if (!st.IsNull(4))
+                row.mode = ModeFrom(st.Int(4));
+            row.typeCount = static_cast<std::int32_t>(st.Int(5));
+            row.missCount = static_cast<std::int32_t>(st.Int(6));
+            row.elapsedMs = st.IsNull(7) ? -1 : st.Int(7);
+            row.elapsedSec = static_cast<std::int32_t>(st.Int(8));
+            rows.push_back(std::move(row));
+        }
+        return rows;
+    });
+}
+
+std::int64_t Database::RunCount() const
+{
+    return Reading(path_, [&] { return IntOf(db_, "SELECT count(*) FROM runs"); });
+}
+
+Stats::Table Database::KeyTotals(const RunFilter& filter) const
+{
+    return Reading(path_, [&] {
+        Stats::Table table;
+        // Summed from the questions' days: a period begins at the start of its first day (UTC).
+        std::string where = " WHERE 1";
+        if (filter.questTitle)
+            where += " AND quest_title = ?";
+        if (filter.mode)
+            where += " AND mode = ?";
+        if (filter.sinceUtcMs)
+            where += " AND day >= ?";
+        // Counts of no particular run belong to every mode's whole history, not to a question or
+        // a period.
+        const bool withCarried = !filter.questTitle && !filter.sinceUtcMs;
+        const auto sum = [&](const std::string& days, const std::string& name,
+                             const std::string& carried,
+                             const std::function<void(InputMode, const Statement&)>& set) {
+            std::string rows = "SELECT mode, " + name +
+                               " AS name, strokes AS s, misses AS m, timed AS t, total_ms AS ms"
+                               " FROM " +
+                               days + where;
+            if (withCarried)
+                rows += " UNION ALL SELECT mode, " + name +
+                        ", strokes, misses, timed, total_ms FROM " + carried +
+                        (filter.mode ? " WHERE mode = ?" : "");
+            const std::string sql = "SELECT mode, name, sum(s), sum(m), sum(t), sum(ms) FROM (" +
+                                    rows + ") GROUP BY mode, name";
+            Statement st(db_, sql.c_str());
+            int i = 1;
+            if (filter.questTitle)
+                st.BindBytes(i++, *filter.questTitle);
+            if (filter.mode)
+                st.Bind(i++, std::int64_t{ModeValue(*filter.mode)});
+            if (filter.sinceUtcMs)
+                st.Bind(i++, *filter.sinceUtcMs / DayMs);
+            if (withCarried && filter.mode)
+                st.Bind(i++, std::int64_t{ModeValue(*filter.mode)});
+            while (st.Step())
+                set(ModeFrom(st.Int(0)), st);
+        };
+        const bool byDay = filter.sinceUtcMs.has_value();
+        sum(byDay ? "day_keys" : "total_keys", "key", "carried_keys",
+            [&](InputMode mode, const Statement& st) {
+                const std::int64_t key = st.Int(1);
+                if (key >= 0 && key < 256)
+                    table.SetKey(mode, static_cast<unsigned char>(key), CountOf(st, 2));
+            });
+        sum(byDay ? "day_units" : "total_units", "unit", "carried_units",
+            [&](InputMode mode, const Statement& st) {
+                table.SetUnit(mode, st.Bytes(1), CountOf(st, 2));
+            });
+        return table;
+    });
+}
+
+std::vector<std::string> Database::QuestTitles() const
+{
+    return Reading(path_, [&] {
+        Statement st(db_, "SELECT quest_title FROM runs GROUP BY quest_title ORDER BY min(id)");
+        std::vector<std::string> titles;
+        while (st.Step())
+            titles.push_back(st.Bytes(0));
+        return titles;
+    });
+}
+
+// ---- The history before the database ------------------------------------------------------------
+
+bool Database::Imported() const
+{
+    return Reading(
+        path_, [&] { return IntOf(db_, "SELECT count(*) FROM imports WHERE what = 'files'") > 0; });
+}
+
+Utils::Problems Database::Import(const Stats::Table& stats,
+                                 const std::vector<Utils::RecordEntry>& log)
+{
+    if (!writable_)
+        return {};
+    try {
+        WriteTransaction t(db_);
+        // A second copy may have done it while this one waited for the lock.
+        if (IntOf(db_, "SELECT count(*) FROM imports WHERE what = 'files'") > 0)
+            return {};
+        InsertCounts(db_,
+                     "INSERT INTO carried_keys(mode, key, strokes, misses, timed, total_ms)"
+                     " VALUES(?,?,?,?,?,?)",
+                     "INSERT INTO carried_units(mode, unit, strokes, misses, timed, total_ms)"
+                     " VALUES(?,?,?,?,?,?)",
+                     stats, nullptr);
+        // The statistics know each run's input mode; the record log knows every run and its
+        // whole title. Both list their runs oldest first, so a run in both is found in order:
+        // the next run of the statistics with the same question and counts.
+        std::vector<bool> matched(stats.Runs().size(), false);
+        std::vector<std::pair<RunRecord, std::optional<InputMode>>> runs;
+        size_t next = 0;
+        for (const Utils::RecordEntry& e : log) {
+            // A record whose time cannot be read has no place in a history by date.
+            if (!e.readable || !e.when)
+                continue;
+            RunRecord run;
+            std::tie(run.utcMs, run.offsetSec) = UtcOf(*e.when);
+            run.questTitle = e.questTitle;
+            run.typeCount = e.typeCount;
+            run.missCount = e.missCount;
+            run.elapsedSec = e.elapsedSec;
+            run.elapsedMs = -1;
+            std::optional<InputMode> mode;
+            for (size_t i = next; i < stats.Runs().size(); ++i) {
+                const Stats::RunTotals& s = stats.Runs()[i];
+                if (s.questTitle != Stats::KeptTitle(e.questTitle) || s.typeCount != e.typeCount ||
+                    s.missCount != e.missCount || s.elapsedSec != e.elapsedSec)
+                    continue;
+                matched[i] = true;
+                mode = s.mode;
+                next = i + 1;
+                break;
+            }
+            runs.emplace_back(std::move(run), mode);
+        }
+        for (size_t i = 0; i < stats.Runs().size(); ++i) {
+            if (matched[i])
+                continue;
+            const Stats::RunTotals& s = stats.Runs()[i];
+            const QDateTime when =
+                QDateTime::fromString(QString::fromLatin1(s.when.c_str()), Qt::ISODate);
+            RunRecord run;
+            std::tie(run.utcMs, run.offsetSec) = UtcOf(when);
+            run.questTitle = s.questTitle;
+            run.typeCount = s.typeCount;
+            run.missCount = s.missCount;
+            run.elapsedSec = s.elapsedSec;
+            run.elapsedMs = -1;
+            runs.emplace_back(std::move(run), s.mode);
+        }
+        std::stable_sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) {
+            return a.first.utcMs < b.first.utcMs;
+        });
+        for (const auto& [run, mode] : runs)
+            InsertRun(db_, run, mode);
+        Statement(db_, "INSERT INTO imports(what, utc_ms) VALUES('files', ?)")
+            .Bind(1, NowUtcMs())
+            .Run();
+        t.Commit();
+    } catch (const SqlError& e) {
+        return WriteFailed(e.code, e.systemErrno, e.message);
+    }
+    return {};
+}
+
+// ---- The user's history -----------------------------------------------------------------------
+
+Sources UserSources() { return {HistoryPath(), Stats::StatsPath(), Utils::RecordLogPath()}; }
+
+namespace {
+
+// Carries the files over; a file that cannot be read now is tried again at the next use rather
+// than left out for good.
+Utils::Problems ImportFiles(Database& db, const Sources& sources,
+                            const std::string& exceptRecordLine)
+{
+    Stats::Table stats;
+    std::vector<Utils::RecordEntry> log;
+    try {
+        // A damaged statistics file has nothing to give; it stays where it is.
+        if (Stats::Load(sources.stats, stats) == Stats::LoadResult::Damaged)
+            stats = Stats::Table();
+        if (TextFile::FileExists(sources.recordLog))
+            log = Utils::ReadRecordLog(TextFile::ReadLines(sources.recordLog));
+    } catch (const std::exception&) {
+        return {};
+    }
+    if (!exceptRecordLine.empty() && !log.empty() && log.back().line == exceptRecordLine)
+        log.pop_back();
+    return db.Import(stats, log);
+}
+
+} // namespace
+
+std::unique_ptr<Database> OpenUserHistory(const Sources& sources, Database::Access access,
+                                          Notices& notices, Utils::Problems& problems,
+                                          const std::string& exceptRecordLine)
+{
+    std::unique_ptr<Database> db = Database::Open(sources.history, access, notices, problems);
+    try {
+        if (db && db->Writable() && !db->Imported()) {
+            const Utils::Problems imported = ImportFiles(*db, sources, exceptRecordLine);
+            problems.insert(problems.end(), imported.begin(), imported.end());
+        }
+    } catch (const LorvanError& e) {
+        problems.push_back(Utils::ErrorProblem(e.what()));
+        return nullptr;
+    }
+    return db;
+}
+
+Database::Access ReaderAccess()
+{
+    return Utils::RecordSave && !Utils::CdrMode ? Database::Access::ReadWrite
+                                                : Database::Access::ReadOnly;
+}
+
+std::unique_ptr<Database> OpenHistoryToShow(const Sources& sources, Database::Access access,
+                                            Notices& notices, Utils::Problems& problems)
+{
+    std::unique_ptr<Database> db = OpenUserHistory(sources, access, notices, problems);
+    try {
+        if (db && db->Imported())
+            return db;
+    } catch (const LorvanError& e) {
+        problems.push_back(Utils::ErrorProblem(e.what()));
+    }
+    std::unique_ptr<Database> memory = Database::InMemory(notices);
+    if (memory) {
+        const Utils::Problems imported = ImportFiles(*memory, sources, {});
+        problems.insert(problems.end(), imported.begin(), imported.end());
+    }
+    return memory;
+}
+
+// ---- The course ---------------------------------------------------------------------------------
+
+Utils::Problems Database::RecordLesson(const LessonResult& result)
+{
+    if (!writable_)
+        return {};
+    try {
+        WriteTransaction t(db_);
+        Statement(db_, "INSERT INTO course_progress(track, lesson_id, passed, speed_tenths,"
+                       " accuracy, utc_ms) VALUES(?,?,?,?,?,?)")
+            .BindText(1, result.track)
+            .BindText(2, result.lessonId)
+            .Bind(3, std::int64_t{result.passed ? 1 : 0})
+            .Bind(4, result.speedTenths)
+            .Bind(5, result.accuracyPercent)
+            .Bind(6, result.utcMs != 0 ? result.utcMs : NowUtcMs())
+            .Run();
+        t.Commit();
+    } catch (const SqlError& e) {
+        return WriteFailed(e.code, e.systemErrno, e.message);
+    }
+    return {};
+}
+
+std::set<std::string> Database::PassedLessons(const std::string& track) const
+{
+    return Reading(path_, [&] {
+        Statement st(db_,
+                     "SELECT DISTINCT lesson_id FROM course_progress WHERE track = ? AND passed");
+        st.BindText(1, track);
+        std::set<std::string> lessons;
+        while (st.Step())
+            lessons.insert(st.Bytes(0));
+        return lessons;
+    });
+}
+
+std::optional<LessonBest> Database::BestResult(const std::string& track,
+                                               const std::string& lessonId) const
+{
+    return Reading(path_, [&]() -> std::optional<LessonBest> {
+        Statement st(db_,
+                     "SELECT max(passed), max(speed_tenths), max(accuracy), max(utc_ms), count(*)"
+                     " FROM course_progress WHERE track = ? AND lesson_id = ?");
+        st.BindText(1, track).BindText(2, lessonId);
+        if (!st.Step() || st.Int(4) == 0)
+            return std::nullopt;
+        LessonBest best;
+        best.passed = st.Int(0) != 0;
+        best.speedTenths = st.Int(1);
+        best.accuracyPercent = st.Real(2);
+        best.lastUtcMs = st.Int(3);
+        return best;
+    });
+}
+
+} // namespace History

@@ -1,0 +1,176 @@
+// The learner's whole history: every completed run with its per-key and per-unit counts, and the
+// lessons of the course, in one SQLite database per user beside the record log. Opened only when
+// a run is stored, the records window reads it or the course asks, and closed again; one
+// connection belongs to the thread that opened it. Never shows anything: it returns problems.
+#pragma once
+#include "core/DrillEvents.h"
+#include "core/Stats.h"
+#include "store/Problem.h"
+#include "store/RecordLog.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace History {
+
+// The database of the user: beside the record log, named after it ("<user>.db").
+std::string HistoryPath();
+
+// The version of the tables this program writes; older files are brought up to it when opened.
+constexpr int SchemaVersion = 2;
+
+// One completed run as the history keeps it.
+struct RunRecord {
+    std::int64_t utcMs = 0;     // when the run ended, milliseconds since 1970 in UTC
+    std::int32_t offsetSec = 0; // the local time's offset from UTC at that moment
+    std::string questTitle;     // CP932
+    std::string questFile;      // the question file's path (CP932); empty when not known
+    InputMode mode = InputMode::Romaji;
+    std::int32_t typeCount = 0;
+    std::int32_t missCount = 0;
+    std::int64_t elapsedMs = 0;  // from the first keystroke to the last
+    std::int32_t elapsedSec = 0; // the run's whole seconds, as the record log has them
+    std::string keyLayout;       // "JIS", "US" or "Auto"
+    Stats::Table keys;           // the run's keystrokes: per key and per unit (no runs)
+    std::int64_t SpeedTenths() const;
+};
+
+// A run read back for a list or a chart: the totals without the keystrokes.
+struct RunRow {
+    std::int64_t id = 0;
+    std::int64_t utcMs = 0;
+    std::int32_t offsetSec = 0;
+    std::string questTitle;
+    std::optional<InputMode> mode; // nothing for a run carried over from the record log alone
+    std::int32_t typeCount = 0;
+    std::int32_t missCount = 0;
+    std::int64_t elapsedMs = 0;
+    std::int32_t elapsedSec = 0;
+    std::int64_t SpeedTenths() const;
+};
+
+// Which runs a reader wants; every field left empty takes all.
+struct RunFilter {
+    std::optional<std::string> questTitle;
+    std::optional<InputMode> mode;
+    std::optional<std::int64_t> sinceUtcMs;
+};
+
+// The course's result of one lesson attempt.
+struct LessonResult {
+    std::string track;    // the course track, e.g. "romaji-home-row"
+    std::string lessonId; // the lesson within the track
+    bool passed = false;
+    std::int64_t speedTenths = 0; // keystrokes per minute, in tenths
+    double accuracyPercent = 0.0;
+    std::int64_t utcMs = 0; // when; 0 takes the present moment
+};
+// The best of the attempts at one lesson.
+struct LessonBest {
+    bool passed = false;          // passed at least once
+    std::int64_t speedTenths = 0; // the highest speed of any attempt
+    double accuracyPercent = 0.0; // the highest accuracy of any attempt
+    std::int64_t lastUtcMs = 0;   // the latest attempt
+};
+
+// What the user has been told about the history already: a full disk and a history that can be
+// read but not written are said once per session, however often they recur. Shared by the
+// writers and readers of one program; safe to use from any thread.
+class Notices {
+public:
+    enum Kind : unsigned { DiskFull = 1, ReadOnly = 2 };
+    // True the first time a kind is raised.
+    bool FirstTime(Kind kind) { return (told_.fetch_or(kind) & kind) == 0; }
+
+private:
+    std::atomic<unsigned> told_{0};
+};
+
+// The open database. Open, use and close it on one thread.
+class Database {
+public:
+    enum class Access { ReadWrite, ReadOnly };
+
+    // Opens the database at path, creating it when absent (ReadWrite). A damaged or foreign file
+    // is set aside and a new one started (a warning in problems). A link or anything but a
+    // regular file at the path is refused. A file that cannot be written is opened for reading
+    // (told once through notices). Nothing when there is nothing to read: no file, or refused.
+    static std::unique_ptr<Database> Open(const std::string& path, Access access, Notices& notices,
+                                          Utils::Problems& problems);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    bool Writable() const { return writable_; }
+
+    // Stores a run with its keystrokes in one transaction; on failure nothing of it is stored.
+    [[nodiscard]] Utils::Problems AddRun(const RunRecord& run);
+
+    // The readers throw LorvanError, with the text for the user, when the file cannot be read.
+    // Runs, oldest first.
+    std::vector<RunRow> Runs(const RunFilter& filter = {}) const;
+    std::int64_t RunCount() const;
+    // The sum of the keystroke counts of the runs taken by the filter, as one table per mode.
+    Stats::Table KeyTotals(const RunFilter& filter = {}) const;
+    // The titles of every question practised, in the order first practised.
+    std::vector<std::string> QuestTitles() const;
+
+    // The history kept before the database, carried over once: the statistics file's counts and
+    // runs, and the record log's runs that the statistics file does not hold (a run found in both
+    // is taken once, with the input mode the statistics know). Counts of no particular run are
+    // kept apart and join KeyTotals when no period or question is chosen.
+    bool Imported() const;
+    [[nodiscard]] Utils::Problems Import(const Stats::Table& stats,
+                                         const std::vector<Utils::RecordEntry>& log);
+
+    // The course.
+    [[nodiscard]] Utils::Problems RecordLesson(const LessonResult& result);
+    std::set<std::string> PassedLessons(const std::string& track) const;
+    std::optional<LessonBest> BestResult(const std::string& track,
+                                         const std::string& lessonId) const;
+
+    // A database in memory alone, with the tables: for showing the files' history where no file
+    // of the history can be read.
+    static std::unique_ptr<Database> InMemory(Notices& notices);
+
+private:
+    Database(sqlite3* db, std::string path, bool writable, Notices& notices);
+    // The failure as it was when it happened (a rollback since may have changed the state).
+    Utils::Problems WriteFailed(int code, int systemErrno, const std::string& message);
+    sqlite3* db_;
+    std::string path_;
+    bool writable_;
+    Notices& notices_;
+};
+
+// The files of the user's history, named on the thread that asks (they follow the program-wide
+// user name and data folder).
+struct Sources {
+    std::string history;   // the database
+    std::string stats;     // the statistics file of earlier versions (read once, never written)
+    std::string recordLog; // the record log
+};
+Sources UserSources();
+
+// The user's history ready for use. ReadWrite: opened or created, and on its first use the
+// statistics file and the record log carried over (leaving out exceptRecordLine, a record that
+// was just appended and is about to be stored with its keystrokes). ReadOnly: never created or
+// changed. Nothing when there is no history file to use.
+std::unique_ptr<Database> OpenUserHistory(const Sources& sources, Database::Access access,
+                                          Notices& notices, Utils::Problems& problems,
+                                          const std::string& exceptRecordLine = {});
+// How a reader opens the history: it creates or changes the file only when records are kept.
+Database::Access ReaderAccess();
+// The same for a reader: when no file of the history holding the carried-over files can be used,
+// a copy in memory of what the files hold, so a reader always sees what the user has.
+std::unique_ptr<Database> OpenHistoryToShow(const Sources& sources, Database::Access access,
+                                            Notices& notices, Utils::Problems& problems);
+
+} // namespace History
