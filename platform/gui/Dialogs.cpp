@@ -22,6 +22,9 @@ public:
         case Dialogs::BoxKind::Information:
             icon = QMessageBox::Information;
             break;
+        case Dialogs::BoxKind::Question:
+            icon = QMessageBox::Question;
+            break;
         case Dialogs::BoxKind::Plain:
             break;
         }
@@ -31,6 +34,14 @@ public:
         box.exec();
     }
     void Beep() override { QApplication::beep(); }
+    bool Ask(const std::string& text, const std::string& caption) override
+    {
+        QMessageBox box(QMessageBox::Question, Cp932::ToUnicode(caption), Cp932::ToUnicode(text),
+                        QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+        box.setTextFormat(Qt::PlainText);
+        box.setDefaultButton(QMessageBox::Yes);
+        return box.exec() == QMessageBox::Yes;
+    }
 };
 
 QtBoxSink g_qtSink;
@@ -80,6 +91,12 @@ void ShowInformation(const std::string& text)
 }
 
 void ShowPlain(const std::string& text) { Show(BoxKind::Plain, text, Title()); }
+
+bool Ask(const std::string& text)
+{
+    static const std::string caption = Cp932::Text("確認");
+    return g_sink->Ask(text, caption);
+}
 
 void Beep() { g_sink->Beep(); }
 

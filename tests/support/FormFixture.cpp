@@ -44,6 +44,14 @@ bool FormFixture::Show()
     return QTest::qWaitForWindowActive(form_.get());
 }
 
+void FormFixture::Restart()
+{
+    form_.reset();
+    Utils::ResetProgramState();
+    boxes.Clear();
+    form_ = std::make_unique<TForm1>();
+}
+
 std::string FormFixture::Text(const QLabel* label) { return label->text().toStdString(); }
 
 QColor FormFixture::FontColor(const QWidget* widget)

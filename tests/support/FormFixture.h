@@ -27,6 +27,9 @@ public:
     // Shows and activates the window, for shortcuts and real key events; false if it never became
     // active.
     [[nodiscard]] bool Show();
+    // Closes the window and starts the program again in the same folder, as a new process would:
+    // the program-wide state as at start, then a new window.
+    void Restart();
 
     // UTF-8 text of a label.
     static std::string Text(const QLabel* label);

@@ -38,6 +38,12 @@ public:
     ~BoxRecorder() override;
     void Show(Dialogs::BoxKind kind, const std::string& text, const std::string& caption) override;
     void Beep() override { ++beeps; }
+    // Recorded as a box of the kind Question, answered with `answer`.
+    bool Ask(const std::string& text, const std::string& caption) override
+    {
+        Show(Dialogs::BoxKind::Question, text, caption);
+        return answer;
+    }
     void Clear()
     {
         boxes.clear();
@@ -46,6 +52,7 @@ public:
 
     std::vector<Box> boxes;
     int beeps = 0;
+    bool answer = false; // to every question
 
 private:
     Dialogs::BoxSink* previous_;

@@ -103,3 +103,35 @@ TEST(KanaKeys, EveryKanaOfTheLayoutIsOnExactlyOneKey)
             expected.insert(static_cast<unsigned char>(b));
     EXPECT_EQ(shiftedOnly, expected);
 }
+
+// The key guide finds the keystroke of every half-width katakana on both keyboards: the key that
+// gives it (unshifted where the key gives it both ways), ｦ on Shift+0.
+TEST(KanaKeys, EveryKanaHasTheKeystrokeThatGivesItOnBothLayouts)
+{
+    for (const Utils::KeyLayout layout : {Utils::KeyLayout::Jis, Utils::KeyLayout::Us}) {
+        for (int byte = 0xA1; byte <= 0xDF; ++byte) {
+            SCOPED_TRACE(byte);
+            const auto kana = static_cast<unsigned char>(byte);
+            const KanaKeys::KanaStroke stroke = KanaKeys::KeyOfKana(kana, layout);
+            ASSERT_NE(stroke.key, Utils::NoKey);
+            if (kana == 0xA6) {
+                EXPECT_EQ(stroke.key, KanaKeys::ZeroKeyNumber);
+                EXPECT_TRUE(stroke.shift);
+                continue;
+            }
+            EXPECT_EQ(KanaKeys::KanaOfKeyNumber(stroke.key, stroke.shift, layout).byte, kana);
+            if (stroke.shift) {
+                EXPECT_NE(KanaKeys::KanaOfKeyNumber(stroke.key, false, layout).byte, kana);
+            }
+        }
+    }
+    EXPECT_EQ(KanaKeys::KeyOfKana(0xB0, Utils::KeyLayout::Jis).key, 13); // ｰ
+    EXPECT_EQ(KanaKeys::KeyOfKana(0xDB, Utils::KeyLayout::Jis).key, 48); // ﾛ
+    EXPECT_EQ(KanaKeys::KeyOfKana(0xDB, Utils::KeyLayout::Us).key, 13);  // ﾛ on `
+    EXPECT_TRUE(KanaKeys::KeyOfKana(0xDB, Utils::KeyLayout::Us).shift);
+    EXPECT_EQ(KanaKeys::KeyOfKana('a', Utils::KeyLayout::Jis).key, Utils::NoKey);
+    EXPECT_EQ(std::string(KanaKeys::KanaFace(0xB6)), "か");
+    EXPECT_EQ(std::string(KanaKeys::KanaFace(0xDE)), "゛");
+    EXPECT_EQ(std::string(KanaKeys::KanaFace(0xA1)), "。");
+    EXPECT_EQ(std::string(KanaKeys::KanaFace(0x41)), "");
+}

@@ -5,11 +5,14 @@
 
 #include "core/Course.h"
 #include "platform/TextFile.h"
+#include "platform/x11/KeyCodes.h"
 #include "store/Utils.h"
 #include "ui/CourseMenu.h"
+#include "ui/Panel.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -241,6 +244,101 @@ TEST_F(CourseMenuTest, TheMeaningsOfTheLinesWordsAreShownOnDemand)
     meanings->trigger();
     ASSERT_EQ(f.boxes.boxes.size(), 2u);
     EXPECT_EQ(f.boxes.boxes[1].text, "この行には、意味の分かる言葉がありません。");
+}
+
+namespace {
+
+// The key lit sky blue (1..49, 0 when none) and the lit Shift lamp (-1 when none).
+std::pair<KeyNumber, int> LitKey(TForm1& form)
+{
+    KeyNumber lit = 0;
+    for (KeyNumber k = 1; k <= 49; ++k)
+        if (form.PanArray[static_cast<size_t>(k)]->Color() == Colors::SkyBlue) {
+            EXPECT_EQ(lit, 0) << "two keys lit: " << lit << " and " << k;
+            lit = k;
+        }
+    int shift = -1;
+    for (int side = 0; side < 2; ++side)
+        if (form.ShiftLamps[static_cast<size_t>(side)]->Color() == Colors::SkyBlue)
+            shift = side;
+    return {lit, shift};
+}
+
+// Presses a key of the on-screen keyboard as the X server reports it (JIS key codes).
+void PressKey(TForm1& form, KeyNumber k, bool shift)
+{
+    const KeyInfo& key = KeyTable()[static_cast<size_t>(k - 1)];
+    const char c = shift && key.shifted ? key.shifted : key.chars[0];
+    const Qt::KeyboardModifiers modifiers = shift ? Qt::ShiftModifier : Qt::NoModifier;
+    const quint32 code = KeyCodes::KeyCodeOfKeyNumber(k, false);
+    QKeyEvent press(QEvent::KeyPress, 0, modifiers, code, 0, shift ? 1 : 0, QString(QChar(c)));
+    QApplication::sendEvent(&form, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, modifiers, code, 0, shift ? 1 : 0, QString(QChar(c)));
+    QApplication::sendEvent(&form, &release);
+}
+
+} // namespace
+
+// A kana lesson guides the keyboard while it is the question, with the option off: the keys show
+// their kana, and the lit key (with Shift when lit) is the one that types the lesson. The stored
+// option stays as it was, and the next question of another kind has the keyboard as before.
+TEST_F(CourseMenuTest, AKanaLessonGuidesTheKeyboardWhileItIsTheQuestion)
+{
+    ASSERT_TRUE(f.Show());
+    auto* guide = f.Form().findChild<QAction*>(QStringLiteral("mnuKanaGuide"));
+    ASSERT_TRUE(guide);
+    EXPECT_FALSE(guide->isChecked());
+    Lesson(InputMode::Kana, 10, 1)->trigger();
+    ASSERT_TRUE(KanaMode);
+    EXPECT_TRUE(f.boxes.boxes.empty()); // only the track's first lesson asks
+    EXPECT_TRUE(guide->isChecked());
+    EXPECT_EQ(f.Form().PanArray[18]->text().toStdString(), "か");
+    QTest::keyClick(&f.Form(), Qt::Key_F5);
+    ASSERT_TRUE(f.Run().Playing());
+    for (int stroke = 0; stroke < 150 && f.Run().Playing(); ++stroke) {
+        const auto [key, shift] = LitKey(f.Form());
+        ASSERT_NE(key, 0) << "nothing lit for " << U8(f.Run().UnitText());
+        PressKey(f.Form(), key, shift >= 0);
+        ASSERT_EQ(f.Run().MissCount(), 0) << "key " << key << " for " << U8(f.Run().UnitText());
+    }
+    EXPECT_EQ(f.Run().TypeCount(), 150);
+    EXPECT_EQ(f.folder.Read("Env/Lorvan.ini").find("KanaGuide"), std::string::npos);
+
+    Lesson(InputMode::Romaji, 0, 0)->trigger();
+    EXPECT_FALSE(guide->isChecked());
+    EXPECT_EQ(f.Form().PanArray[18]->text().toStdString(), "T");
+    Lesson(InputMode::Kana, 10, 1)->trigger();
+    EXPECT_TRUE(guide->isChecked());
+    f.Form().ChooseQuest(S("基礎"));
+    EXPECT_FALSE(guide->isChecked());
+    EXPECT_EQ(f.Form().PanArray[18]->text().toStdString(), "T");
+}
+
+// The kana track's first lesson asks, once, whether the guide should be on for all kana input.
+TEST_F(CourseMenuTest, TheFirstKanaLessonOffersTheGuideForAllKanaInput)
+{
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        f.Restart();
+        f.boxes.answer = yes;
+        auto* guide = f.Form().findChild<QAction*>(QStringLiteral("mnuKanaGuide"));
+        ASSERT_TRUE(guide);
+        Lesson(InputMode::Kana, 0, 0)->trigger();
+        ASSERT_EQ(f.boxes.boxes.size(), 1u);
+        EXPECT_EQ(f.boxes.boxes[0].kind, Dialogs::BoxKind::Question);
+        EXPECT_EQ(f.boxes.boxes[0].caption, "確認");
+        EXPECT_EQ(f.boxes.boxes[0].text.rfind("カナ入力のキー案内：", 0), 0u)
+            << f.boxes.boxes[0].text;
+        EXPECT_TRUE(guide->isChecked()); // on for the lesson either way
+        EXPECT_EQ(f.folder.Read("Env/Lorvan.ini").find("KanaGuide=1") != std::string::npos, yes);
+        Lesson(InputMode::Kana, 0, 0)->trigger(); // asked once
+        EXPECT_EQ(f.boxes.boxes.size(), 1u);
+        f.Form().ChooseQuest(S("基礎"));
+        EXPECT_EQ(guide->isChecked(), yes);
+    }
+    f.Restart(); // on for good: nothing to offer
+    Lesson(InputMode::Kana, 0, 0)->trigger();
+    EXPECT_TRUE(f.boxes.boxes.empty());
 }
 
 class CourseWithoutWordList : public CourseMenuTest {

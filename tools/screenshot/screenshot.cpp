@@ -5,6 +5,7 @@
 #include "store/Records.h"
 #include "store/Utils.h"
 #include "ui/About/About.h"
+#include "ui/CourseMenu.h"
 #include "ui/RecordsWindow.h"
 #include "ui/Setting.h"
 #include "ui/Unit1.h"
@@ -15,7 +16,12 @@
 #include "platform/gui/GuardedApplication.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QPixmap>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,8 +31,12 @@ namespace {
 
 class SilentBoxes : public Dialogs::BoxSink {
 public:
-    void Show(Dialogs::BoxKind, const std::string&, const std::string&) override {}
+    void Show(Dialogs::BoxKind, const std::string& text, const std::string&) override
+    {
+        lastText = text;
+    }
     void Beep() override {}
+    std::string lastText; // CP932, the last box's text
 };
 
 void Save(QWidget& window, const QString& path)
@@ -45,6 +55,59 @@ void MidRun(TForm1& form, int width, int height, const QString& path)
         form.FormKeyPress(static_cast<unsigned char>(form.Engine().NextKey()[0]));
     form.FormKeyPress('q');
     Save(form, path);
+}
+
+// A kana lesson of the course with the key guide: the keys show their kana, the next key and its
+// finger's home key are lit, after a few right keys. The input mode is put back afterwards.
+void KanaGuideShot(TForm1& form, const QString& path)
+{
+    form.SetOuterSize(600, 430);
+    QTest::qWait(200);
+    const bool kana = Utils::KanaMode;
+    form.CourseLessons()->ChooseLesson(InputMode::Kana, 10, 0);
+    form.mnuStartClick();
+    for (int i = 0; i < 3 && form.Engine().Playing(); ++i)
+        form.FormKeyPress(static_cast<unsigned char>(form.Engine().NextKey()[0]));
+    Save(form, path);
+    form.GameStop();
+    if (Utils::KanaMode != kana)
+        form.TempSetting(form.PanKana);
+}
+
+// The course menu open on the kana track's stages, over the window: taken from the screen, since
+// a menu is a window of its own.
+void CourseMenuShot(TForm1& form, const QString& path)
+{
+    QMenu* course = form.findChild<QMenu*>(QStringLiteral("mnuCourse"));
+    QMenu* kana = form.CourseLessons()->TrackMenu(InputMode::Kana);
+    QAction* title = course->menuAction();
+    const QRect bar = form.menuBar()->actionGeometry(title);
+    course->popup(form.menuBar()->mapToGlobal(bar.bottomLeft()));
+    QTest::qWait(200);
+    const QRect track = course->actionGeometry(kana->menuAction());
+    kana->popup(course->mapToGlobal(QPoint(course->width(), track.top())));
+    QTest::qWait(300);
+    const QRect area = form.frameGeometry().united(kana->geometry()).united(course->geometry());
+    QGuiApplication::primaryScreen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .save(path);
+    kana->hide();
+    course->hide();
+}
+
+// The result of a one-minute test, as its box shows it.
+void TestResultShot(TForm1& form, SilentBoxes& boxes, const QString& path)
+{
+    form.CourseLessons()->ChooseTest(1);
+    form.mnuStartClick();
+    for (int i = 0; i < 180 && form.Engine().Playing(); ++i)
+        form.FormKeyPress(static_cast<unsigned char>(form.Engine().NextKey()[0]));
+    form.CourseLessons()->EndTest();
+    QMessageBox box(QMessageBox::Information, QStringLiteral("情報"),
+                    Cp932::ToUnicode(boxes.lastText), QMessageBox::Ok, &form);
+    box.setTextFormat(Qt::PlainText);
+    box.show();
+    Save(box, path);
 }
 
 // A learner's month: 40 runs of three questions, faster and surer over time, K and the units
@@ -152,6 +215,9 @@ int main(int argc, char** argv)
     MidRun(form, 600, 430, out + "/lorvan-600x430.png");
     MidRun(form, 1024, 768, out + "/lorvan-1024x768.png");
     form.GameStop();
+    KanaGuideShot(form, out + "/course-kana-guide.png");
+    CourseMenuShot(form, out + "/course-menu.png");
+    TestResultShot(form, boxes, out + "/course-test-result.png");
 
     TfrmSetting options(&form);
     options.show();

@@ -70,7 +70,41 @@ constexpr std::array<KanaKey, 48> Keys = {{
     {0xDB, 0xDB}, // ﾛ
 }};
 
+// The half-width katakana 0xA1 to 0xDF as the key tops print them.
+constexpr std::array<const char*, 63> Faces = {
+    "。", "「", "」", "、", "・", "を", "ぁ", "ぃ", "ぅ", "ぇ", "ぉ", "ゃ", "ゅ", "ょ", "っ", "ー",
+    "あ", "い", "う", "え", "お", "か", "き", "く", "け", "こ", "さ", "し", "す", "せ", "そ", "た",
+    "ち", "つ", "て", "と", "な", "に", "ぬ", "ね", "の", "は", "ひ", "ふ", "へ", "ほ", "ま", "み",
+    "む", "め", "も", "や", "ゆ", "よ", "ら", "り", "る", "れ", "ろ", "わ", "ん", "゛", "゜",
+};
+
+constexpr unsigned char FirstKana = 0xA1;
+constexpr unsigned char SmallWo = 0xA6; // ｦ: Shift+0, which gives no character of its own
+
 } // namespace
+
+const char* KanaFace(unsigned char byte)
+{
+    if (byte < FirstKana || byte >= FirstKana + Faces.size())
+        return "";
+    return Faces[static_cast<std::size_t>(byte - FirstKana)];
+}
+
+KanaStroke KeyOfKana(unsigned char byte, Utils::KeyLayout layout)
+{
+    if (byte < FirstKana || byte >= FirstKana + Faces.size())
+        return {};
+    if (byte == SmallWo)
+        return {ZeroKeyNumber, true};
+    // A kana printed on a key both ways (most of them) is typed without Shift.
+    for (const bool shift : {false, true})
+        for (Utils::KeyNumber k = 1; k <= static_cast<Utils::KeyNumber>(Keys.size()); ++k) {
+            const KanaChar kana = KanaOfKeyNumber(k, shift, layout);
+            if (kana.isKanaKey && kana.byte == byte)
+                return {k, shift};
+        }
+    return {};
+}
 
 KanaChar KanaOfKeyNumber(Utils::KeyNumber number, bool shift, Utils::KeyLayout layout)
 {

@@ -17,6 +17,19 @@ struct KanaChar {
 KanaChar KanaOfKeyNumber(Utils::KeyNumber number, bool shift,
                          Utils::KeyLayout layout = Utils::KeyLayout::Jis);
 
+// What a key shows for the half-width katakana `byte` (0xA1..0xDF): the hiragana, the long-vowel
+// mark, the kana punctuation or the (semi-)voiced mark as printed on a JIS key top, in UTF-8;
+// empty for any other byte.
+const char* KanaFace(unsigned char byte);
+
+// The keystroke that gives a half-width katakana in kana input: the key and whether Shift is
+// held. NoKey when no key gives it on the layout.
+struct KanaStroke {
+    Utils::KeyNumber key = Utils::NoKey;
+    bool shift = false;
+};
+KanaStroke KeyOfKana(unsigned char byte, Utils::KeyLayout layout = Utils::KeyLayout::Jis);
+
 // The number of the 0 key of the digit row, whose Shift gives no character on its own.
 constexpr Utils::KeyNumber ZeroKeyNumber = 10;
 

@@ -39,6 +39,8 @@ inline std::int32_t LabelOneTop = 24;
 inline std::int32_t LabelTwoTop = 56;
 // The keyboard the hints follow: "Auto" (the window system's layout), "JIS" or "US".
 inline std::string KeyboardLayout = "Auto";
+// In kana input the keys show their kana and the next key lights (the course menu's key guide).
+inline bool KanaGuide = false;
 inline std::string UserName = "Lorvan";
 
 // ---- Question state --------------------------------------------------------------------------
@@ -94,6 +96,8 @@ struct OptionValues {
 void TurnRecordSaveOn();
 // Writes KeyboardLayout alone, in a section of its own.
 void SaveKeyboardLayout();
+// Writes KanaGuide alone, beside the keyboard layout.
+void SaveKanaGuide();
 void ReadUserParam();
 // The program folder moved: the question list is rewritten for it and the folder recorded.
 [[nodiscard]] Problems CheckAppMove();

@@ -18,6 +18,7 @@ void ResetProgramState()
     LabelOneTop = 24;
     LabelTwoTop = 56;
     KeyboardLayout = "Auto";
+    KanaGuide = false;
     UserName = "Lorvan";
     QuestList.clear();
     QuestTitle.clear();

@@ -16,8 +16,8 @@ namespace Utils {
 namespace {
 
 // Which routine saves a setting: SaveIniFile the options, SaveWindSize the window layout,
-// SaveKeyboardLayout the keyboard the hints follow.
-enum class Group { Options, Window, Keyboard };
+// SaveKeyboardLayout the keyboard the hints follow, SaveKanaGuide the key guide of kana input.
+enum class Group { Options, Window, Keyboard, KanaGuide };
 
 struct SettingRow {
     const char* section;
@@ -28,9 +28,9 @@ struct SettingRow {
 };
 
 // In reading order; each routine writes its own group in this order too.
-const std::array<SettingRow, 11>& SettingsTable()
+const std::array<SettingRow, 12>& SettingsTable()
 {
-    static const std::array<SettingRow, 11> table{{
+    static const std::array<SettingRow, 12> table{{
         {"App", "Path", Group::Options, &AppPath, 0},
         {"Env", "CharDist", Group::Options, &CharDist, 0},
         {"Env", "Kana", Group::Options, &KanaMode, 0},
@@ -42,6 +42,7 @@ const std::array<SettingRow, 11>& SettingsTable()
         {"Label", "Two", Group::Window, &LabelTwoTop, 56},
         {"Env", "CDR", Group::Options, &CdrMode, 0},
         {"Keyboard", "Layout", Group::Keyboard, &KeyboardLayout, 0},
+        {"Keyboard", "KanaGuide", Group::KanaGuide, &KanaGuide, 0},
     }};
     return table;
 }
@@ -160,6 +161,8 @@ void TurnRecordSaveOn()
 }
 
 void SaveKeyboardLayout() { SaveGroup(Group::Keyboard); }
+
+void SaveKanaGuide() { SaveGroup(Group::KanaGuide); }
 
 void ReadUserParam()
 {

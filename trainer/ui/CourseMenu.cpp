@@ -61,6 +61,10 @@ CourseMenu::CourseMenu(TForm1* form, QMenu* menu)
     QAction* meanings = menu->addAction(QStringLiteral("言葉の意味(&M)"));
     meanings->setObjectName(QStringLiteral("mnuMeanings"));
     connect(meanings, &QAction::triggered, this, &CourseMenu::ShowMeanings);
+    guideItem_ = menu->addAction(QStringLiteral("カナ入力のキー案内(&G)"));
+    guideItem_->setObjectName(QStringLiteral("mnuKanaGuide"));
+    guideItem_->setCheckable(true);
+    connect(guideItem_, &QAction::triggered, form_, &TForm1::SetKanaGuide);
     menu->addSeparator();
     for (const int minutes : Course::TestMinutes) {
         QAction* item = menu->addAction(QStringLiteral("タイムテスト %1分(&%1)").arg(minutes));
@@ -166,6 +170,22 @@ void CourseMenu::ChooseLesson(InputMode track, std::size_t stage, int lesson)
     chosen_ = Chosen{track, stage, lesson, made.title};
     test_.reset();
     form_->LoadGeneratedQuest(made.title, made.lines);
+    // A kana lesson shows the kana of the keys and lights the next one while it is the question.
+    form_->GuideThisQuestion(IsKana(track));
+    if (IsKana(track) && stage == 0 && lesson == 0)
+        OfferKanaGuide();
+}
+
+void CourseMenu::OfferKanaGuide()
+{
+    if (Utils::KanaGuide || guideOffered_)
+        return;
+    guideOffered_ = true;
+    if (Dialogs::Ask(Cp932::Text(
+            "カナ入力のキー案内：キーボードのキーにかなを表示し、次に打つキーとその指の"
+            "ホームキーを光らせます。コースのカナ入力のレッスンでは、いつも表示します。\r\n\r\n"
+            "ほかの問題のカナ入力でも表示しますか？（コースメニューでいつでも切り替えられます）")))
+        form_->SetKanaGuide(true);
 }
 
 std::optional<std::pair<std::size_t, int>> CourseMenu::NextLesson(InputMode track,

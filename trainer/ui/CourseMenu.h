@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 
+class QAction;
 class QMenu;
 class TForm1;
 
@@ -27,6 +28,8 @@ public:
     void ChooseLesson(InputMode track, std::size_t stage, int lesson);
     // A track's menu of stages and lessons, made on first use.
     QMenu* TrackMenu(InputMode track);
+    // The check item of the key guide of kana input (TForm1::SetKanaGuide).
+    QAction* GuideItem() const { return guideItem_; }
     // The English meanings of the words of the line in hand (the line being typed, or the first
     // line before the run), for learners of Japanese.
     void ShowMeanings();
@@ -60,9 +63,12 @@ private:
     void FillTrack(InputMode track);
     void ShowMarks(InputMode track);
     const Course::Generator* GeneratorOf(InputMode track);
+    void OfferKanaGuide();
     void Judge(const Chosen& lesson, const RunSummary& summary, std::int64_t typedMs);
 
     TForm1* form_;
+    QAction* guideItem_ = nullptr;
+    bool guideOffered_ = false; // the first kana lesson asked once this session
     std::array<QMenu*, 2> trackMenus_{};
     std::unique_ptr<Course::Progress> progress_;
     std::optional<Course::Material> material_;

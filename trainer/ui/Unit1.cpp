@@ -447,6 +447,7 @@ void TForm1::DoFormSet()
         PanCharDist->setText(QStringLiteral("A＝a"));
         PanCharDist->SetFontColor(Colors::WindowText());
     }
+    ShowKeyFaces(); // kana on the keys follow the input mode
 }
 
 void TForm1::TempSetting(TPanel* sender)
@@ -656,6 +657,7 @@ void TForm1::ShowNextKey(const std::string& sequence, int position)
     const bool letter = next.size() == 1 && next[0] >= 'A' && next[0] <= 'Z';
     const bool caseMatters = drill_.CharDist() && drill_.UnitText().size() == 1;
     ShowShiftLamp(letter && !caseMatters ? ShiftSide::None : ShiftFor(typed, keyLayout_));
+    ShowKanaNextKey(typed);
     QString shown = next == " " ? QStringLiteral("Spase") : U(DisplayForm(next));
     if (keyLayout_ == KeyLayout::Us && typed.size() == 1) {
         // A US keyboard has no keys for ー and ろ: name the key that gives them.
@@ -869,6 +871,7 @@ void TForm1::GamePlay(Drill::Outcome outcome)
     case Drill::Outcome::Miss:
         SetFontColor(LabelNextChar, Colors::Red);
         NextKeyColorAtion(std::string(1, static_cast<char>(drill_.KeyChar())), Colors::Fuchsia);
+        KanaMissColor(drill_.KeyChar());
         Dialogs::Beep();
         return;
     case Drill::Outcome::RunDone:
@@ -948,6 +951,7 @@ bool TForm1::ChooseQuest(const std::string& caption)
         return false;
     ShowProblems(LoadQuestFile(EntryPath(QuestList[*entry])));
     GameStop();
+    GuideThisQuestion(false);
     drill_.ClearClockAndTypeCount();
     MarkCurrentQuest(caption);
     LabelRunNote->clear(); // it compared a run of the question before
@@ -980,6 +984,7 @@ void TForm1::NextKeyColorClear()
         if (TPanel* panel = PanArray[static_cast<size_t>(k)])
             panel->SetColor(IsHomeRowKey(k) ? Colors::MoneyGreen : Colors::ButtonFace());
     ShowShiftLamp(ShiftSide::None);
+    RestoreShiftedFace();
 }
 
 void TForm1::NextHomeKeyColor(const std::string& text)
@@ -1013,17 +1018,13 @@ void TForm1::ApplyKeyLayout()
         TPanel* panel = PanArray[static_cast<size_t>(key.number)];
         if (!panel)
             continue;
-        const KeyFace face = FaceOf(key, keyLayout_);
-        panel->setText(QString::fromUtf8(face.caption));
-        // A Japanese keyboard's reverse solidus key shows the yen sign; read it as such.
-        const bool yenKey = keyLayout_ == KeyLayout::Jis && std::strcmp(face.caption, "\\") == 0;
-        panel->setAccessibleName(yenKey ? QStringLiteral("¥") : QString());
         panel->setToolTip(keyLayout_ == KeyLayout::Us &&
                                   KeyCodes::KeyCodeOfKeyNumber(key.number, true) ==
                                       KanaKeys::XKeyCodeGrave
                               ? QStringLiteral("カナ入力では ` キーで「ー」、Shift+` で「ろ」")
                               : QString());
     }
+    ShowKeyFaces();
 }
 
 void TForm1::KeyPanelCursolSet()

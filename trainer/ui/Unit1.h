@@ -131,6 +131,14 @@ public:
     void ApplyKeyLayout();
     Utils::KeyLayout KeyLayoutShown() const { return keyLayout_; }
 
+    // ---- Key guide of kana input (trainer/Unit1_KanaGuide.cpp) ----
+    // The user's choice (the course menu's check item), kept in the settings file.
+    void SetKanaGuide(bool on);
+    // On for the current question only (a kana lesson of the course); a new question ends it.
+    void GuideThisQuestion(bool on);
+    // The keys show their kana in kana input, and its next key lights.
+    bool KanaGuideShown() const;
+
     // ---- Layout (trainer/Unit1_Layout.cpp) ----
     void FormResize();
     void FontSizeSet();
@@ -201,6 +209,12 @@ private:
     void KeepUnitInView();
     void ShowSaved(const Utils::RunStore::Saved& saved, unsigned run);
     void ShowShiftLamp(Utils::ShiftSide side);
+    void ShowKanaGuide();
+    void ShowKeyFaces();
+    bool KanaGuideLights() const;
+    void ShowKanaNextKey(const std::string& next);
+    void RestoreShiftedFace();
+    void KanaMissColor(unsigned char typed);
 
     // Declared before the drill, so that it outlives the drill that reports to it.
     std::unique_ptr<Utils::RunStore> runStore_;
@@ -218,7 +232,9 @@ private:
     bool shownOnce_ = false;
     bool menuClosed_ = false; // a menu closed since the last Alt: the bar keeps no letters
     Utils::KeyLayout keyLayout_ = Utils::KeyLayout::Jis;
-    Layout::WindowState layoutState_; // what the layout keeps between resizes
+    bool questionGuide_ = false;                  // the key guide on for this question
+    Utils::KeyNumber shiftedFace_ = Utils::NoKey; // the key showing its Shift kana
+    Layout::WindowState layoutState_;             // what the layout keeps between resizes
     size_t typedHidden_ = 0; // bytes of the typed part scrolled out of the panel to the left
     struct ShownText {
         std::string whole; // CP932

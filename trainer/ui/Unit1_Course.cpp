@@ -20,4 +20,5 @@ void TForm1::LoadGeneratedQuest(const std::string& title, const std::vector<std:
     questRows_->Unmark();
     for (QAction* item : mnuQuestList->actions())
         item->setChecked(false);
+    GuideThisQuestion(false);
 }
