@@ -44,15 +44,17 @@ private:
     iconv_t cd_;
 };
 
+// One converter per thread: iconv keeps its state in the handle, and a run's writes convert their
+// texts on a worker thread while the window converts its own.
 Converter& Decoder()
 {
-    static Converter c("UTF-16LE", "CP932");
+    thread_local Converter c("UTF-16LE", "CP932");
     return c;
 }
 
 Converter& Encoder()
 {
-    static Converter c("CP932", "UTF-16LE");
+    thread_local Converter c("CP932", "UTF-16LE");
     return c;
 }
 

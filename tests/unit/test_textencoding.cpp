@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace Utils;
 using TextEncoding::Encoding;
@@ -156,4 +157,24 @@ TEST(TextEncoding, QuestionFilesAndTheListLoadFromUnicodeWithoutBeingRewritten)
     EXPECT_EQ(QuestLines, std::vector<std::string>{S("かな")});
     EXPECT_EQ(folder.Read("Env/QList.dat"), list);
     EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// A run's writes convert texts on a worker thread while the window converts its own: two threads
+// converting at once each get their own text back.
+TEST(TextEncoding, TwoThreadsConvertAtOnceWithoutMixingTheirTexts)
+{
+    const auto convert = [](const QString& text, int rounds, bool* same) {
+        const std::string bytes = Cp932::FromUnicode(text);
+        for (int i = 0; i < rounds && *same; ++i)
+            *same = Cp932::ToUnicode(bytes) == text && Cp932::FromUnicode(text) == bytes;
+    };
+    bool firstSame = true;
+    bool secondSame = true;
+    std::thread first(convert, QStringLiteral("/tmp/練習/Lorvan.stats.txt"), 20000, &firstSame);
+    std::thread second(convert, QStringLiteral("ミス:0回 (120打/分) 0分0秒 かな漢字"), 20000,
+                       &secondSame);
+    first.join();
+    second.join();
+    EXPECT_TRUE(firstSame);
+    EXPECT_TRUE(secondSame);
 }
