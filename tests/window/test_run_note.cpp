@@ -4,6 +4,7 @@
 #include "FormFixture.h"
 
 #include "core/Stats.h"
+#include "store/History.h"
 #include "store/Utils.h"
 
 #include <QTest>
@@ -31,6 +32,7 @@ struct NoteCase {
     std::vector<KeptRun> kept;
     std::vector<Typing> runs; // typed one after the other; the note of the last is checked
     const char* resultLine;   // the last run's, by the clock as ever (UTF-8)
+    int seconds;              // the last run's clock, as the record log keeps it
     const char* note;         // UTF-8
 };
 
@@ -101,6 +103,18 @@ TEST_P(RunNoteTest, TheNoteComparesRunsByTheirTypingTime)
     EXPECT_TRUE(f.boxes.boxes.empty());
     EXPECT_EQ(FormFixture::Text(f.Form().LabelNextChar), GetParam().resultLine);
     EXPECT_EQ(Utf8(f.Form().LabelRunNote->text()), GetParam().note);
+    // The record log keeps the clock's seconds, as ever: misses, seconds, keystrokes.
+    const std::string log = f.folder.Read("Lorvan.csv");
+    const std::string record = "\t0\t" + std::to_string(GetParam().seconds) + "\t10\r\n";
+    ASSERT_GE(log.size(), record.size());
+    EXPECT_EQ(log.substr(log.size() - record.size()), record) << log;
+    // The history keeps the run's milliseconds from its first keystroke to its tenth.
+    History::Notices notices;
+    Problems problems;
+    const auto db = History::Database::Open(History::HistoryPath(),
+                                            History::Database::Access::ReadOnly, notices, problems);
+    ASSERT_TRUE(db);
+    EXPECT_EQ(db->Runs().back().elapsedMs, 9 * GetParam().runs.back().intervalMs);
 }
 
 // Ten keystrokes each. After a wait of 20 s and 9 s of typing: 20.6 by the clock's 29 seconds,
@@ -114,6 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {{20'000, 1'000}, {0, 1'500}},
                  "ミス:0回 (46.1打/分) 0分13秒",
+                 13,
                  "正確さ 100.0%  前回比 -22.2打/分"},
         // A run kept with 30.0 by its clock: against it, this run's clock too (the milliseconds
         // would give +36.6 and a best).
@@ -121,6 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{10, 20}},
                  {{20'000, 1'000}},
                  "ミス:0回 (20.6打/分) 0分29秒",
+                 29,
                  "正確さ 100.0%  前回比 -9.4打/分"},
         // Kept: 60.0 by the clock. Then 66.6 in 9 s, then 83.3 by the milliseconds after a wait
         // (22.2 by the clock's 27 s): faster than the run before, not faster than the kept one.
@@ -128,11 +144,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {{10, 10}},
                  {{0, 1'000}, {20'000, 800}},
                  "ミス:0回 (22.2打/分) 0分27秒",
+                 27,
                  "正確さ 100.0%  前回比 +16.7打/分"},
         NoteCase{"AFasterRunByTheMillisecondsIsABest",
                  {{10, 10}},
                  {{0, 1'000}, {0, 700}},
                  "ミス:0回 (100打/分) 0分6秒",
+                 6,
                  "正確さ 100.0%  前回比 +28.6打/分  自己ベスト"}),
     [](const auto& info) { return std::string(info.param.name); });
 
