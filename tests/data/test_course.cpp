@@ -235,6 +235,37 @@ TEST_P(ShippedCourse, SmallKanaAndKatakanaStagesLeanOnTheirSounds)
     }
 }
 
+// Words of one kana (し, か) are few in a lesson wherever the taught keys give enough longer
+// words: a lesson of single kana drills keys, not words.
+TEST_P(ShippedCourse, LessonsPreferWordsOfTwoKanaOrMore)
+{
+    const Course::Generator generator(GetParam(), MapOf(GetParam()), ShippedMaterial());
+    const auto& plan = Course::Plan(GetParam());
+    const std::string blank = S("　");
+    for (size_t stage = 0; stage < plan.size(); ++stage) {
+        if (plan[stage].kind != Course::Kind::Keys || generator.WordsUsable(stage) < 24)
+            continue;
+        for (int lesson = 0; lesson < Course::LessonsPerStage; ++lesson) {
+            double single = 0, words = 0;
+            std::mt19937 rng(17);
+            for (int i = 0; i < 20; ++i)
+                for (const auto& line : generator.Make(stage, lesson, rng).lines) {
+                    const std::string typed = Typed(line);
+                    size_t at = 0;
+                    for (size_t end; at <= typed.size(); at = end + blank.size()) {
+                        end = typed.find(blank, at);
+                        if (end == std::string::npos)
+                            end = typed.size();
+                        words += 1;
+                        single += end - at == 2; // one full-width kana
+                    }
+                }
+            EXPECT_LT(single / words, 0.06) << "stage " << stage + 1 << " lesson " << lesson + 1
+                                            << ": " << single << " of " << words << " words";
+        }
+    }
+}
+
 TEST_P(ShippedCourse, NoLessonComesTwiceInARow)
 {
     const Course::Generator generator(GetParam(), MapOf(GetParam()), ShippedMaterial());

@@ -1,5 +1,5 @@
 // The weak-spot drill over the course's word list: the weakest keys, by misses and by slowness,
-// come up at least twice as often as in ordinary text.
+// come up at least twice as often as in ordinary text, yet leave most of the drill to the others.
 #include "ShippedData.h"
 #include "TestSupport.h"
 #include "core/Course.h"
@@ -117,6 +117,8 @@ TEST_P(WeakWordDrill, TheWeakestThreeKeysComeUpAtLeastTwiceAsOftenAsInOrdinaryTe
               << " % of the shipped sentences', " << 100 * inWords << " % of the word list's\n";
     EXPECT_GE(inDrill, 2 * inText);
     EXPECT_GE(inDrill, 2 * inWords);
+    // Yet the drill stays words: the other keys keep a fair part of it.
+    EXPECT_LE(inDrill, 0.6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, WeakWordDrill,

@@ -13,10 +13,10 @@
 #include "store/StatsFile.h"
 #include "store/Utils.h"
 
-#include <cstdio>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -584,6 +584,7 @@ TEST_F(HistoryRunStoreTest, TheNoteIsWhatTheStatisticsFileGaveForTheSameRuns)
     int minute = 0;
     for (const auto& [title, type, mode] : runs) {
         Stats::RunTotals totals = StatsRun("2026-05-01T08:00:00", title, type, mode);
+        totals.elapsedMs = 900; // Complete's keystrokes, from the first to the last
         Stats::RunOutcome expected = Stats::CompareRun(file.Runs(), totals);
         // The note's rule with the statistics file: not the first when the log holds an earlier
         // run of the question, whatever its mode.

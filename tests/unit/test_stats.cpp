@@ -425,6 +425,13 @@ Stats::RunTotals Run(const char* title, std::int32_t type, std::int32_t miss, st
     return r;
 }
 
+// The same with the milliseconds from the first keystroke to the last.
+Stats::RunTotals Timed(Stats::RunTotals run, std::int64_t ms)
+{
+    run.elapsedMs = ms;
+    return run;
+}
+
 class OutcomeTextTest : public ::testing::TestWithParam<OutcomeCase> {};
 
 TEST_P(OutcomeTextTest, AccuracyChangeAndBest)
@@ -452,7 +459,26 @@ INSTANTIATE_TEST_SUITE_P(
                     {Run("基礎", 900, 0, 60, true)},
                     Run("基礎", 100, 0, 60),
                     "正確さ 100.0%  この問題の初めての記録"},
-        OutcomeCase{"NoKeystrokesNoAccuracy", {}, Run("空", 0, 0, 0), "この問題の初めての記録"}),
+        OutcomeCase{"NoKeystrokesNoAccuracy", {}, Run("空", 0, 0, 0), "この問題の初めての記録"},
+        // 200 in 60 s by the clock against 200 in 48 s of typing.
+        OutcomeCase{"BothTimedAreComparedByTheirMilliseconds",
+                    {Timed(Run("基礎", 200, 0, 60), 60'000)},
+                    Timed(Run("基礎", 200, 0, 60), 48'000),
+                    "正確さ 100.0%  前回比 +50.0打/分  自己ベスト"},
+        OutcomeCase{"AnUntimedRunIsMetByTheClock",
+                    {Run("基礎", 200, 0, 60)},
+                    Timed(Run("基礎", 200, 0, 60), 48'000),
+                    "正確さ 100.0%  前回比 +0.0打/分"},
+        OutcomeCase{"AnUntimedPreviousRunIsMetByTheClock",
+                    {Timed(Run("基礎", 100, 0, 60), 30'000), Run("基礎", 150, 0, 60)},
+                    Timed(Run("基礎", 180, 0, 60), 50'000),
+                    "正確さ 100.0%  前回比 +30.0打/分  自己ベスト"},
+        // A single keystroke has no time between keystrokes: the clock's seconds (60.0 against
+        // 100.0).
+        OutcomeCase{"ASingleKeystrokeIsTimedByTheClock",
+                    {Timed(Run("基礎", 100, 0, 60), 60'000)},
+                    Timed(Run("基礎", 1, 0, 1), 0),
+                    "正確さ 100.0%  前回比 -40.0打/分"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A damaged or foreign file: a box, the file kept under a name of its own, statistics again.

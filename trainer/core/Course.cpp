@@ -20,6 +20,10 @@ constexpr std::size_t MinRealWords = 24;
 constexpr double NewKeyBoost[LessonsPerStage] = {8.0, 4.0, 1.0};
 // A sentence of the shipped texts with more bytes than this is a long one.
 constexpr std::size_t ShortSentenceBytes = 24;
+// The most that words of a single kana (し, か) weigh in a stage's pool of words when there are
+// enough longer ones: such a word is all new keys in its stage and would otherwise crowd out
+// the words, and a lesson of them drills keys rather than words.
+constexpr double MaxSingleKanaShare = 0.03;
 
 const std::string& Blank()
 {
@@ -315,6 +319,20 @@ std::vector<Generator::Pick> Generator::Pool(std::size_t stage, int lesson) cons
     }
     for (std::size_t i = 0; i < pool.size(); ++i)
         pool[i].weight = weightOf(*pool[i].item, i);
+    if (s.kind != Kind::Words) {
+        const auto single = [](const Item& item) { return item.typed.size() == 2; };
+        double singleWeight = 0, otherWeight = 0;
+        std::size_t others = 0;
+        for (const Pick& pick : pool) {
+            (single(*pick.item) ? singleWeight : otherWeight) += pick.weight;
+            others += single(*pick.item) ? 0 : 1;
+        }
+        const double cap = otherWeight * MaxSingleKanaShare / (1.0 - MaxSingleKanaShare);
+        if (others >= MinRealWords && singleWeight > cap)
+            for (Pick& pick : pool)
+                if (single(*pick.item))
+                    pick.weight *= cap / singleWeight;
+    }
     return pool;
 }
 

@@ -28,6 +28,8 @@ Drill::Drill(const Utils::KeyMapTable& romaKeyMap, const Utils::KeyMapTable& kan
 {
 }
 
+void Drill::SetClock(Clock clock) { clock_ = clock ? std::move(clock) : Clock(SteadyMilliseconds); }
+
 void Drill::AddListener(DrillListener* listener)
 {
     if (listener && std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())

@@ -39,6 +39,8 @@ public:
     void SetInputMode(InputMode mode) { mode_ = mode; }
     // Case distinction for single-byte units, from the next keystroke on.
     void SetCharDist(bool on) { charDist_ = on; }
+    // The clock the keystrokes are timed by, for the next run (none: the system's steady clock).
+    void SetClock(Clock clock);
 
     // ---- Steps ----
     // A run from the first line with every counter at zero; a run in progress is abandoned.

@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 namespace Stats {
 
@@ -464,23 +465,40 @@ unsigned char KanaOfKey(std::int32_t number, Utils::KeyLayout layout)
     return KanaKeys::KanaOfKeyNumber(number, false, layout).byte;
 }
 
+namespace {
+
+// The speeds of two runs in one measure. Runs kept by earlier versions have only the clock's
+// seconds, which count the wait before the first key: set against them, this run's seconds are
+// the fair measure, not its milliseconds.
+std::pair<std::int64_t, std::int64_t> SpeedsOf(const RunTotals& a, const RunTotals& b)
+{
+    if (a.elapsedMs > 0 && b.elapsedMs > 0)
+        return {Utils::SpeedTenthsOfMs(a.typeCount, a.elapsedMs),
+                Utils::SpeedTenthsOfMs(b.typeCount, b.elapsedMs)};
+    return {a.SpeedTenths(), b.SpeedTenths()};
+}
+
+} // namespace
+
 RunOutcome CompareRun(const std::vector<RunTotals>& earlier, const RunTotals& run)
 {
     RunOutcome outcome;
     outcome.accuracy = AccuracyPercent(run.typeCount, run.missCount);
     const std::string title = KeptTitle(run.questTitle);
     const RunTotals* previous = nullptr;
-    std::int64_t bestTenths = -1;
+    bool fastest = true;
     for (const auto& r : earlier) {
         if (r.questTitle != title || r.mode != run.mode)
             continue;
         previous = &r;
-        bestTenths = std::max(bestTenths, r.SpeedTenths());
+        const auto [mine, theirs] = SpeedsOf(run, r);
+        fastest = fastest && mine > theirs;
     }
     outcome.first = previous == nullptr;
     if (previous) {
-        outcome.changeTenths = run.SpeedTenths() - previous->SpeedTenths();
-        outcome.best = run.SpeedTenths() > bestTenths;
+        const auto [mine, theirs] = SpeedsOf(run, *previous);
+        outcome.changeTenths = mine - theirs;
+        outcome.best = fastest;
     }
     return outcome;
 }

@@ -57,6 +57,7 @@ struct RunTotals {
     std::int32_t typeCount = 0;
     std::int32_t missCount = 0;
     std::int32_t elapsedSec = 0;
+    std::int64_t elapsedMs = -1; // from the first keystroke to the last; -1 when not known
     std::int64_t SpeedTenths() const;
 };
 
@@ -119,6 +120,8 @@ struct RunOutcome {
     bool first = false;                       // no earlier run of the question is kept
 };
 // The run against the kept runs of the same question and input mode (the run itself excluded).
+// Two runs are compared by the milliseconds from the first keystroke to the last when both have
+// them, else by the clock's whole seconds of both.
 RunOutcome CompareRun(const std::vector<RunTotals>& earlier, const RunTotals& run);
 // "正確さ 96.2%  前回比 +12.3打/分  自己ベスト" (CP932).
 std::string OutcomeText(const RunOutcome& outcome);

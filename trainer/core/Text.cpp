@@ -62,6 +62,11 @@ std::int64_t SpeedTenths(std::int32_t typeCount, std::int32_t elapsedSec)
     return static_cast<std::int64_t>(typeCount) * 600;
 }
 
+std::int64_t SpeedTenthsOfMs(std::int64_t typeCount, std::int64_t elapsedMs)
+{
+    return typeCount * 600'000 / elapsedMs;
+}
+
 std::string ResultLine(std::int32_t missCount, std::int32_t typeCount, std::int32_t elapsedSec)
 {
     const std::int64_t tenths = SpeedTenths(typeCount, elapsedSec);

@@ -15,6 +15,8 @@ std::optional<std::int64_t> ParseDigits(const std::string& text, std::size_t max
 std::string DisplayForm(const std::string& text);
 
 std::int64_t SpeedTenths(std::int32_t typeCount, std::int32_t elapsedSec);
+// The same over the milliseconds from the first keystroke to the last (more than 0), truncated.
+std::int64_t SpeedTenthsOfMs(std::int64_t typeCount, std::int64_t elapsedMs);
 // "ミス:3回 (230.7打/分) 1分5秒"
 std::string ResultLine(std::int32_t missCount, std::int32_t typeCount, std::int32_t elapsedSec);
 // "基礎 3/12  45秒  120タイプ"

@@ -16,6 +16,7 @@ namespace {
 // Units of a drill line: a line is about as long as a line of the shipped texts.
 constexpr std::size_t UnitsPerLine = 14;
 constexpr std::size_t WeakUnitsShown = 5;
+constexpr double MaxWeakShare = 0.5;
 
 const std::string& FullWidthBlank()
 {
@@ -276,8 +277,11 @@ std::optional<Drill> BuildWordDrill(const Stats::Table& table, Stats::Mode mode,
         }
         const double n = double(keys.size());
         // Steep in the share of the weakest keys: a word of one weak keystroke in three is e^4
-        // times as likely as a word without one.
-        const double weight = std::exp(12.0 * double(weakStrokes) / n) *
+        // times as likely as a word without one. The share counts up to a half: beyond it a
+        // word is not more practice but a shorter one (a kana is one keystroke in kana input,
+        // so a word of one weak kana would be all weak, and such words would fill the drill).
+        const double weakShare = std::min(double(weakStrokes) / n, MaxWeakShare);
+        const double weight = std::exp(12.0 * weakShare) *
                               (1.0 + keyWeakness / n + unitWeakness / double(units.size()));
         (allMet ? pool : unmet).push_back({&word, keys.size(), weight});
     }

@@ -54,9 +54,10 @@ struct DrillWord {
 };
 
 // About LineCount lines of words the learner can type with the keys met so far, drawn with a
-// weight that grows steeply with the share of the weakest three keys in the word and with the
-// weakness (misses and slowness) of its other keys and units, so that the weakest keys come up far
-// more often than in ordinary text. Nothing when no key is weaker than the average yet.
+// weight that grows steeply with the share of the weakest three keys in the word (up to half its
+// keystrokes) and with the weakness (misses and slowness) of its other keys and units, so that
+// the weakest keys come up far more often than in ordinary text. Nothing when no key is weaker than
+// the average yet.
 std::optional<Drill> BuildWordDrill(const Stats::Table& table, Stats::Mode mode,
                                     const Utils::KeyMapTable& map,
                                     const std::vector<DrillWord>& words, std::mt19937& rng);

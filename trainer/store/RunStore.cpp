@@ -55,6 +55,7 @@ Stats::RunOutcome OutcomeAgainst(const History::Database& db, const History::Run
         t.typeCount = row.typeCount;
         t.missCount = row.missCount;
         t.elapsedSec = row.elapsedSec;
+        t.elapsedMs = row.elapsedMs;
         earlier.push_back(std::move(t));
     }
     Stats::RunTotals totals;
@@ -63,6 +64,7 @@ Stats::RunOutcome OutcomeAgainst(const History::Database& db, const History::Run
     totals.typeCount = run.typeCount;
     totals.missCount = run.missCount;
     totals.elapsedSec = run.elapsedSec;
+    totals.elapsedMs = run.elapsedMs;
     Stats::RunOutcome outcome = Stats::CompareRun(earlier, totals);
     // Not the first record when a run of the question is kept in any mode; the speed before is
     // then not known for the input mode, so no comparison is shown.

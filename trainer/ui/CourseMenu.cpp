@@ -394,7 +394,7 @@ void CourseMenu::Judge(const Chosen& lesson, const RunSummary& summary, std::int
     // The exact speed: keystrokes over the time from the first to the last (a run of a single
     // keystroke, or one typed within a millisecond, by the clock's seconds).
     const std::int64_t tenths = typedMs > 0
-                                    ? std::int64_t(summary.typeCount) * 600'000 / typedMs
+                                    ? Utils::SpeedTenthsOfMs(summary.typeCount, typedMs)
                                     : Utils::SpeedTenths(summary.typeCount, summary.elapsedSec);
     const bool passed = Course::Passed(stage, accuracy, double(tenths) / 10.0);
     ShowProblems(progress_->RecordLesson(

@@ -1,0 +1,172 @@
+// Time of the first opening of the コース menu and of a track's menu on a new main window (the
+// track's stages and lessons are made, and its marks read from the history, when it first opens),
+// with 10,000 runs in the history and lessons passed in both tracks.
+//   QT_QPA_PLATFORM=offscreen bench_course_menu
+#include "FormFixture.h"
+
+#include "platform/Cp932.h"
+#include "platform/TextFile.h"
+#include "store/CourseProgress.h"
+#include "store/History.h"
+#include "store/Utils.h"
+#include "ui/Unit1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <random>
+#include <vector>
+
+using namespace Utils;
+
+namespace {
+
+double Percentile(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    const auto i = static_cast<size_t>(p * double(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+class PaintWatch : public QObject {
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Opens the menu as the menu bar does and waits for its first paint; the time in ms.
+double OpenMs(QMenu* menu, QPoint at)
+{
+    PaintWatch watch;
+    menu->installEventFilter(&watch);
+    QElapsedTimer t;
+    t.start();
+    menu->popup(at);
+    while (!watch.painted)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    const double ms = t.nsecsElapsed() / 1e6;
+    menu->removeEventFilter(&watch);
+    return ms;
+}
+
+// A run of about 300 keystrokes, as a practice text gives.
+History::RunRecord SampleRun(int n, std::mt19937& random)
+{
+    History::RunRecord run;
+    run.utcMs = 1700000000000LL + std::int64_t{n} * 600000;
+    run.offsetSec = 9 * 3600;
+    run.questTitle = Cp932::Text("問題") + std::to_string(n % 20);
+    run.mode = n % 3 == 0 ? InputMode::Kana : InputMode::Romaji;
+    run.typeCount = 250 + static_cast<int>(random() % 100);
+    run.missCount = static_cast<int>(random() % 20);
+    run.elapsedSec = 60 + static_cast<int>(random() % 60);
+    run.elapsedMs = run.elapsedSec * 1000;
+    run.keyLayout = "JIS";
+    const char* keys = "asdfghjklqwe";
+    for (int i = 0; i < 300; ++i) {
+        JudgedKey k;
+        k.expected = std::string(1, keys[random() % 12]);
+        k.pressed = random() % 15 == 0 ? std::string(1, keys[random() % 12]) : k.expected;
+        k.hit = k.expected == k.pressed;
+        k.unit = "u" + std::to_string(random() % 40);
+        k.mode = run.mode;
+        k.msSincePrevious = 80 + static_cast<int>(random() % 400);
+        run.keys.AddKey(k);
+    }
+    return run;
+}
+
+// `runs` runs, and the first `passed` lessons of each track passed after a failed attempt; the
+// runs stored.
+std::int64_t FillHistory(int runs, int passed)
+{
+    History::Notices notices;
+    Problems problems;
+    auto db = History::OpenUserHistory(History::UserSources(), History::Database::Access::ReadWrite,
+                                       notices, problems);
+    if (!db)
+        return 0;
+    std::mt19937 random(1);
+    for (int n = 0; n < runs; ++n)
+        (void)db->AddRun(SampleRun(n, random));
+    for (const InputMode track : AllInputModes)
+        for (int i = 0; i < passed; ++i)
+            for (const bool pass : {false, true}) {
+                History::LessonResult result;
+                result.track = Course::TrackName(track);
+                result.lessonId = Course::LessonId(static_cast<std::size_t>(i / 3), i % 3);
+                result.passed = pass;
+                result.speedTenths = pass ? 1500 : 900;
+                result.accuracyPercent = pass ? 98.0 : 90.0;
+                (void)db->RecordLesson(result);
+            }
+    return db->RunCount();
+}
+
+// range(0): the track, 0 romaji, 1 kana.
+void BM_CourseMenuFirstOpening(benchmark::State& state)
+{
+    FormFixture f({}, {{S("基礎"), {S("あい")}}});
+    for (const char* file : {"Env/rKeyMap.dat", "Env/kKeyMap.dat", "Course/Words.txt"})
+        f.folder.Write(file, TextFile::ReadBytes(std::string(LORVAN_SOURCE_DATA "/") + file));
+    RecordSave = true;
+    const std::int64_t runs = FillHistory(10000, 20);
+    const InputMode track = InputModeOf(state.range(0) != 0);
+    std::vector<double> courseMs, trackMs, bothMs;
+    int stages = 0;
+    int ticked = 0; // lessons marked passed
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.Restart(); // a new window: nothing of the menus made yet
+        f.Form().show();
+        QApplication::processEvents();
+        QMenu* course = f.Form().findChild<QMenu*>(QStringLiteral("mnuCourse"));
+        QMenu* trackMenu = course->actions()[IsKana(track) ? 1 : 0]->menu();
+        state.ResumeTiming();
+        const double c = OpenMs(course, f.Form().mapToGlobal(QPoint(0, 0)));
+        const double t = OpenMs(trackMenu, course->geometry().topRight());
+        state.PauseTiming();
+        courseMs.push_back(c);
+        trackMs.push_back(t);
+        bothMs.push_back(c + t);
+        stages = static_cast<int>(trackMenu->actions().size());
+        ticked = 0;
+        for (QAction* stage : trackMenu->actions())
+            for (QAction* lesson : stage->menu()->actions())
+                ticked += lesson->isChecked();
+        trackMenu->hide();
+        course->hide();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["course_median_ms"] = Percentile(courseMs, 0.5);
+    state.counters["course_p99_ms"] = Percentile(courseMs, 0.99);
+    state.counters["track_median_ms"] = Percentile(trackMs, 0.5);
+    state.counters["track_p99_ms"] = Percentile(trackMs, 0.99);
+    state.counters["both_median_ms"] = Percentile(bothMs, 0.5);
+    state.counters["both_p99_ms"] = Percentile(bothMs, 0.99);
+    state.counters["both_max_ms"] = Percentile(bothMs, 1.0);
+    state.counters["runs"] = static_cast<double>(runs);
+    state.counters["stages"] = stages;
+    state.counters["ticked"] = ticked;
+    state.counters["boxes"] = static_cast<double>(f.boxes.boxes.size());
+}
+BENCHMARK(BM_CourseMenuFirstOpening)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(100)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
