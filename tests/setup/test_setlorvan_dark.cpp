@@ -1,5 +1,4 @@
-// SetLorvan on a dark desktop theme: its blue heading lies on the theme's window colour and must
-// still read there.
+// SetLorvan on a dark desktop theme: its blue heading still reads on the theme's window colour.
 #include "DarkTheme.h"
 #include "TempHome.h"
 #include "TestSupport.h"

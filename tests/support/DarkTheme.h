@@ -1,5 +1,4 @@
-// A dark desktop theme for a test, and the contrast of what is drawn, measured on the rendered
-// pixels.
+// A dark desktop theme for a test, and the contrast of what it draws, read from the pixels.
 #pragma once
 #include <QApplication>
 #include <QColor>
