@@ -11,6 +11,7 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/GuardedApplication.h"
+#include "platform/gui/ReadableColor.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -90,8 +91,10 @@ void TForm1::CreateElements()
     Label1->setGeometry(8, 24, 393, 16);
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label1->setFont(LorvanFont(12, true));
+    // Blue on the theme's window colour: lightened where a dark theme would swallow it.
     QPalette blue = Label1->palette();
-    blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    blue.setColor(QPalette::WindowText,
+                  ReadableOn(QColor(0, 0, 255), blue.color(QPalette::Window), 4.5));
     Label1->setPalette(blue);
     Label2 = MakeLabel("Label2", this, 48, 48,
                        QStringLiteral("Lorvanのショートカットをデスクトップに作成します。"));

@@ -180,7 +180,8 @@ TEST(KeyLayouts, TheSettingIsReadFromItsOwnKeyAndAnythingElseIsAuto)
 namespace {
 
 // A private X server for one test; stopped when the test ends. Display() is empty when Xvfb is
-// missing or did not start.
+// missing or did not start. It must not reset when its last client leaves: a reset brings back the
+// keymap it started with, so a layout loaded by setxkbmap would be gone before it could be read.
 class PrivateXServer {
 public:
     PrivateXServer()
@@ -198,7 +199,7 @@ public:
             dup2(devNull, STDOUT_FILENO);
             const std::string fd = std::to_string(fds[1]);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24",
-                   "-nolisten", "tcp", "-ac", static_cast<char*>(nullptr));
+                   "-nolisten", "tcp", "-ac", "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -314,9 +315,7 @@ TEST(KeyLayoutDetection, ReadsTheLayoutOfTheServer)
     ASSERT_EQ(std::system(command.c_str()), 0);
     const auto after = KeyboardMap::ReadDisplay(server.Display().c_str());
     ASSERT_TRUE(after.has_value());
-    // Some Xvfb builds keep their keymap whatever is loaded; then there is nothing more to read.
-    if (*after == *start)
-        GTEST_SKIP() << "this X server did not take the new keymap";
+    ASSERT_NE(*after, *start) << "the server did not keep the layout setxkbmap loaded";
     EXPECT_EQ((*after)[34][0], '@');
     EXPECT_EQ(LayoutOfKeyboard(*after), KeyLayout::Jis);
 }

@@ -1,6 +1,7 @@
 // A dark desktop theme: every text drawn on one of the program's own colours (the silver panel,
 // the white strip, the lit keys, the painted keys of the records window) still reads there, and
 // text on the theme's own colours follows the theme. Checked on the rendered windows.
+#include "DarkTheme.h"
 #include "FormFixture.h"
 
 #include "core/Stats.h"
@@ -16,74 +17,13 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
 #include <map>
 #include <memory>
 
 using namespace Utils;
 
 namespace {
-
-// WCAG relative luminance and contrast ratio.
-double Luminance(const QColor& c)
-{
-    const auto channel = [](int v) {
-        const double s = v / 255.0;
-        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
-}
-
-double Contrast(const QColor& a, const QColor& b)
-{
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// The background of a rectangle of the image is its most frequent colour; the text drawn on it
-// is the pixel that stands out most from it. The result is their contrast (1 when nothing shows).
-double TextContrast(const QImage& image, const QRect& area)
-{
-    std::map<QRgb, int> counts;
-    const QRect r = area.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            ++counts[image.pixel(x, y)];
-    if (counts.empty())
-        return 0;
-    QRgb background = counts.begin()->first;
-    for (const auto& [rgb, n] : counts)
-        if (n > counts[background])
-            background = rgb;
-    double best = 1;
-    for (const auto& [rgb, n] : counts)
-        best = std::max(best, Contrast(QColor(rgb), QColor(background)));
-    return best;
-}
-
-// A dark theme set the way a desktop's platform theme sets it, for the test's lifetime.
-class DarkTheme {
-public:
-    DarkTheme() : saved_(QApplication::palette())
-    {
-        QPalette dark;
-        dark.setColor(QPalette::Window, QColor(43, 43, 43));
-        dark.setColor(QPalette::WindowText, Qt::white);
-        dark.setColor(QPalette::Base, QColor(30, 30, 30));
-        dark.setColor(QPalette::AlternateBase, QColor(50, 50, 50));
-        dark.setColor(QPalette::Text, Qt::white);
-        dark.setColor(QPalette::Button, QColor(53, 53, 53));
-        dark.setColor(QPalette::ButtonText, Qt::white);
-        QApplication::setPalette(dark);
-    }
-    ~DarkTheme() { QApplication::setPalette(saved_); }
-    DarkTheme(const DarkTheme&) = delete;
-    DarkTheme& operator=(const DarkTheme&) = delete;
-
-private:
-    QPalette saved_;
-};
 
 class DarkThemeTest : public ::testing::Test {
 protected:
@@ -174,6 +114,48 @@ TEST_F(DarkThemeTest, TheRecordsWindowsKeyMapReads)
             << "key " << k << " painted " << window.HeatMap->KeyColor(k).name().toStdString();
     }
     EXPECT_EQ(painted, 7);
+}
+
+// The chart lies on the theme's base colour: its blue and green lines and its red best mark keep
+// their hue and still stand out there (3:1 for a line, 4.5:1 for the text of the best speed).
+TEST_F(DarkThemeTest, TheSpeedChartsLinesAndBestMarkRead)
+{
+    TSpeedChart chart;
+    chart.resize(520, 260);
+    // Two runs: no pale trend line yet, which is meant to be faint.
+    chart.SetRuns({{100.0, 95.0, QStringLiteral("run")}, {140.0, 80.0, QStringLiteral("run")}});
+    QImage image(chart.size(), QImage::Format_ARGB32);
+    chart.render(&image);
+    const QColor base = chart.palette().color(QPalette::Base);
+    ASSERT_LT(Luminance(base), 0.05) << "the chart takes the dark theme";
+
+    struct Family {
+        const char* name;
+        bool (*holds)(const QColor&);
+        double ratio;
+    };
+    const Family families[] = {
+        {"the speed line",
+         [](const QColor& c) { return c.blue() > c.red() + 60 && c.blue() > c.green() + 30; }, 3},
+        {"the accuracy line",
+         [](const QColor& c) { return c.green() > c.red() + 60 && c.green() > c.blue() + 30; }, 3},
+        {"the best mark and its speed",
+         [](const QColor& c) { return c.red() > c.green() + 60 && c.red() > c.blue() + 60; }, 4.5},
+    };
+    // Each is judged by its most frequent pixel, the colour it is drawn in; the pixels where it
+    // blends with the white frame or another line are fewer.
+    for (const Family& family : families) {
+        std::map<QRgb, int> counts;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (family.holds(image.pixelColor(x, y)))
+                    ++counts[image.pixel(x, y)];
+        ASSERT_FALSE(counts.empty()) << family.name << " is drawn in its own hue";
+        const auto drawn = std::max_element(counts.begin(), counts.end(),
+                                            [](auto& a, auto& b) { return a.second < b.second; });
+        EXPECT_GE(Contrast(QColor(drawn->first), base), family.ratio)
+            << family.name << " in " << QColor(drawn->first).name().toStdString();
+    }
 }
 
 } // namespace

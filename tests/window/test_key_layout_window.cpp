@@ -6,7 +6,9 @@
 #include "ui/Panel.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -130,8 +132,8 @@ TEST_F(KeyLayoutWindowTest, TheLegendsFollowTheLayoutAndAClickTypesTheLitKey)
     EXPECT_EQ(caption(13), "`");
     EXPECT_EQ(caption(24), "[");
     EXPECT_EQ(caption(36), "'");
-    EXPECT_EQ(caption(37), "\\");
-    EXPECT_EQ(caption(48), ""); // the ro key: none on a US keyboard
+    EXPECT_EQ(caption(37), "＼"); // the backslash key, drawn as the ro key is
+    EXPECT_EQ(caption(48), "");   // the ro key: none on a US keyboard
     form().mnuStartClick();
     f.boxes.Clear();
     // ＠ lights Shift and 2: a click on 2 types it, a key that is not lit is refused.
@@ -151,6 +153,30 @@ TEST_F(KeyLayoutWindowTest, TheLegendsFollowTheLayoutAndAClickTypesTheLitKey)
     EXPECT_EQ(caption(13), "\\");
     EXPECT_EQ(caption(24), "@");
     EXPECT_EQ(caption(48), "＼");
+}
+
+// The Japanese font draws the reverse solidus as the yen sign, as the JIS keyboard's yen key shows
+// it; no key of a US keyboard may look like that yen key.
+TEST_F(KeyLayoutWindowTest, NoUsKeyLooksLikeTheYenKey)
+{
+    const auto drawn = [](const TPanel* key) {
+        QImage image(48, 48, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setFont(key->font());
+        p.setPen(Qt::black);
+        p.drawText(image.rect(), Qt::AlignCenter, key->text());
+        return image;
+    };
+    UseLayout("JIS");
+    const QImage yenKey = drawn(form().PanArray[13]);
+    UseLayout("US");
+    for (KeyNumber k = 1; k <= 49; ++k) {
+        const TPanel* key = form().PanArray[static_cast<size_t>(k)];
+        if (!key->text().isEmpty()) {
+            EXPECT_NE(drawn(key), yenKey) << "key " << k << " " << key->text().toStdString();
+        }
+    }
 }
 
 // A capital needs Shift only where the unit tells the cases apart.

@@ -65,7 +65,7 @@ TEST_F(MainAccessTest, TheKeysAreButtonsNamedByTheLegendTheyShow)
     const std::vector<KeyCase> table = {
         {KeyLayout::Jis, 13, "¥"}, {KeyLayout::Jis, 48, "＼"},    {KeyLayout::Jis, 26, "A"},
         {KeyLayout::Jis, 24, "@"}, {KeyLayout::Jis, 49, "Spase"}, {KeyLayout::Us, 13, "`"},
-        {KeyLayout::Us, 37, "\\"}, {KeyLayout::Us, 24, "["},      {KeyLayout::Us, 26, "A"},
+        {KeyLayout::Us, 37, "＼"}, {KeyLayout::Us, 24, "["},      {KeyLayout::Us, 26, "A"},
     };
     for (const KeyCase& c : table) {
         KeyboardLayout = c.layout == KeyLayout::Us ? "US" : "JIS";

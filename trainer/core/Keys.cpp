@@ -7,7 +7,8 @@ namespace Utils {
 namespace {
 
 // A US keyboard has no yen key and no ro key; its grave accent key (left of 1) takes the panel of
-// the yen key, the last free one in the digit row.
+// the yen key, the last free one in the digit row. Its backslash key shows the full-width reverse
+// solidus, as the ro key does: the Japanese fonts draw the ASCII one as the yen sign.
 constexpr KeyFace NoUsKey = {"", "", 0, 35};
 
 } // namespace
@@ -52,7 +53,7 @@ const std::vector<KeyInfo>& KeyTable()
         {34, "Pan29", "L", 3, "lL", 34, 'L', {"L", "lL", 'L', 34}},
         {35, "Pan2A", ";", 3, ";+", 35, '+', {";", ";:", ':', 35}},
         {36, "Pan2B", ":", 3, ":*", 35, '*', {"'", "'\"", '"', 35}},
-        {37, "Pan2C", "]", 3, "]}", 35, '}', {"\\", "\\|", '|', 35}},
+        {37, "Pan2C", "]", 3, "]}", 35, '}', {"＼", "\\|", '|', 35}},
         {38, "Pan31", "Z", 4, "zZ", 26, 'Z', {"Z", "zZ", 'Z', 26}},
         {39, "Pan32", "X", 4, "xX", 27, 'X', {"X", "xX", 'X', 27}},
         {40, "Pan33", "C", 4, "cC", 28, 'C', {"C", "cC", 'C', 28}},

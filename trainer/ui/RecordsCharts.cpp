@@ -1,6 +1,7 @@
 // The speed chart and the keyboard heat map of the records window.
 #include "ui/RecordsCharts.h"
 
+#include "platform/gui/ReadableColor.h"
 #include "store/Utils.h"
 #include "ui/Colors.h"
 
@@ -14,9 +15,9 @@
 
 namespace {
 
-const QColor SpeedColor = Colors::Blue; // the blue of the drill's next key
-const QColor AccuracyColor{0, 140, 60}; // green
-const QColor BestColor{255, 0, 0};
+const QColor SpeedBlue = Colors::Blue; // the blue of the drill's next key
+const QColor AccuracyGreen{0, 140, 60};
+const QColor BestRed{255, 0, 0};
 
 // A round number of 打/分 for the top of the speed axis.
 double NiceCeiling(double value)
@@ -118,6 +119,13 @@ void TSpeedChart::paintEvent(QPaintEvent*)
     p.drawText(QRect(area.left(), area.bottom() + 4, area.width(), fm.height()), Qt::AlignCenter,
                QStringLiteral("古い ← %1%2 → 新しい").arg(runs_.size()).arg(unit_));
 
+    // The chart lies on the theme's base colour: on a dark one the pure blue and red would not
+    // read, so they are lightened as far as needed.
+    const QColor base = palette().color(QPalette::Base);
+    const QColor speedColor = ReadableOn(SpeedBlue, base, 3);
+    const QColor accuracyColor = ReadableOn(AccuracyGreen, base, 3);
+    const QColor bestColor = ReadableOn(BestRed, base, 4.5);
+
     p.setRenderHint(QPainter::Antialiasing);
     // Accuracy: a green line on the right-hand scale.
     QPainterPath accuracy;
@@ -133,7 +141,7 @@ void TSpeedChart::paintEvent(QPaintEvent*)
             accuracy.moveTo(pt);
         started = true;
     }
-    p.setPen(QPen(AccuracyColor, 2, Qt::DashLine));
+    p.setPen(QPen(accuracyColor, 2, Qt::DashLine));
     p.drawPath(accuracy);
 
     // Speed: a blue line with a dot per run.
@@ -145,7 +153,7 @@ void TSpeedChart::paintEvent(QPaintEvent*)
         else
             speed.lineTo(pt);
     }
-    p.setPen(QPen(SpeedColor, 2));
+    p.setPen(QPen(speedColor, 2));
     p.drawPath(speed);
     // The moving average: a wide, pale line under the dots.
     if (runs_.size() > 2) {
@@ -159,12 +167,12 @@ void TSpeedChart::paintEvent(QPaintEvent*)
             else
                 trend.lineTo(pt);
         }
-        QColor pale = SpeedColor;
+        QColor pale = speedColor;
         pale.setAlpha(110);
         p.setPen(QPen(pale, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPath(trend);
     }
-    p.setBrush(SpeedColor);
+    p.setBrush(speedColor);
     if (runs_.size() <= 100)
         for (int i = 0; i < static_cast<int>(runs_.size()); ++i)
             p.drawEllipse(SpeedPoint(i, area), 2.5, 2.5);
@@ -172,7 +180,7 @@ void TSpeedChart::paintEvent(QPaintEvent*)
     // The best run: a red ring and its speed.
     const QPointF best = SpeedPoint(best_, area);
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(BestColor, 2));
+    p.setPen(QPen(bestColor, 2));
     p.drawEllipse(best, 6, 6);
     const QString text =
         QStringLiteral("最高 %1打/分").arg(runs_[static_cast<size_t>(best_)].speed, 0, 'f', 1);
@@ -192,12 +200,12 @@ void TSpeedChart::paintEvent(QPaintEvent*)
         24 + fm.horizontalAdvance(speedName) + 8 + 24 + fm.horizontalAdvance(accuracyName);
     const int ly = 2;
     int lx = area.center().x() - legendWidth / 2;
-    p.setPen(QPen(SpeedColor, 2));
+    p.setPen(QPen(speedColor, 2));
     p.drawLine(lx, ly + fm.height() / 2, lx + 20, ly + fm.height() / 2);
     p.setPen(palette().color(QPalette::Text));
     p.drawText(lx + 24, ly + fm.ascent(), speedName);
     lx += 24 + fm.horizontalAdvance(speedName) + 8;
-    p.setPen(QPen(AccuracyColor, 2, Qt::DashLine));
+    p.setPen(QPen(accuracyColor, 2, Qt::DashLine));
     p.drawLine(lx, ly + fm.height() / 2, lx + 20, ly + fm.height() / 2);
     p.setPen(palette().color(QPalette::Text));
     p.drawText(lx + 24, ly + fm.ascent(), accuracyName);
