@@ -180,7 +180,7 @@
     </message>
     <message>
         <source>タイムテスト %1分(&amp;%1)</source>
-        <translation>Timed test, &amp;%1 min</translation>
+        <translation>Timed test %1 min (&amp;%1)</translation>
     </message>
     <message>
         <source> ← 次</source>
