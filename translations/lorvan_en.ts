@@ -915,7 +915,7 @@ The user name ( </translation>
     </message>
     <message>
         <source>練習に協力してくれた皆さん</source>
-        <translation>everyone who helped with practice</translation>
+        <translation>our practice testers</translation>
     </message>
 </context>
 <context>
@@ -1075,6 +1075,10 @@ The first question, &quot;</translation>
     <message>
         <source>」を用意しました。F5で始めます。</source>
         <translation>&quot;, is ready. Press F5 to start.</translation>
+    </message>
+    <message>
+        <source>Spase</source>
+        <translation>Space</translation>
     </message>
 </context>
 <context>
@@ -1260,7 +1264,7 @@ CD-R mode is set.</translation>
     <name>Text</name>
     <message>
         <source>ミス:%1回 (%2打/分) %3分%4秒</source>
-        <translation>Misses: %1 (%2 keys/min) %3 min %4 s</translation>
+        <translation>Misses: %1 (%2 KPM) %3m %4s</translation>
     </message>
     <message>
         <source>%1/%2  %3秒  %4タイプ</source>

@@ -120,6 +120,8 @@ std::vector<std::string> ClippedTexts(QWidget* root)
                              .toStdString());
     };
     QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    // Where each text is drawn, to find one running under a neighbour.
+    std::vector<std::pair<QWidget*, QRect>> drawn;
     for (QWidget* w : widgets) {
         if (!w->isVisibleTo(root) || w->isWindow())
             continue;
@@ -175,13 +177,30 @@ std::vector<std::string> ClippedTexts(QWidget* root)
             }
         }
         if (!text.isEmpty()) {
-            if (const int need = TextWidth(w, text); need > room.width())
+            const int need = TextWidth(w, text);
+            if (need > room.width())
                 fault(w, text, need, room.width());
+            QRect inked = w->geometry();
+            if (auto* label = qobject_cast<QLabel*>(w)) {
+                const Qt::Alignment h = label->alignment() & Qt::AlignHorizontal_Mask;
+                const int left = h & Qt::AlignRight     ? room.right() + 1 - need
+                                 : h & Qt::AlignHCenter ? room.center().x() - need / 2
+                                                        : room.left();
+                inked = QRect(w->mapToParent(QPoint(left, 0)), QSize(need, w->height()));
+            }
+            drawn.emplace_back(w, inked);
         }
         if ((!text.isEmpty() || qobject_cast<QComboBox*>(w)) && w->parentWidget() &&
             !w->parentWidget()->rect().contains(w->geometry()))
             faults.push_back((Name(w) + " sticks out of " + Name(w->parentWidget())).toStdString());
     }
+    for (const auto& [w, inked] : drawn)
+        for (QWidget* other : widgets)
+            if (other != w && other->parentWidget() == w->parentWidget() &&
+                other->isVisibleTo(root) && !other->isWindow() &&
+                (qobject_cast<QAbstractButton*>(other) || qobject_cast<QComboBox*>(other)) &&
+                inked.intersects(other->geometry()))
+                faults.push_back((Name(w) + " runs under " + Name(other)).toStdString());
     return faults;
 }
 

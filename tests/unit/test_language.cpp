@@ -141,7 +141,7 @@ TEST(ComposedTexts, JapaneseStaysExactAndEnglishReplacesItWhileInstalled)
         ASSERT_TRUE(english.Installed());
         EXPECT_TRUE(UiLanguage::EnglishShown());
         const ComposedTexts t = Compose();
-        EXPECT_EQ(t.result, "Misses: 3 (120 keys/min) 2 min 5 s");
+        EXPECT_EQ(t.result, "Misses: 3 (120 KPM) 2m 5s");
         EXPECT_EQ(t.status, "基礎 2/5  61 s  123 keys") << "the question's title stays as it is";
         EXPECT_EQ(t.outcome, "Accuracy 97.5%  -1.2 keys/min on last time  Personal best");
         EXPECT_EQ(t.box, "Warning");

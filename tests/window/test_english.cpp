@@ -3,6 +3,7 @@
 #include "FormFixture.h"
 #include "TextWalk.h"
 
+#include "core/Text.h"
 #include "platform/Cp932.h"
 #include "platform/IniFile.h"
 #include "platform/UiLanguage.h"
@@ -16,11 +17,13 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <QUrl>
@@ -111,6 +114,11 @@ TEST_F(EnglishWindowTest, EveryTextFitsItsWidgetAtTheDefaultSize)
     ASSERT_TRUE(english.Installed());
     ASSERT_TRUE(f.Show());
     EXPECT_EQ(ClippedTexts(&f.Form()), std::vector<std::string>{}) << "main window";
+    // The result line of a run of four and a half minutes at 234 keystrokes a minute, as the end
+    // of a run shows it: about as wide as the Japanese one.
+    f.Form().LabelNextChar->setText(Q(ResultLine(12, 1055, 270)));
+    EXPECT_EQ(Utf8(f.Form().LabelNextChar->text()), "Misses: 12 (234.4 KPM) 4m 30s");
+    EXPECT_EQ(ClippedTexts(&f.Form()), std::vector<std::string>{}) << "main window after a run";
 
     TfrmSetting options(&f.Form());
     options.show();
@@ -143,6 +151,56 @@ TEST_F(EnglishWindowTest, TheHelpMenuOpensTheEnglishPageAndTheBoxesAreEnglish)
     ASSERT_EQ(f.boxes.boxes.size(), 1u);
     EXPECT_EQ(f.boxes.boxes[0].caption, "Information");
     EXPECT_EQ(f.boxes.boxes[0].text, "\r\nThe window size is saved.");
+}
+
+TEST_F(EnglishWindowTest, TheCourseBoxesAreEnglish)
+{
+    ASSERT_TRUE(english.Installed());
+    QMenu* course = f.Form().findChild<QMenu*>(QStringLiteral("mnuCourse"));
+    ASSERT_NE(course, nullptr);
+    QAction* meanings = nullptr;
+    for (QAction* a : course->actions())
+        if (a->text() == QLatin1String("Word &meanings"))
+            meanings = a;
+    ASSERT_NE(meanings, nullptr);
+    // This folder has no word list: the box says so, then that the line has no known word.
+    meanings->trigger();
+    ASSERT_EQ(f.boxes.boxes.size(), 2u);
+    EXPECT_EQ(f.boxes.boxes[0].caption, "Warning");
+    EXPECT_EQ(f.boxes.boxes[0].text.rfind("The course's word list (", 0), 0u)
+        << f.boxes.boxes[0].text;
+    EXPECT_EQ(f.boxes.boxes[1].caption, "Information");
+    EXPECT_EQ(f.boxes.boxes[1].text, "No word of this line has a known meaning.");
+}
+
+TEST_F(EnglishWindowTest, F1InTheOptionsOpensTheEnglishPageWhichHasEveryPlaceOfTheJapaneseOne)
+{
+    ASSERT_TRUE(english.Installed());
+    TfrmSetting options(&f.Form());
+    std::vector<QUrl> opened;
+    options.OpenHelp = [&opened](const QUrl& url) { opened.push_back(url); };
+    options.show();
+    options.PageControl1->setCurrentWidget(options.TabSheet2);
+    QTest::keyClick(options.ckCharDist, Qt::Key_F1);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].fileName(), "Help.en.html");
+    EXPECT_EQ(opened[0].fragment(), "options");
+
+    const auto anchors = [](const char* page) {
+        QFile file(QStringLiteral(LORVAN_SOURCE_DATA "/") + page);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << page;
+        const QString html = QString::fromUtf8(file.readAll());
+        QStringList ids;
+        for (const auto& m :
+             QRegularExpression(QStringLiteral("id=\"([^\"]+)\"")).globalMatch(html))
+            ids << m.captured(1);
+        return ids;
+    };
+    const QStringList japanese = anchors("Help.html");
+    EXPECT_GE(japanese.size(), 10);
+    EXPECT_EQ(anchors("Help.en.html"), japanese);
+    QFile shipped(QStringLiteral(LORVAN_PROGRAM_DIR "/Help.en.html"));
+    EXPECT_TRUE(shipped.exists()) << "the English page ships in the program folder";
 }
 
 TEST(JapaneseInterface, TextsStayExactlyAsTheyWere)
@@ -237,6 +295,12 @@ TEST(ClippedTexts, FindsATextWiderThanItsWidgetOfEveryKind)
     auto* outside = new QLabel(QStringLiteral("x"), &window);
     outside->setObjectName(QStringLiteral("outside"));
     outside->setGeometry(390, 190, 30, 20);
+    auto* under = new QLabel(QStringLiteral("Runs under the button"), &window);
+    under->setObjectName(QStringLiteral("under"));
+    under->setGeometry(100, 120, 200, 20);
+    auto* beside = new QPushButton(QStringLiteral("OK"), &window);
+    beside->setObjectName(QStringLiteral("beside"));
+    beside->setGeometry(150, 118, 60, 25);
     auto* fits = new QLabel(QStringLiteral("Fits"), &window);
     fits->setObjectName(QStringLiteral("fits"));
     fits->setGeometry(100, 0, 200, 20);
@@ -245,7 +309,8 @@ TEST(ClippedTexts, FindsATextWiderThanItsWidgetOfEveryKind)
     std::vector<std::string> names;
     for (const std::string& fault : ClippedTexts(&window))
         names.push_back(fault.substr(0, fault.find_first_of(": ")));
-    EXPECT_EQ(names, (std::vector<std::string>{"label", "button", "check", "combo", "outside"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"label", "button", "check", "combo", "outside", "under"}));
 }
 
 } // namespace

@@ -670,7 +670,9 @@ void TForm1::ShowNextKey(const std::string& sequence, int position)
     const bool caseMatters = drill_.CharDist() && drill_.UnitText().size() == 1;
     ShowShiftLamp(letter && !caseMatters ? ShiftSide::None : ShiftFor(typed, keyLayout_));
     ShowKanaNextKey(typed);
-    QString shown = next == " " ? QStringLiteral("Spase") : U(DisplayForm(next));
+    // The space bar keeps its old spelling in Japanese.
+    QString shown =
+        next == " " ? QCoreApplication::translate("TForm1", "Spase") : U(DisplayForm(next));
     if (keyLayout_ == KeyLayout::Us && typed.size() == 1) {
         // A US keyboard has no keys for ー and ろ: name the key that gives them.
         if (typed[0] == '\xB0')
