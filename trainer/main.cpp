@@ -27,15 +27,16 @@ int main(int argc, char** argv)
     Utils::ProgramFolder =
         TextFile::AdoptFolder(QDir(QCoreApplication::applicationDirPath()).absolutePath() + '/');
     const Folders::Chosen chosen = Folders::Choose(Utils::ProgramFolder, Folders::PerUserFolder());
-    ShowProblems(chosen.problems);
     Utils::DataFolder = chosen.folder;
     // The texts of the windows and of the boxes from here on are in the chosen language; the
-    // Japanese interface loads no translation of the program's own.
+    // Japanese interface loads no translation of the program's own. The folder's problems were
+    // worded before the choice could be read: they stay Japanese, in boxes of the chosen language.
     if (UiLanguage::EnglishChosen(Utils::ReadLanguageChoice(),
                                   UiLanguage::EnglishLocale(UiLanguage::ProcessLocale())))
         UiLanguage::InstallEnglish(app);
     else
         QtJapanese::Install(app);
+    ShowProblems(chosen.problems);
     const QStringList args = QCoreApplication::arguments();
     for (qsizetype i = 1; i < args.size(); ++i)
         Utils::CommandArgs.push_back(Cp932::FromUnicode(args[i]));
