@@ -3,6 +3,7 @@
 #include "platform/UiLanguage.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -76,6 +77,9 @@ void WidgetTexts(QWidget* w, const QString& where, const std::function<bool(cons
     if (auto* combo = qobject_cast<QComboBox*>(w))
         for (int i = 0; i < combo->count(); ++i)
             add("item", combo->itemText(i));
+    if (auto* view = qobject_cast<QAbstractItemView*>(w); view && view->model())
+        for (int c = 0; c < view->model()->columnCount(); ++c)
+            add("column", view->model()->headerData(c, Qt::Horizontal).toString());
     if (auto* tabs = qobject_cast<QTabBar*>(w))
         for (int i = 0; i < tabs->count(); ++i)
             add("tab", tabs->tabText(i));

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -105,6 +106,7 @@ TEST_F(EnglishWindowTest, TheOptionsDialogRecordsWindowAndAboutBoxHaveNoJapanese
     EXPECT_EQ(Utf8(options.windowTitle()), "Options");
     EXPECT_EQ(Utf8(options.btnSetting->text()), "OK");
     EXPECT_EQ(Utf8(records.windowTitle()), "Practice records");
+    EXPECT_EQ(Utf8(records.GridRecords->model()->headerData(0, Qt::Horizontal).toString()), "Date");
     EXPECT_EQ(Utf8(about.windowTitle()), "About Lorvan");
     EXPECT_EQ(f.boxes.boxes.size(), 0u);
 }
