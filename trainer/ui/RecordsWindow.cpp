@@ -32,6 +32,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -138,15 +139,17 @@ public:
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
-        static const QStringList names{QCoreApplication::translate("RecordsWindow", "記録日時"),
-                                       QCoreApplication::translate("RecordsWindow", "問題タイトル"),
-                                       QCoreApplication::translate("RecordsWindow", "速さ(打/分)"),
-                                       QCoreApplication::translate("RecordsWindow", "正確さ"),
-                                       QCoreApplication::translate("RecordsWindow", "ミス"),
-                                       QCoreApplication::translate("RecordsWindow", "時間"),
-                                       QCoreApplication::translate("RecordsWindow", "打数")};
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < names.size())
-            return names[section];
+        // Translated on each call: the header follows the language the texts are in now.
+        static const char* const names[] = {QT_TRANSLATE_NOOP("RecordsWindow", "記録日時"),
+                                            QT_TRANSLATE_NOOP("RecordsWindow", "問題タイトル"),
+                                            QT_TRANSLATE_NOOP("RecordsWindow", "速さ(打/分)"),
+                                            QT_TRANSLATE_NOOP("RecordsWindow", "正確さ"),
+                                            QT_TRANSLATE_NOOP("RecordsWindow", "ミス"),
+                                            QT_TRANSLATE_NOOP("RecordsWindow", "時間"),
+                                            QT_TRANSLATE_NOOP("RecordsWindow", "打数")};
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+            section < static_cast<int>(std::size(names)))
+            return QCoreApplication::translate("RecordsWindow", names[section]);
         return {};
     }
     QVariant data(const QModelIndex& index, int role) const override
