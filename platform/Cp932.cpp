@@ -1,5 +1,6 @@
 #include "platform/Cp932.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cerrno>
 #include <iconv.h>
@@ -124,5 +125,10 @@ std::string FromUnicode(const QString& text, std::string_view replacement)
 }
 
 std::string Text(const char* utf8) { return FromUnicode(QString::fromUtf8(utf8)); }
+
+std::string Tr(const char* context, const char* utf8)
+{
+    return FromUnicode(QCoreApplication::translate(context, utf8));
+}
 
 } // namespace Cp932

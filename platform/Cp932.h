@@ -18,5 +18,8 @@ inline bool IsLeadByte(unsigned char b)
 
 // A CP932 string literal written in UTF-8 source, converted once.
 std::string Text(const char* utf8);
+// The same literal in the interface's language: the installed translation of `utf8` under
+// `context`, or the literal itself when none is installed.
+std::string Tr(const char* context, const char* utf8);
 
 } // namespace Cp932

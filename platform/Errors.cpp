@@ -25,23 +25,23 @@ std::string SystemReason(int errorNumber)
     switch (errorNumber) {
     case ENOSPC:
     case EDQUOT:
-        return Cp932::Text("ディスクがいっぱいです。");
+        return Cp932::Tr("Errors", "ディスクがいっぱいです。");
     case EACCES:
     case EPERM:
-        return Cp932::Text("書き込みが許可されていません。");
+        return Cp932::Tr("Errors", "書き込みが許可されていません。");
     case EROFS:
-        return Cp932::Text("読み取り専用の場所です。");
+        return Cp932::Tr("Errors", "読み取り専用の場所です。");
     case EWOULDBLOCK:
-        return Cp932::Text("ほかのプログラムがファイルをロックしています。");
+        return Cp932::Tr("Errors", "ほかのプログラムがファイルをロックしています。");
     case ENOTDIR:
     case EEXIST:
-        return Cp932::Text("同じ名前のファイルがあります。");
+        return Cp932::Tr("Errors", "同じ名前のファイルがあります。");
     case ENOENT:
-        return Cp932::Text("フォルダがありません。");
+        return Cp932::Tr("Errors", "フォルダがありません。");
     case ENAMETOOLONG:
-        return Cp932::Text("名前が長すぎます。");
+        return Cp932::Tr("Errors", "名前が長すぎます。");
     case EIO:
-        return Cp932::Text("ディスクの読み書きに失敗しました。");
+        return Cp932::Tr("Errors", "ディスクの読み書きに失敗しました。");
     default:
         return Cp932::FromUnicode(QString::fromLocal8Bit(std::strerror(errorNumber)));
     }

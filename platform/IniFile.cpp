@@ -282,7 +282,7 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool defa
 void IniFile::WriteString(std::string_view section, std::string_view key,
                           std::string_view value) const
 {
-    const LorvanError cannotWrite(path_ + Cp932::Text(" に書き込めません"));
+    const LorvanError cannotWrite(path_ + Cp932::Tr("Errors", " に書き込めません"));
     if (!IniStorable(value))
         throw cannotWrite;
     try {

@@ -46,16 +46,8 @@ TextFile::WriteFault TakeFault()
     return std::exchange(g_fault, TextFile::WriteFault{});
 }
 
-const std::string& CannotOpenText()
-{
-    static const std::string text = Cp932::Text("ファイル %s は開けません");
-    return text;
-}
-const std::string& CannotCreateText()
-{
-    static const std::string text = Cp932::Text("ファイル %s を作成できません");
-    return text;
-}
+std::string CannotOpenText() { return Cp932::Tr("Errors", "ファイル %s は開けません"); }
+std::string CannotCreateText() { return Cp932::Tr("Errors", "ファイル %s を作成できません"); }
 
 [[noreturn]] void CannotOpen(const std::string& path, int error = 0)
 {
@@ -67,9 +59,10 @@ const std::string& CannotCreateText()
 }
 [[noreturn]] void TooLarge(const std::string& path, std::uint64_t size)
 {
-    throw LorvanError(FormatText(Cp932::Text("ファイル %s は大きすぎて読めません"), path) + " (" +
-                      std::to_string(size) + Cp932::Text(" バイト、読める大きさは ") +
-                      std::to_string(TextFile::MaxReadBytes) + Cp932::Text(" バイトまで)"));
+    throw LorvanError(FormatText(Cp932::Tr("Errors", "ファイル %s は大きすぎて読めません"), path) +
+                      " (" + std::to_string(size) +
+                      Cp932::Tr("Errors", " バイト、読める大きさは ") +
+                      std::to_string(TextFile::MaxReadBytes) + Cp932::Tr("Errors", " バイトまで)"));
 }
 
 QByteArray Encoded(const QString& native) { return QFile::encodeName(native); }

@@ -53,6 +53,7 @@ fi
 DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$deb" >/dev/null
 for f in /usr/bin/lorvan /usr/lib/lorvan/Lorvan /usr/lib/lorvan/SetLorvan \
          /usr/lib/lorvan/Env/QList.dat /usr/lib/lorvan/Env/Lorvan.ini /usr/lib/lorvan/Help.html \
+         /usr/lib/lorvan/Help.en.html \
          /usr/lib/lorvan/lorvan.png /usr/share/applications/io.github.lorvan.Lorvan.desktop \
          /usr/share/metainfo/io.github.lorvan.Lorvan.metainfo.xml \
          /usr/share/icons/hicolor/scalable/apps/lorvan.svg \

@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libx11-dev
+  qt6-tools-dev qt6-l10n-tools
   libxtst-dev libxdamage-dev libxfixes-dev
   libgtest-dev libbenchmark-dev
   libsqlite3-dev

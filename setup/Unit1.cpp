@@ -58,8 +58,8 @@ QString FolderPart(const QString& path) { return path.left(path.lastIndexOf('/')
 
 [[noreturn]] void CannotCreate(const QString& path)
 {
-    throw LorvanError(
-        FormatText(Cp932::Text("ファイル %s を作成できません"), Cp932::FromUnicode(path)));
+    throw LorvanError(FormatText(Cp932::Tr("SetLorvan", "ファイル %s を作成できません"),
+                                 Cp932::FromUnicode(path)));
 }
 
 } // namespace
@@ -74,7 +74,7 @@ TForm1::TForm1(const std::string& companionFolder, QWidget* parent)
                            : companionFolder)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("セットLorvan"));
+    setWindowTitle(QCoreApplication::translate("SetLorvan", "セットLorvan"));
     setFont(LorvanFont(9, false));
     setFixedSize(401, 130);
     CreateElements();
@@ -85,7 +85,8 @@ TForm1::TForm1(const std::string& companionFolder, QWidget* parent)
 
 void TForm1::CreateElements()
 {
-    Label1 = new QLabel(QStringLiteral("「Lorvan ver***」の設定をします。"), this);
+    Label1 = new QLabel(
+        QCoreApplication::translate("SetLorvan", "「Lorvan ver***」の設定をします。"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setTextFormat(Qt::PlainText); // carries the version text read from the program file
     Label1->setGeometry(8, 24, 393, 16);
@@ -97,11 +98,16 @@ void TForm1::CreateElements()
                   ReadableOn(QColor(0, 0, 255), blue.color(QPalette::Window), 4.5));
     Label1->setPalette(blue);
     Label2 = MakeLabel("Label2", this, 48, 48,
-                       QStringLiteral("Lorvanのショートカットをデスクトップに作成します。"));
-    Label3 = MakeLabel("Label3", this, 48, 64,
-                       QStringLiteral("問題フォルダのショートカットをデスクトップに作成します。"));
-    btnSet = MakeButton("btnSet", this, QRect(112, 88, 65, 25), QStringLiteral("設定"));
-    btnCancel = MakeButton("btnCancel", this, QRect(224, 88, 73, 25), QStringLiteral("終了"));
+                       QCoreApplication::translate(
+                           "SetLorvan", "Lorvanのショートカットをデスクトップに作成します。"));
+    Label3 =
+        MakeLabel("Label3", this, 48, 64,
+                  QCoreApplication::translate(
+                      "SetLorvan", "問題フォルダのショートカットをデスクトップに作成します。"));
+    btnSet = MakeButton("btnSet", this, QRect(112, 88, 65, 25),
+                        QCoreApplication::translate("SetLorvan", "設定"));
+    btnCancel = MakeButton("btnCancel", this, QRect(224, 88, 73, 25),
+                           QCoreApplication::translate("SetLorvan", "終了"));
     setTabOrder(btnCancel, btnSet);
     btnCancel->setFocus();
     connect(btnSet, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSetClick(); }); });
@@ -130,11 +136,11 @@ void TForm1::CheckApp()
 {
     const std::string version = GetFileVersion();
     if (!version.empty()) {
-        Label1->setText(
-            U(Cp932::Text("「Lorvan ver") + version + Cp932::Text("」の設定をします。")));
+        Label1->setText(U(Cp932::Tr("SetLorvan", "「Lorvan ver") + version +
+                          Cp932::Tr("SetLorvan", "」の設定をします。")));
         btnSet->setEnabled(true);
     } else {
-        Label1->setText(QStringLiteral("「Lorvan」がありません。"));
+        Label1->setText(QCoreApplication::translate("SetLorvan", "「Lorvan」がありません。"));
         btnSet->setEnabled(false);
     }
 }
@@ -168,7 +174,7 @@ void TForm1::SLinkAppSet()
 void TForm1::SLinkQuestDirSet()
 {
     SaveShortcut(QStringLiteral("問題フォルダ.desktop"),
-                 DesktopEntry::FolderEntry(QStringLiteral("問題フォルダ"),
+                 DesktopEntry::FolderEntry(QCoreApplication::translate("SetLorvan", "問題フォルダ"),
                                            TextFile::NativePath(QuestFolder()),
                                            TextFile::NativePath(companionFolder_)));
 }
@@ -179,7 +185,7 @@ void TForm1::btnSetClick()
     SLinkAppSet();
     SLinkQuestDirSet();
     Dialogs::Beep();
-    Dialogs::ShowInformation(Cp932::Text("\r\nショートカット作成完了しました。"));
+    Dialogs::ShowInformation(Cp932::Tr("SetLorvan", "\r\nショートカット作成完了しました。"));
     close();
 }
 

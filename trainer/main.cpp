@@ -7,6 +7,7 @@
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
+#include "platform/UiLanguage.h"
 #include "platform/gui/AppIcon.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/GuardedApplication.h"
@@ -18,7 +19,6 @@ int main(int argc, char** argv)
 {
     GuardedApplication app(argc, argv);
     Dialogs::SetApplicationTitle("Lorvan");
-    QtJapanese::Install(app);
     // The window class desktops tie to the menu entry (StartupWMClass): the installed command is
     // a link named "lorvan", which would otherwise give the class its name.
     QCoreApplication::setApplicationName(QStringLiteral("Lorvan"));
@@ -27,8 +27,16 @@ int main(int argc, char** argv)
     Utils::ProgramFolder =
         TextFile::AdoptFolder(QDir(QCoreApplication::applicationDirPath()).absolutePath() + '/');
     const Folders::Chosen chosen = Folders::Choose(Utils::ProgramFolder, Folders::PerUserFolder());
-    ShowProblems(chosen.problems);
     Utils::DataFolder = chosen.folder;
+    // The texts of the windows and of the boxes from here on are in the chosen language; the
+    // Japanese interface loads no translation of the program's own. The folder's problems were
+    // worded before the choice could be read: they stay Japanese, in boxes of the chosen language.
+    if (UiLanguage::EnglishChosen(Utils::ReadLanguageChoice(),
+                                  UiLanguage::EnglishLocale(UiLanguage::ProcessLocale())))
+        UiLanguage::InstallEnglish(app);
+    else
+        QtJapanese::Install(app);
+    ShowProblems(chosen.problems);
     const QStringList args = QCoreApplication::arguments();
     for (qsizetype i = 1; i < args.size(); ++i)
         Utils::CommandArgs.push_back(Cp932::FromUnicode(args[i]));

@@ -74,19 +74,19 @@ std::string ApplicationTitle() { return Title(); }
 
 void ShowWarning(const std::string& text)
 {
-    static const std::string caption = Cp932::Text("警告");
+    const std::string caption = Cp932::Tr("Dialogs", "警告");
     Show(BoxKind::Warning, text, caption);
 }
 
 void ShowError(const std::string& text)
 {
-    static const std::string caption = Cp932::Text("エラー");
+    const std::string caption = Cp932::Tr("Dialogs", "エラー");
     Show(BoxKind::Error, text, caption);
 }
 
 void ShowInformation(const std::string& text)
 {
-    static const std::string caption = Cp932::Text("情報");
+    const std::string caption = Cp932::Tr("Dialogs", "情報");
     Show(BoxKind::Information, text, caption);
 }
 
@@ -94,7 +94,7 @@ void ShowPlain(const std::string& text) { Show(BoxKind::Plain, text, Title()); }
 
 bool Ask(const std::string& text)
 {
-    static const std::string caption = Cp932::Text("確認");
+    const std::string caption = Cp932::Tr("Dialogs", "確認");
     return g_sink->Ask(text, caption);
 }
 

@@ -1,5 +1,6 @@
 // Renders the windows of Lorvan to PNG files for the README: run it under an X server (Xvfb).
-// Usage: screenshot <program folder> <output folder>
+// Usage: screenshot <program folder> <output folder> [en]; with "en", the English interface's
+// windows, named *-en.png.
 #include "core/Stats.h"
 #include "setup/Unit1.h"
 #include "store/Records.h"
@@ -12,6 +13,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/TextFile.h"
+#include "platform/UiLanguage.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/GuardedApplication.h"
 
@@ -208,6 +210,28 @@ int main(int argc, char** argv)
     Utils::DataFolder = Utils::ProgramFolder;
     const QString out = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(out);
+    if (argc > 3 && QByteArray(argv[3]) == "en") {
+        if (!UiLanguage::InstallEnglish(app))
+            return 1;
+        TForm1 form;
+        form.show();
+        QTest::qWaitForWindowExposed(&form);
+        MidRun(form, 600, 430, out + "/lorvan-en-600x430.png");
+        form.GameStop();
+        CourseMenuShot(form, out + "/course-menu-en.png");
+        TfrmSetting options(&form);
+        options.show();
+        Save(options, out + "/options-en.png");
+        options.PageControl1->setCurrentWidget(options.TabSheet2);
+        Save(options, out + "/options-other-en.png");
+        TAboutBox about(&form, Utils::ProgramFile("Lorvan"));
+        about.show();
+        Save(about, out + "/about-en.png");
+        SetLorvan::TForm1 setup(Utils::ProgramFolder);
+        setup.show();
+        Save(setup, out + "/setlorvan-en.png");
+        return 0;
+    }
 
     TForm1 form;
     form.show();

@@ -3,6 +3,7 @@
 
 #include "platform/Cp932.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 
@@ -46,23 +47,24 @@ struct StageText {
 // which alone make up more than half of them; h comes early because し, ち and ふ are shown as
 // shi, chi and fu. The speed target rises from a first, searching pace to fluent typing.
 const StageText RomajiStages[] = {
-    {"母音と n", "aiueon", 60, Kind::Keys, 0, false},
-    {"k と s", "ks", 70, Kind::Keys, 0, false},
-    {"t と h", "th", 80, Kind::Keys, 0, false},
-    {"r と m", "rm", 90, Kind::Keys, 0, false},
-    {"g と d", "gd", 100, Kind::Keys, 0, false},
-    {"y と c", "yc", 110, Kind::Keys, 0, false},
-    {"b と j と z", "bjz", 120, Kind::Keys, 0, false},
-    {"w と p と f と v", "wpfv", 130, Kind::Keys, 0, false},
-    {"数字と記号（Shift）", "0123456789,.!?[]", 140, Kind::Signs, 0, false},
-    {"小さい文字と拗音", "xl", 150, Kind::Small, 0, false},
-    {"カタカナと外来語の音", "-", 160, Kind::Katakana, 0, false},
-    {"よく使う100語", "", 170, Kind::Words, 100, false},
-    {"よく使う300語", "", 185, Kind::Words, 300, false},
-    {"よく使う1000語", "", 200, Kind::Words, 1000, false},
-    {"よく使う2000語", "", 215, Kind::Words, 2000, false},
-    {"短い文", "", 230, Kind::Sentences, 0, false},
-    {"長い文", "", 250, Kind::Sentences, 0, true},
+    {QT_TRANSLATE_NOOP("Course", "母音と n"), "aiueon", 60, Kind::Keys, 0, false},
+    {QT_TRANSLATE_NOOP("Course", "k と s"), "ks", 70, Kind::Keys, 0, false},
+    {QT_TRANSLATE_NOOP("Course", "t と h"), "th", 80, Kind::Keys, 0, false},
+    {QT_TRANSLATE_NOOP("Course", "r と m"), "rm", 90, Kind::Keys, 0, false},
+    {QT_TRANSLATE_NOOP("Course", "g と d"), "gd", 100, Kind::Keys, 0, false},
+    {QT_TRANSLATE_NOOP("Course", "y と c"), "yc", 110, Kind::Keys, 0, false},
+    {QT_TRANSLATE_NOOP("Course", "b と j と z"), "bjz", 120, Kind::Keys, 0, false},
+    {QT_TRANSLATE_NOOP("Course", "w と p と f と v"), "wpfv", 130, Kind::Keys, 0, false},
+    {QT_TRANSLATE_NOOP("Course", "数字と記号（Shift）"), "0123456789,.!?[]", 140, Kind::Signs, 0,
+     false},
+    {QT_TRANSLATE_NOOP("Course", "小さい文字と拗音"), "xl", 150, Kind::Small, 0, false},
+    {QT_TRANSLATE_NOOP("Course", "カタカナと外来語の音"), "-", 160, Kind::Katakana, 0, false},
+    {QT_TRANSLATE_NOOP("Course", "よく使う100語"), "", 170, Kind::Words, 100, false},
+    {QT_TRANSLATE_NOOP("Course", "よく使う300語"), "", 185, Kind::Words, 300, false},
+    {QT_TRANSLATE_NOOP("Course", "よく使う1000語"), "", 200, Kind::Words, 1000, false},
+    {QT_TRANSLATE_NOOP("Course", "よく使う2000語"), "", 215, Kind::Words, 2000, false},
+    {QT_TRANSLATE_NOOP("Course", "短い文"), "", 230, Kind::Sentences, 0, false},
+    {QT_TRANSLATE_NOOP("Course", "長い文"), "", 250, Kind::Sentences, 0, true},
 };
 
 // Kana input: the kana keys in the order of their share of the keystrokes of the course's words
@@ -70,24 +72,25 @@ const StageText RomajiStages[] = {
 // five or so a stage; ゛ waits for the fourth stage so that the first words are plain kana. A kana
 // is one keystroke, about half of romaji's, so the targets are lower.
 const StageText KanaStages[] = {
-    {"い う か し ん", "ｲｳｶｼﾝ", 40, Kind::Keys, 0, false},
-    {"と た く る", "ﾄﾀｸﾙ", 45, Kind::Keys, 0, false},
-    {"こ き ち つ り", "ｺｷﾁﾂﾘ", 50, Kind::Keys, 0, false},
-    {"゛ て な す", "ﾞﾃﾅｽ", 55, Kind::Keys, 0, false},
-    {"あ ま に ら さ", "ｱﾏﾆﾗｻ", 60, Kind::Keys, 0, false},
-    {"は せ け お も", "ﾊｾｹｵﾓ", 65, Kind::Keys, 0, false},
-    {"ほ ひ ふ れ そ", "ﾎﾋﾌﾚｿ", 70, Kind::Keys, 0, false},
-    {"わ み よ め の や", "ﾜﾐﾖﾒﾉﾔ", 75, Kind::Keys, 0, false},
-    {"ろ ね え ゜ む へ ゆ ぬ", "ﾛﾈｴﾟﾑﾍﾕﾇ", 80, Kind::Keys, 0, false},
-    {"記号とを（Shift）", "､｡｢｣･ｦ", 85, Kind::Signs, 0, false},
-    {"小さい文字と拗音（Shift）", "ｧｨｩｪｫｬｭｮｯ", 90, Kind::Small, 0, false},
-    {"カタカナと外来語の音", "ｰ", 95, Kind::Katakana, 0, false},
-    {"よく使う100語", "", 100, Kind::Words, 100, false},
-    {"よく使う300語", "", 110, Kind::Words, 300, false},
-    {"よく使う1000語", "", 120, Kind::Words, 1000, false},
-    {"よく使う2000語", "", 130, Kind::Words, 2000, false},
-    {"短い文", "", 140, Kind::Sentences, 0, false},
-    {"長い文", "", 150, Kind::Sentences, 0, true},
+    {QT_TRANSLATE_NOOP("Course", "い う か し ん"), "ｲｳｶｼﾝ", 40, Kind::Keys, 0, false},
+    {QT_TRANSLATE_NOOP("Course", "と た く る"), "ﾄﾀｸﾙ", 45, Kind::Keys, 0, false},
+    {QT_TRANSLATE_NOOP("Course", "こ き ち つ り"), "ｺｷﾁﾂﾘ", 50, Kind::Keys, 0, false},
+    {QT_TRANSLATE_NOOP("Course", "゛ て な す"), "ﾞﾃﾅｽ", 55, Kind::Keys, 0, false},
+    {QT_TRANSLATE_NOOP("Course", "あ ま に ら さ"), "ｱﾏﾆﾗｻ", 60, Kind::Keys, 0, false},
+    {QT_TRANSLATE_NOOP("Course", "は せ け お も"), "ﾊｾｹｵﾓ", 65, Kind::Keys, 0, false},
+    {QT_TRANSLATE_NOOP("Course", "ほ ひ ふ れ そ"), "ﾎﾋﾌﾚｿ", 70, Kind::Keys, 0, false},
+    {QT_TRANSLATE_NOOP("Course", "わ み よ め の や"), "ﾜﾐﾖﾒﾉﾔ", 75, Kind::Keys, 0, false},
+    {QT_TRANSLATE_NOOP("Course", "ろ ね え ゜ む へ ゆ ぬ"), "ﾛﾈｴﾟﾑﾍﾕﾇ", 80, Kind::Keys, 0, false},
+    {QT_TRANSLATE_NOOP("Course", "記号とを（Shift）"), "､｡｢｣･ｦ", 85, Kind::Signs, 0, false},
+    {QT_TRANSLATE_NOOP("Course", "小さい文字と拗音（Shift）"), "ｧｨｩｪｫｬｭｮｯ", 90, Kind::Small, 0,
+     false},
+    {QT_TRANSLATE_NOOP("Course", "カタカナと外来語の音"), "ｰ", 95, Kind::Katakana, 0, false},
+    {QT_TRANSLATE_NOOP("Course", "よく使う100語"), "", 100, Kind::Words, 100, false},
+    {QT_TRANSLATE_NOOP("Course", "よく使う300語"), "", 110, Kind::Words, 300, false},
+    {QT_TRANSLATE_NOOP("Course", "よく使う1000語"), "", 120, Kind::Words, 1000, false},
+    {QT_TRANSLATE_NOOP("Course", "よく使う2000語"), "", 130, Kind::Words, 2000, false},
+    {QT_TRANSLATE_NOOP("Course", "短い文"), "", 140, Kind::Sentences, 0, false},
+    {QT_TRANSLATE_NOOP("Course", "長い文"), "", 150, Kind::Sentences, 0, true},
 };
 
 template <std::size_t N> std::vector<Stage> StagesOf(const StageText (&texts)[N])
@@ -136,6 +139,11 @@ KeySet KeysOf(const std::string& keys)
 }
 
 } // namespace
+
+std::string StageTitle(const Stage& stage)
+{
+    return Cp932::Tr("Course", Cp932::ToUnicode(stage.title).toUtf8().constData());
+}
 
 const std::vector<Stage>& Plan(InputMode track)
 {
@@ -342,9 +350,9 @@ Lesson Generator::Compose(std::size_t stage, int lesson, std::mt19937& rng,
     const Stage& s = Plan(track_)[stage];
     const KeySet taught = KeysTaught(track_, stage);
     Lesson out;
-    out.title =
-        Cp932::Text(track_ == InputMode::Kana ? "コース（カナ入力）" : "コース（ローマ字入力）") +
-        std::to_string(stage + 1) + "-" + std::to_string(lesson + 1) + " " + s.title;
+    out.title = (track_ == InputMode::Kana ? Cp932::Tr("Course", "コース（カナ入力）")
+                                           : Cp932::Tr("Course", "コース（ローマ字入力）")) +
+                std::to_string(stage + 1) + "-" + std::to_string(lesson + 1) + " " + StageTitle(s);
 
     std::vector<Pick> pool = Pool(stage, lesson);
     // Made-up items live here while the lesson is composed: the picks point into it.
@@ -464,8 +472,11 @@ Lesson Generator::MakeTest(int minutes, std::mt19937& rng) const
         ++stage;
     Lesson test = Compose(stage, LessonsPerStage - 1, rng,
                           static_cast<std::size_t>(std::max(1, minutes) * TestKeysPerMinute));
-    test.title = Cp932::Text("タイムテスト ") + std::to_string(minutes) +
-                 Cp932::Text(IsKana(track_) ? "分（カナ入力）" : "分（ローマ字入力）");
+    test.title = Cp932::FromUnicode(
+        (IsKana(track_)
+             ? QCoreApplication::translate("Course", "タイムテスト %1分（カナ入力）")
+             : QCoreApplication::translate("Course", "タイムテスト %1分（ローマ字入力）"))
+            .arg(minutes));
     return test;
 }
 

@@ -47,6 +47,8 @@ struct Stage {
 
 // The stages of a track, first to last.
 const std::vector<Stage>& Plan(InputMode track);
+// A stage's title in the interface's language (CP932).
+std::string StageTitle(const Stage& stage);
 
 using KeySet = std::bitset<256>;
 // The keys taught up to and including the stage (the space bar is always taught).

@@ -7,6 +7,7 @@
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <algorithm>
 #include <cctype>
@@ -514,18 +515,21 @@ std::string OutcomeText(const RunOutcome& outcome)
     if (outcome.accuracy) {
         char buf[32];
         std::snprintf(buf, sizeof buf, "%.1f%%", *outcome.accuracy);
-        add(Cp932::Text("正確さ ") + buf);
+        add(Cp932::FromUnicode(
+            QCoreApplication::translate("Stats", "正確さ %1").arg(QString::fromLatin1(buf))));
     }
     if (outcome.changeTenths) {
         const std::int64_t t = *outcome.changeTenths;
         const std::int64_t a = t < 0 ? -t : t;
-        add(Cp932::Text("前回比 ") + (t < 0 ? "-" : "+") + std::to_string(a / 10) + "." +
-            std::to_string(a % 10) + Cp932::Text("打/分"));
+        const std::string change =
+            (t < 0 ? "-" : "+") + std::to_string(a / 10) + "." + std::to_string(a % 10);
+        add(Cp932::FromUnicode(QCoreApplication::translate("Stats", "前回比 %1打/分")
+                                   .arg(QString::fromLatin1(change))));
     }
     if (outcome.best)
-        add(Cp932::Text("自己ベスト"));
+        add(Cp932::Tr("Stats", "自己ベスト"));
     if (outcome.first)
-        add(Cp932::Text("この問題の初めての記録"));
+        add(Cp932::Tr("Stats", "この問題の初めての記録"));
     return text;
 }
 

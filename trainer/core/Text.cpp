@@ -3,6 +3,7 @@
 
 #include "platform/Cp932.h"
 
+#include <QCoreApplication>
 #include <cstdlib>
 
 namespace Utils {
@@ -76,22 +77,22 @@ std::string ResultLine(std::int32_t missCount, std::int32_t typeCount, std::int3
             speed = "-0";
         speed += "." + std::to_string(std::abs(tenths % 10));
     }
-    static const std::string miss = Cp932::Text("ミス:");
-    static const std::string times = Cp932::Text("回 (");
-    static const std::string perMinute = Cp932::Text("打/分) ");
-    static const std::string minutes = Cp932::Text("分");
-    static const std::string seconds = Cp932::Text("秒");
-    return miss + std::to_string(missCount) + times + speed + perMinute +
-           std::to_string(elapsedSec / 60) + minutes + std::to_string(elapsedSec % 60) + seconds;
+    return Cp932::FromUnicode(QCoreApplication::translate("Text", "ミス:%1回 (%2打/分) %3分%4秒")
+                                  .arg(missCount)
+                                  .arg(QString::fromLatin1(speed))
+                                  .arg(elapsedSec / 60)
+                                  .arg(elapsedSec % 60));
 }
 
 std::string StatusText(const std::string& questTitle, std::int32_t lineIndex, std::size_t lineCount,
                        std::int32_t elapsedSec, std::int32_t typeCount)
 {
-    static const std::string seconds = Cp932::Text("秒");
-    static const std::string types = Cp932::Text("タイプ");
-    return questTitle + " " + std::to_string(lineIndex) + "/" + std::to_string(lineCount) + "  " +
-           std::to_string(elapsedSec) + seconds + "  " + std::to_string(typeCount) + types;
+    return questTitle + " " +
+           Cp932::FromUnicode(QCoreApplication::translate("Text", "%1/%2  %3秒  %4タイプ")
+                                  .arg(lineIndex)
+                                  .arg(qulonglong(lineCount))
+                                  .arg(elapsedSec)
+                                  .arg(typeCount));
 }
 
 } // namespace Utils

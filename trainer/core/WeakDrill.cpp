@@ -109,8 +109,8 @@ std::optional<Drill> BuildDrill(const Stats::Table& table, Stats::Mode mode,
         return std::nullopt;
 
     Drill drill;
-    drill.title =
-        Cp932::Text(mode == Stats::Kana ? "苦手練習（カナ入力）" : "苦手練習（ローマ字入力）");
+    drill.title = mode == Stats::Kana ? Cp932::Tr("WeakDrill", "苦手練習（カナ入力）")
+                                      : Cp932::Tr("WeakDrill", "苦手練習（ローマ字入力）");
 
     // The weakest units themselves, each twice, as the key map spells them.
     if (!weakUnits.empty()) {
@@ -291,8 +291,8 @@ std::optional<Drill> BuildWordDrill(const Stats::Table& table, Stats::Mode mode,
         return std::nullopt;
 
     Drill drill;
-    drill.title =
-        Cp932::Text(mode == Stats::Kana ? "苦手練習（カナ入力）" : "苦手練習（ローマ字入力）");
+    drill.title = mode == Stats::Kana ? Cp932::Tr("WeakDrill", "苦手練習（カナ入力）")
+                                      : Cp932::Tr("WeakDrill", "苦手練習（ローマ字入力）");
     std::vector<double> weights;
     for (const auto& c : pool)
         weights.push_back(c.weight);

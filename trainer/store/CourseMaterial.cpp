@@ -29,13 +29,14 @@ LoadedMaterial LoadMaterial()
     const std::string path = WordListPath();
     try {
         if (!TextFile::FileExists(path))
-            loaded.problems.push_back(Utils::WarningProblem(Cp932::Text("コースの単語リスト(") +
-                                                            path + Cp932::Text(")がありません")));
+            loaded.problems.push_back(
+                Utils::WarningProblem(Cp932::Tr("Store", "コースの単語リスト(") + path +
+                                      Cp932::Tr("Store", ")がありません")));
         else
             loaded.material.words = ParseWordList(TextFile::ReadLines(path));
     } catch (const std::exception& e) {
         loaded.problems.push_back(Utils::ErrorProblem(
-            Cp932::Text("コースの単語リスト 読み込み中のエラー：\r\n") + e.what()));
+            Cp932::Tr("Store", "コースの単語リスト 読み込み中のエラー：\r\n") + e.what()));
     }
     for (const char* file : SentenceFiles) {
         const std::string sentences = Utils::ProgramFolder + file;

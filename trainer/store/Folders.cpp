@@ -54,9 +54,9 @@ std::optional<FolderFailure> MakeFolder(const QString& native)
             continue;
         struct stat link {};
         if (error == EEXIST && ::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode))
-            return FolderFailure{at, Cp932::Text("リンク先のないリンクです。")};
+            return FolderFailure{at, Cp932::Tr("Store", "リンク先のないリンクです。")};
         if (error == EEXIST || error == ENOTDIR)
-            return FolderFailure{at, Cp932::Text("フォルダではなくファイルです。")};
+            return FolderFailure{at, Cp932::Tr("Store", "フォルダではなくファイルです。")};
         return FolderFailure{at, SystemReason(error)};
     }
     return std::nullopt;
@@ -64,23 +64,23 @@ std::optional<FolderFailure> MakeFolder(const QString& native)
 
 std::string CannotSaveText(const std::string& why)
 {
-    return Cp932::Text("設定と練習の記録を保存できません。\r\n\r\n") + why +
-           Cp932::Text("\r\n\r\n問題はこのまま練習できますが、設定の変更と練習の記録は保存"
-                       "されません。");
+    return Cp932::Tr("Store", "設定と練習の記録を保存できません。\r\n\r\n") + why +
+           Cp932::Tr("Store", "\r\n\r\n問題はこのまま練習できますが、設定の変更と練習の記録は保存"
+                              "されません。");
 }
 
 std::string NoHomeText(const std::string& programFolder)
 {
-    return CannotSaveText(
-        FormatText(Cp932::Text("プログラムのフォルダ %s には書き込めず、環境変数 HOME が設定され"
-                               "ていないため、ほかに保存できるフォルダがありません。"),
-                   programFolder));
+    return CannotSaveText(FormatText(
+        Cp932::Tr("Store", "プログラムのフォルダ %s には書き込めず、環境変数 HOME が設定され"
+                           "ていないため、ほかに保存できるフォルダがありません。"),
+        programFolder));
 }
 
 std::string FolderFailureText(const std::string& perUserFolder, const FolderFailure& failure)
 {
     std::string why =
-        FormatText(Cp932::Text("保存用のフォルダ %s を作れませんでした。"), perUserFolder);
+        FormatText(Cp932::Tr("Store", "保存用のフォルダ %s を作れませんでした。"), perUserFolder);
     why += "\r\n" + Cp932::FromUnicode(failure.folder) + Cp932::Text(" : ") + failure.reason;
     return CannotSaveText(why);
 }

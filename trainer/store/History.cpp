@@ -250,43 +250,48 @@ private:
 
 std::string DamagedText(const std::string& path, const std::string& aside)
 {
-    return FormatText(FormatText(Cp932::Text("履歴ファイル %s は Lorvan の履歴として読めませんで"
-                                             "した。\r\n\r\nこのファイルは %s として残し、履歴を"
-                                             "新しく始めます。"),
-                                 path),
-                      aside);
+    return FormatText(
+        FormatText(Cp932::Tr("Store", "履歴ファイル %s は Lorvan の履歴として読めませんで"
+                                      "した。\r\n\r\nこのファイルは %s として残し、履歴を"
+                                      "新しく始めます。"),
+                   path),
+        aside);
 }
 
 std::string NotAFileText(const std::string& path)
 {
-    return FormatText(Cp932::Text("履歴ファイル %s はリンクか、ファイルではないものです。\r\n\r\n"
-                                  "練習の履歴は読み書きしません。"),
+    return FormatText(Cp932::Tr("Store",
+                                "履歴ファイル %s はリンクか、ファイルではないものです。\r\n\r\n"
+                                "練習の履歴は読み書きしません。"),
                       path);
 }
 
 std::string ReadOnlyText(const std::string& path)
 {
-    return FormatText(Cp932::Text("履歴ファイル %s に書き込めません。\r\n\r\nこれまでの履歴は"
-                                  "読めるかぎり表示しますが、これからの練習は履歴に加わりません。"),
+    return FormatText(Cp932::Tr("Store",
+                                "履歴ファイル %s に書き込めません。\r\n\r\nこれまでの履歴は"
+                                "読めるかぎり表示しますが、これからの練習は履歴に加わりません。"),
                       path);
 }
 
 std::string DiskFullText(const std::string& path)
 {
-    return FormatText(Cp932::Text("ディスクがいっぱいのため、履歴ファイル %s に練習を書き足せ"
-                                  "ません。\r\n\r\nこれまでの履歴はそのまま残っています。"),
+    return FormatText(Cp932::Tr("Store",
+                                "ディスクがいっぱいのため、履歴ファイル %s に練習を書き足せ"
+                                "ません。\r\n\r\nこれまでの履歴はそのまま残っています。"),
                       path);
 }
 
 std::string ErrorText(const std::string& path, const SqlError& e)
 {
-    return FormatText(Cp932::Text("履歴の保存中のエラー。履歴ファイル %s は前のままです。"), path) +
+    return FormatText(Cp932::Tr("Store", "履歴の保存中のエラー。履歴ファイル %s は前のままです。"),
+                      path) +
            "\r\n\r\n" + Cp932::FromUnicode(QString::fromUtf8(e.message.c_str()));
 }
 
 std::string CannotSetAsideText(const std::string& path)
 {
-    return FormatText(Cp932::Text("ファイル %s を退避できません"), path);
+    return FormatText(Cp932::Tr("Store", "ファイル %s を退避できません"), path);
 }
 
 // A reader's failure, as the other readers of files report theirs.
@@ -295,7 +300,7 @@ template <class Read> auto Reading(const std::string& path, Read read) -> declty
     try {
         return read();
     } catch (const SqlError& e) {
-        throw LorvanError(FormatText(Cp932::Text("履歴ファイル %s を読めません。"), path) +
+        throw LorvanError(FormatText(Cp932::Tr("Store", "履歴ファイル %s を読めません。"), path) +
                           "\r\n\r\n" + Cp932::FromUnicode(QString::fromUtf8(e.message.c_str())));
     }
 }

@@ -26,7 +26,7 @@ std::string SetAside(const std::string& path)
     const std::string aside = Utils::UnusedAsideName(path);
     if (QFile::rename(TextFile::NativePath(path), TextFile::NativePath(aside)))
         return aside;
-    throw LorvanError(FormatText(Cp932::Text("ファイル %s を退避できません"), path));
+    throw LorvanError(FormatText(Cp932::Tr("Store", "ファイル %s を退避できません"), path));
 }
 
 } // namespace
@@ -117,7 +117,7 @@ void Recorder::Save(const RunTotals& run, const Table& keys)
     const std::string path = StatsPath();
     try {
         if (QFileInfo(TextFile::NativePath(path)).isSymLink())
-            throw LorvanError(FormatText(Cp932::Text("ファイル %s を作成できません"), path));
+            throw LorvanError(FormatText(Cp932::Tr("Store", "ファイル %s を作成できません"), path));
         // Read, set aside and written back under the folder's lock, as the record log is: two
         // copies finishing runs at the same moment both keep theirs.
         const TextFile::FolderLock lock(path);
@@ -126,8 +126,9 @@ void Recorder::Save(const RunTotals& run, const Table& keys)
             const std::string aside = SetAside(path);
             Report({Utils::WarningProblem(FormatText(
                 FormatText(
-                    Cp932::Text("統計ファイル %s は Lorvan の統計として読めませんでした。"
-                                "\r\n\r\nこのファイルは %s として残し、統計を新しく始めます。"),
+                    Cp932::Tr("Store",
+                              "統計ファイル %s は Lorvan の統計として読めませんでした。"
+                              "\r\n\r\nこのファイルは %s として残し、統計を新しく始めます。"),
                     path),
                 aside))});
         }
@@ -138,9 +139,9 @@ void Recorder::Save(const RunTotals& run, const Table& keys)
         if (onSaved)
             onSaved(outcome);
     } catch (const std::exception& e) {
-        Report(
-            {Utils::ErrorProblem(Cp932::Text("統計の保存中のエラー。統計ファイルは前のままです。") +
-                                 "\r\n\r\n" + e.what())});
+        Report({Utils::ErrorProblem(
+            Cp932::Tr("Store", "統計の保存中のエラー。統計ファイルは前のままです。") + "\r\n\r\n" +
+            e.what())});
     }
 }
 

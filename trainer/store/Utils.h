@@ -41,6 +41,8 @@ inline std::int32_t LabelTwoTop = 56;
 inline std::string KeyboardLayout = "Auto";
 // In kana input the keys show their kana and the next key lights (the course menu's key guide).
 inline bool KanaGuide = false;
+// The language of the interface: "Auto" (the locale's), "Japanese" or "English"; read at start-up.
+inline std::string Language = "Auto";
 inline std::string UserName = "Lorvan";
 
 // ---- Question state --------------------------------------------------------------------------
@@ -85,6 +87,7 @@ struct OptionValues {
     bool recordSave = false;
     bool cdrMode = false;
     std::string keyboardLayout = "Auto"; // "Auto", "JIS" or "US"
+    std::string language = "Auto";       // "Auto", "Japanese" or "English"
     std::vector<std::string> questList;
 };
 // Takes the options: the question list file first (a failed write ends it there, before anything
@@ -98,6 +101,11 @@ void TurnRecordSaveOn();
 void SaveKeyboardLayout();
 // Writes KanaGuide alone, beside the keyboard layout.
 void SaveKanaGuide();
+// Writes Language alone.
+void SaveLanguage();
+// The stored language choice alone, read before the windows are made (they need their texts in
+// the chosen language from the start): "Auto", "Japanese" or "English".
+std::string ReadLanguageChoice();
 void ReadUserParam();
 // The program folder moved: the question list is rewritten for it and the folder recorded.
 [[nodiscard]] Problems CheckAppMove();

@@ -19,6 +19,7 @@ void ResetProgramState()
     LabelTwoTop = 56;
     KeyboardLayout = "Auto";
     KanaGuide = false;
+    Language = "Auto";
     UserName = "Lorvan";
     QuestList.clear();
     QuestTitle.clear();
@@ -38,7 +39,7 @@ std::string UnusedAsideName(const std::string& path)
         if (!QFileInfo::exists(TextFile::NativePath(aside)))
             return aside;
     }
-    throw LorvanError(FormatText(Cp932::Text("ファイル %s を退避できません"), path));
+    throw LorvanError(FormatText(Cp932::Tr("Store", "ファイル %s を退避できません"), path));
 }
 
 } // namespace Utils

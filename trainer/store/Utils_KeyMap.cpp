@@ -13,12 +13,13 @@ Problems LoadKeyMap(const std::string& relative, KeyMapTable& table)
 {
     const std::string path = ProgramFile(relative);
     if (!TextFile::FileExists(path)) {
-        return {WarningProblem(Cp932::Text("KeyMAPデータ(") + path + Cp932::Text(")がありません"))};
+        return {WarningProblem(Cp932::Tr("Store", "KeyMAPデータ(") + path +
+                               Cp932::Tr("Store", ")がありません"))};
     }
     try {
         table = ParseKeyMapBytes(TextFile::ReadBytes(path));
     } catch (const LorvanError& e) {
-        return {ErrorProblem(Cp932::Text("KeyMap読み込み中のエラー：") + "\r" + e.what())};
+        return {ErrorProblem(Cp932::Tr("Store", "KeyMap読み込み中のエラー：") + "\r" + e.what())};
     }
     return {};
 }

@@ -45,12 +45,14 @@ Problems LoadQuestList()
 {
     const std::string path = DataFile("Env/QList.dat");
     if (!TextFile::FileExists(path)) {
-        return {WarningProblem(Cp932::Text("設定ファイル(") + path + Cp932::Text(")がありません"))};
+        return {WarningProblem(Cp932::Tr("Store", "設定ファイル(") + path +
+                               Cp932::Tr("Store", ")がありません"))};
     }
     try {
         QuestList = ReadTextLines(path);
     } catch (const LorvanError& e) {
-        return {ErrorProblem(Cp932::Text("設定ファイル 読み込み中のエラー：\r\n") + e.what())};
+        return {
+            ErrorProblem(Cp932::Tr("Store", "設定ファイル 読み込み中のエラー：\r\n") + e.what())};
     }
     return {};
 }
@@ -70,8 +72,9 @@ Problems WriteQuestList(const std::vector<std::string>& entries)
         const std::string aside = UnusedAsideName(path);
         TextFile::WriteBytes(aside, bytes);
         problems.push_back(WarningProblem(FormatText(
-            FormatText(Cp932::Text("問題リスト %s の途中に読めない部分がありました。\r\n\r\n元の"
-                                   "ファイルは %s として残します。"),
+            FormatText(Cp932::Tr("Store",
+                                 "問題リスト %s の途中に読めない部分がありました。\r\n\r\n元の"
+                                 "ファイルは %s として残します。"),
                        path),
             aside)));
     }
@@ -97,12 +100,14 @@ Problems LoadQuestFile(const std::string& storedPath)
 {
     const std::string path = QuestFileReadPath(storedPath);
     if (!TextFile::FileExists(path)) {
-        return {WarningProblem(Cp932::Text("問題ファイル(") + path + Cp932::Text(")がありません"))};
+        return {WarningProblem(Cp932::Tr("Store", "問題ファイル(") + path +
+                               Cp932::Tr("Store", ")がありません"))};
     }
     try {
         QuestLines = ReadQuestLines(path);
     } catch (const LorvanError& e) {
-        return {ErrorProblem(Cp932::Text("問題ファイル 読み込み中のエラー：\r\n") + e.what())};
+        return {
+            ErrorProblem(Cp932::Tr("Store", "問題ファイル 読み込み中のエラー：\r\n") + e.what())};
     }
     return {};
 }

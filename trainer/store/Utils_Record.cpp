@@ -41,8 +41,9 @@ Problem RecordError(const std::exception& e)
     // The system's reason, when it gave one: the user name is rarely the cause.
     if (const auto* file = dynamic_cast<const FileError*>(&e); file && file->systemError != 0)
         text += "\r\n" + SystemReason(file->systemError);
-    return ErrorProblem(Cp932::Text("タイピング記録中のエラー。\r\n\r\nユーザー名( ") + UserName +
-                        Cp932::Text(" )が不適切な可能性があります。") + "\r\n\r\n" + text);
+    return ErrorProblem(Cp932::Tr("Store", "タイピング記録中のエラー。\r\n\r\nユーザー名( ") +
+                        UserName + Cp932::Tr("Store", " )が不適切な可能性があります。") +
+                        "\r\n\r\n" + text);
 }
 
 // Throws when the log's path must not be written: a name that leaves the folder. (A link at the
@@ -51,7 +52,7 @@ void CheckLogPath(const std::string& path)
 {
     if (IsSafeUserName(UserName))
         return;
-    throw LorvanError(FormatText(Cp932::Text("ファイル %s を作成できません"), path));
+    throw LorvanError(FormatText(Cp932::Tr("Store", "ファイル %s を作成できません"), path));
 }
 
 } // namespace

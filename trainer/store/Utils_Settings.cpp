@@ -16,8 +16,9 @@ namespace Utils {
 namespace {
 
 // Which routine saves a setting: SaveIniFile the options, SaveWindSize the window layout,
-// SaveKeyboardLayout the keyboard the hints follow, SaveKanaGuide the key guide of kana input.
-enum class Group { Options, Window, Keyboard, KanaGuide };
+// SaveKeyboardLayout the keyboard the hints follow, SaveKanaGuide the key guide of kana input,
+// SaveLanguage the language of the interface.
+enum class Group { Options, Window, Keyboard, KanaGuide, Language };
 
 struct SettingRow {
     const char* section;
@@ -28,9 +29,9 @@ struct SettingRow {
 };
 
 // In reading order; each routine writes its own group in this order too.
-const std::array<SettingRow, 12>& SettingsTable()
+const std::array<SettingRow, 13>& SettingsTable()
 {
-    static const std::array<SettingRow, 12> table{{
+    static const std::array<SettingRow, 13> table{{
         {"App", "Path", Group::Options, &AppPath, 0},
         {"Env", "CharDist", Group::Options, &CharDist, 0},
         {"Env", "Kana", Group::Options, &KanaMode, 0},
@@ -43,6 +44,7 @@ const std::array<SettingRow, 12>& SettingsTable()
         {"Env", "CDR", Group::Options, &CdrMode, 0},
         {"Keyboard", "Layout", Group::Keyboard, &KeyboardLayout, 0},
         {"Keyboard", "KanaGuide", Group::KanaGuide, &KanaGuide, 0},
+        {"Options", "Language", Group::Language, &Language, 0},
     }};
     return table;
 }
@@ -90,17 +92,28 @@ Problems RelocateQuestList(const std::string& newFolder)
     return WriteQuestList(lines);
 }
 
+std::string KnownLanguage(std::string choice)
+{
+    return choice == "Japanese" || choice == "English" ? choice : std::string("Auto");
+}
+
 } // namespace
 
 std::string SettingsFilePath() { return DataFile("Env/Lorvan.ini"); }
 
+std::string ReadLanguageChoice()
+{
+    return KnownLanguage(IniFile(SettingsFilePath()).ReadString("Options", "Language", "Auto"));
+}
+
 std::string UnstorableFolderText(const std::string& folder)
 {
-    return Cp932::Text("「Lorvan」のフォルダ名に、このプログラムが保存できない文字が含まれていま"
-                       "す。\r\n\r\n") +
+    return Cp932::Tr("Store",
+                     "「Lorvan」のフォルダ名に、このプログラムが保存できない文字が含まれていま"
+                     "す。\r\n\r\n") +
            folder +
-           Cp932::Text("\r\n\r\n（保存できない文字は「?」で示しています）\r\nこのフォルダの"
-                       "場所は設定に記録できません。問題ファイルの場所は書き換えません。");
+           Cp932::Tr("Store", "\r\n\r\n（保存できない文字は「?」で示しています）\r\nこのフォルダの"
+                              "場所は設定に記録できません。問題ファイルの場所は書き換えません。");
 }
 
 std::string RelocatedEntry(const std::string& entry, const std::string& oldFolder,
@@ -124,6 +137,7 @@ void LoadIniFile()
     // Anything but the two fixed layouts, a missing key included, follows the window system.
     if (KeyboardLayout != "JIS" && KeyboardLayout != "US")
         KeyboardLayout = "Auto";
+    Language = KnownLanguage(Language);
 }
 
 void SaveIniFile() { SaveGroup(Group::Options); }
@@ -145,6 +159,10 @@ Problems ApplyOptions(const OptionValues& values)
         KeyboardLayout = values.keyboardLayout;
         SaveKeyboardLayout();
     }
+    if (values.language != Language) {
+        Language = values.language;
+        SaveLanguage();
+    }
     return problems;
 }
 
@@ -163,6 +181,8 @@ void TurnRecordSaveOn()
 void SaveKeyboardLayout() { SaveGroup(Group::Keyboard); }
 
 void SaveKanaGuide() { SaveGroup(Group::KanaGuide); }
+
+void SaveLanguage() { SaveGroup(Group::Language); }
 
 void ReadUserParam()
 {
@@ -193,13 +213,15 @@ Problems CheckAppMove()
     } catch (const std::exception& e) {
         // The new folder is recorded only together with a list that was rewritten for it, so
         // the next start tries again instead of reading the old paths for good.
-        problems.push_back(ErrorProblem(Cp932::Text("アプリ移動対応処理のエラー：\r") + e.what()));
+        problems.push_back(
+            ErrorProblem(Cp932::Tr("Store", "アプリ移動対応処理のエラー：\r") + e.what()));
         return problems;
     }
     AppPath = newFolder;
     SaveIniFile();
     problems.push_back(WarningProblem(
-        Cp932::Text("「Lorvan」を移動した可能性があります。\r\n\r\n設定を変更しました。"), true));
+        Cp932::Tr("Store", "「Lorvan」を移動した可能性があります。\r\n\r\n設定を変更しました。"),
+        true));
     return problems;
 }
 

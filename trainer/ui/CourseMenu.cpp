@@ -10,6 +10,7 @@
 #include "ui/Unit1.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QTimer>
 #include <algorithm>
@@ -18,23 +19,24 @@ namespace {
 
 QString LessonCaption(const Course::Stage& stage, int lesson)
 {
-    const QString number = QStringLiteral("レッスン%1").arg(lesson + 1);
+    const QString number = QCoreApplication::translate("CourseMenu", "レッスン%1").arg(lesson + 1);
     if (lesson == Course::LessonsPerStage - 1)
-        return number + QStringLiteral("（復習）");
+        return number + QCoreApplication::translate("CourseMenu", "（復習）");
     if (lesson == 0 && !stage.newKeys.empty()) {
         QStringList keys;
         for (const char k : stage.newKeys)
             keys << Cp932::ToUnicode(std::string(1, k));
-        return number + QStringLiteral("（新しいキー: %1）").arg(keys.join(QLatin1Char(' ')));
+        return number + QCoreApplication::translate("CourseMenu", "（新しいキー: %1）")
+                            .arg(keys.join(QLatin1Char(' ')));
     }
     return number;
 }
 
 QString StageCaption(std::size_t index, const Course::Stage& stage)
 {
-    return QStringLiteral("%1. %2（目標 %3打/分）")
+    return QCoreApplication::translate("CourseMenu", "%1. %2（目標 %3打/分）")
         .arg(index + 1)
-        .arg(Cp932::ToUnicode(stage.title))
+        .arg(Cp932::ToUnicode(Course::StageTitle(stage)))
         .arg(stage.targetKpm);
 }
 
@@ -43,14 +45,14 @@ QString StageCaption(std::size_t index, const Course::Stage& stage)
 CourseMenu::CourseMenu(TForm1* form, QMenu* menu)
     : QObject(form), form_(form), progress_(Course::UsersProgress()), rng_(std::random_device{}())
 {
-    trackMenus_[0] = menu->addMenu(QStringLiteral("ローマ字入力(&R)"));
-    trackMenus_[1] = menu->addMenu(QStringLiteral("カナ入力(&K)"));
+    trackMenus_[0] = menu->addMenu(QCoreApplication::translate("CourseMenu", "ローマ字入力(&R)"));
+    trackMenus_[1] = menu->addMenu(QCoreApplication::translate("CourseMenu", "カナ入力(&K)"));
     trackMenus_[0]->setObjectName(QStringLiteral("mnuCourseRomaji"));
     trackMenus_[1]->setObjectName(QStringLiteral("mnuCourseKana"));
     // An opened menu is read by its own name, which Qt leaves empty.
-    menu->setAccessibleName(QStringLiteral("コース"));
-    trackMenus_[0]->setAccessibleName(QStringLiteral("ローマ字入力"));
-    trackMenus_[1]->setAccessibleName(QStringLiteral("カナ入力"));
+    menu->setAccessibleName(QCoreApplication::translate("CourseMenu", "コース"));
+    trackMenus_[0]->setAccessibleName(QCoreApplication::translate("CourseMenu", "ローマ字入力"));
+    trackMenus_[1]->setAccessibleName(QCoreApplication::translate("CourseMenu", "カナ入力"));
     // The stages and lessons are made, and the marks read, when a track's menu opens: start-up
     // makes none of them and opens no history.
     for (const InputMode track : AllInputModes)
@@ -58,16 +60,19 @@ CourseMenu::CourseMenu(TForm1* form, QMenu* menu)
             TrackMenu(track);
             ShowMarks(track);
         });
-    QAction* meanings = menu->addAction(QStringLiteral("言葉の意味(&M)"));
+    QAction* meanings =
+        menu->addAction(QCoreApplication::translate("CourseMenu", "言葉の意味(&M)"));
     meanings->setObjectName(QStringLiteral("mnuMeanings"));
     connect(meanings, &QAction::triggered, this, &CourseMenu::ShowMeanings);
-    guideItem_ = menu->addAction(QStringLiteral("カナ入力のキー案内(&G)"));
+    guideItem_ =
+        menu->addAction(QCoreApplication::translate("CourseMenu", "カナ入力のキー案内(&G)"));
     guideItem_->setObjectName(QStringLiteral("mnuKanaGuide"));
     guideItem_->setCheckable(true);
     connect(guideItem_, &QAction::triggered, form_, &TForm1::SetKanaGuide);
     menu->addSeparator();
     for (const int minutes : Course::TestMinutes) {
-        QAction* item = menu->addAction(QStringLiteral("タイムテスト %1分(&%1)").arg(minutes));
+        QAction* item = menu->addAction(
+            QCoreApplication::translate("CourseMenu", "タイムテスト %1分(&%1)").arg(minutes));
         item->setObjectName(QStringLiteral("mnuTest%1").arg(minutes));
         connect(item, &QAction::triggered, this, [this, minutes] { ChooseTest(minutes); });
     }
@@ -125,7 +130,8 @@ void CourseMenu::ShowMarks(InputMode track)
             suggested = suggested || isNext;
             next = next || isNext;
             QString caption = LessonCaption(plan[static_cast<std::size_t>(s)], l);
-            lessons[l]->setText(isNext ? caption + QStringLiteral(" ← 次") : caption);
+            lessons[l]->setText(
+                isNext ? caption + QCoreApplication::translate("CourseMenu", " ← 次") : caption);
             all = all && done;
         }
         const QString caption = StageCaption(static_cast<std::size_t>(s), plan[s]);
@@ -133,9 +139,10 @@ void CourseMenu::ShowMarks(InputMode track)
                             : next ? QStringLiteral("→ ") + caption
                                    : caption);
         // The opened stage is read by its caption and, in words, what the mark shows.
-        stageMenu->setAccessibleName(all    ? caption + QStringLiteral("　合格")
-                                     : next ? caption + QStringLiteral("　次のレッスンあり")
-                                            : caption);
+        stageMenu->setAccessibleName(
+            all    ? caption + QCoreApplication::translate("CourseMenu", "　合格")
+            : next ? caption + QCoreApplication::translate("CourseMenu", "　次のレッスンあり")
+                   : caption);
     }
 }
 
@@ -158,7 +165,8 @@ void CourseMenu::ChooseLesson(InputMode track, std::size_t stage, int lesson)
     const Course::Generator* generator = GeneratorOf(track);
     Course::Lesson made = generator->Make(stage, lesson, rng_, &previous_[Index(track)]);
     if (made.lines.empty()) {
-        Dialogs::ShowInformation(Cp932::Text(
+        Dialogs::ShowInformation(Cp932::Tr(
+            "CourseMenu",
             "このレッスンを作る単語がありません。コースの単語リストを確かめてください。"));
         return;
     }
@@ -181,7 +189,8 @@ void CourseMenu::OfferKanaGuide()
     if (Utils::KanaGuide || guideOffered_)
         return;
     guideOffered_ = true;
-    if (Dialogs::Ask(Cp932::Text(
+    if (Dialogs::Ask(Cp932::Tr(
+            "CourseMenu",
             "カナ入力のキー案内：キーボードのキーにかなを表示し、次に打つキーとその指の"
             "ホームキーを光らせます。コースのカナ入力のレッスンでは、いつも表示します。\r\n\r\n"
             "ほかの問題のカナ入力でも表示しますか？（コースメニューでいつでも切り替えられます）")))
@@ -254,7 +263,8 @@ void CourseMenu::ShowMeanings()
                 "  " + word->gloss + "\r\n";
     }
     Dialogs::ShowInformation(
-        text.empty() ? Cp932::Text("この行には、意味の分かる言葉がありません。") : text);
+        text.empty() ? Cp932::Tr("CourseMenu", "この行には、意味の分かる言葉がありません。")
+                     : text);
 }
 
 int CourseMenu::TestClockMs() const { return testClock_->isActive() ? testClock_->interval() : -1; }
@@ -264,8 +274,8 @@ void CourseMenu::ChooseTest(int minutes)
     const InputMode mode = InputModeOf(Utils::KanaMode);
     Course::Lesson made = GeneratorOf(mode)->MakeTest(minutes, rng_);
     if (made.lines.empty()) {
-        Dialogs::ShowInformation(
-            Cp932::Text("テストを作る単語がありません。コースの単語リストを確かめてください。"));
+        Dialogs::ShowInformation(Cp932::Tr(
+            "CourseMenu", "テストを作る単語がありません。コースの単語リストを確かめてください。"));
         return;
     }
     chosen_.reset();
@@ -323,20 +333,20 @@ void CourseMenu::ShowTestResult(const Test& test, std::int32_t kana, std::int32_
     ShowProblems(problems);
     QString compared;
     if (!best)
-        compared = QStringLiteral("このテストの最初の記録です。");
+        compared = QCoreApplication::translate("CourseMenu", "このテストの最初の記録です。");
     else if (tenths > *best)
-        compared = QStringLiteral("自己ベストです（これまで %1打/分）。")
+        compared = QCoreApplication::translate("CourseMenu", "自己ベストです（これまで %1打/分）。")
                        .arg(double(*best) / 10.0, 0, 'f', 1);
     else
-        compared =
-            QStringLiteral("自己ベストは %1打/分です。").arg(double(*best) / 10.0, 0, 'f', 1);
-    Dialogs::ShowInformation(
-        Cp932::FromUnicode(QStringLiteral("%1：かな %2字/分、%3打/分、正確さ %4%。%5")
-                               .arg(Cp932::ToUnicode(test.title))
-                               .arg(double(kana) / minutes, 0, 'f', 1)
-                               .arg(double(tenths) / 10.0, 0, 'f', 1)
-                               .arg(accuracy, 0, 'f', 1)
-                               .arg(compared)));
+        compared = QCoreApplication::translate("CourseMenu", "自己ベストは %1打/分です。")
+                       .arg(double(*best) / 10.0, 0, 'f', 1);
+    Dialogs::ShowInformation(Cp932::FromUnicode(
+        QCoreApplication::translate("CourseMenu", "%1：かな %2字/分、%3打/分、正確さ %4%。%5")
+            .arg(Cp932::ToUnicode(test.title))
+            .arg(double(kana) / minutes, 0, 'f', 1)
+            .arg(double(tenths) / 10.0, 0, 'f', 1)
+            .arg(accuracy, 0, 'f', 1)
+            .arg(compared)));
 }
 
 void CourseMenu::RunAbandoned()
@@ -399,13 +409,14 @@ void CourseMenu::Judge(const Chosen& lesson, const RunSummary& summary, std::int
     const bool passed = Course::Passed(stage, accuracy, double(tenths) / 10.0);
     ShowProblems(progress_->RecordLesson(
         lesson.track, Course::LessonId(lesson.stage, lesson.lesson), passed, tenths, accuracy));
-    const QString result = QStringLiteral("正確さ %1%、速さ %2打/分")
+    const QString result = QCoreApplication::translate("CourseMenu", "正確さ %1%、速さ %2打/分")
                                .arg(accuracy, 0, 'f', 1)
                                .arg(double(tenths) / 10.0, 0, 'f', 1);
     if (!passed) {
         Dialogs::ShowInformation(Cp932::FromUnicode(
-            QStringLiteral("今回は%1でした。合格には正確さ %2%以上と %3打/分以上が要ります。"
-                           "もう一度 F5 で新しいレッスンを始めます。")
+            QCoreApplication::translate(
+                "CourseMenu", "今回は%1でした。合格には正確さ %2%以上と %3打/分以上が要ります。"
+                              "もう一度 F5 で新しいレッスンを始めます。")
                 .arg(result)
                 .arg(Course::PassAccuracy, 0, 'f', 0)
                 .arg(stage.targetKpm)));
@@ -415,15 +426,18 @@ void CourseMenu::Judge(const Chosen& lesson, const RunSummary& summary, std::int
     const auto next = NextLesson(lesson.track, lesson.stage, lesson.lesson);
     if (!next) {
         Dialogs::ShowInformation(Cp932::FromUnicode(
-            QStringLiteral("合格です（%1）。このコースの最後のレッスンでした。").arg(result)));
+            QCoreApplication::translate("CourseMenu",
+                                        "合格です（%1）。このコースの最後のレッスンでした。")
+                .arg(result)));
         return;
     }
     const Course::Stage& nextStage = Course::Plan(lesson.track)[next->first];
-    Dialogs::ShowInformation(
-        Cp932::FromUnicode(QStringLiteral("合格です（%1）。次は %2. %3 の%4です。F5 で始めます。")
-                               .arg(result)
-                               .arg(next->first + 1)
-                               .arg(Cp932::ToUnicode(nextStage.title))
-                               .arg(LessonCaption(nextStage, next->second))));
+    Dialogs::ShowInformation(Cp932::FromUnicode(
+        QCoreApplication::translate("CourseMenu",
+                                    "合格です（%1）。次は %2. %3 の%4です。F5 で始めます。")
+            .arg(result)
+            .arg(next->first + 1)
+            .arg(Cp932::ToUnicode(Course::StageTitle(nextStage)))
+            .arg(LessonCaption(nextStage, next->second))));
     ChooseLesson(lesson.track, next->first, next->second);
 }

@@ -4,6 +4,7 @@
 #include "ui/RecordsCharts.h"
 
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <algorithm>
@@ -30,7 +31,7 @@ QString KeyName(const TKeyHeatMap& map, int number)
     if (number == 13 && legend == QLatin1String("\\"))
         legend = QStringLiteral("¥");
     if (!key.kana.isEmpty())
-        return QStringLiteral("%1 (%2キー)").arg(key.kana, legend);
+        return QCoreApplication::translate("RecordsAccess", "%1 (%2キー)").arg(key.kana, legend);
     return legend;
 }
 
@@ -46,8 +47,9 @@ public:
     {
         const QWidget* w = widget();
         if (t == QAccessible::Name && w->accessibleName().isEmpty())
-            return qobject_cast<const TSpeedChart*>(w) ? QStringLiteral("速さと正確さのグラフ")
-                                                       : QStringLiteral("キーごとのミス率");
+            return qobject_cast<const TSpeedChart*>(w)
+                       ? QCoreApplication::translate("RecordsAccess", "速さと正確さのグラフ")
+                       : QCoreApplication::translate("RecordsAccess", "キーごとのミス率");
         if (t == QAccessible::Description && w->accessibleDescription().isEmpty()) {
             if (const auto* chart = qobject_cast<const TSpeedChart*>(w))
                 return SpeedChartSummary(*chart);
@@ -73,16 +75,17 @@ QString SpeedChartSummary(const TSpeedChart& chart)
 {
     const auto& runs = chart.Runs();
     if (runs.empty())
-        return QStringLiteral("記録はまだありません");
+        return QCoreApplication::translate("RecordsAccess", "記録はまだありません");
     const TSpeedChart::Run& latest = runs.back();
     // A point is a run, or a day, week or month of runs: the chart says which.
-    QString text = QStringLiteral("%1%2　最新 %3打/分")
+    QString text = QCoreApplication::translate("RecordsAccess", "%1%2　最新 %3打/分")
                        .arg(runs.size())
                        .arg(chart.Unit(), SpeedText(latest.speed));
     if (latest.accuracy)
-        text += QStringLiteral("（正確さ %1%）").arg(QString::number(*latest.accuracy, 'f', 1));
+        text += QCoreApplication::translate("RecordsAccess", "（正確さ %1%）")
+                    .arg(QString::number(*latest.accuracy, 'f', 1));
     if (chart.BestIndex() >= 0)
-        text += QStringLiteral("　最高 %1打/分")
+        text += QCoreApplication::translate("RecordsAccess", "　最高 %1打/分")
                     .arg(SpeedText(runs[static_cast<size_t>(chart.BestIndex())].speed));
     return text;
 }
@@ -94,7 +97,7 @@ QString HeatMapSummary(const TKeyHeatMap& map)
         if (map.KeyAt(k).missRate.value_or(0) > 0)
             missed.push_back(k);
     if (missed.empty())
-        return QStringLiteral("ミス率の出たキーはありません");
+        return QCoreApplication::translate("RecordsAccess", "ミス率の出たキーはありません");
     // The weakest first; keys of one rate in the keyboard's order.
     std::stable_sort(missed.begin(), missed.end(),
                      [&](int a, int b) { return *map.KeyAt(a).missRate > *map.KeyAt(b).missRate; });
@@ -103,7 +106,8 @@ QString HeatMapSummary(const TKeyHeatMap& map)
     for (size_t i = 0; i < missed.size() && i < Shown; ++i)
         keys << QStringLiteral("%1 %2").arg(KeyName(map, missed[i]),
                                             PercentText(*map.KeyAt(missed[i]).missRate));
-    return QStringLiteral("苦手なキー: ") + keys.join(QStringLiteral("、"));
+    return QCoreApplication::translate("RecordsAccess", "苦手なキー: ") +
+           keys.join(QCoreApplication::translate("RecordsAccess", "、"));
 }
 
 void InstallRecordsAccess()

@@ -5,6 +5,7 @@
 #include "store/Utils.h"
 #include "ui/Colors.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHelpEvent>
 #include <QPainter>
@@ -98,13 +99,16 @@ void TSpeedChart::paintEvent(QPaintEvent*)
     const QFontMetrics fm(font());
     const QRect area = PlotArea();
     if (runs_.empty()) {
-        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("まだ記録がありません"));
+        p.drawText(rect(), Qt::AlignCenter,
+                   QCoreApplication::translate("RecordsCharts", "まだ記録がありません"));
         return;
     }
 
     // Axes: 打/分 on the left, accuracy on the right, a faint grid in quarters.
-    p.drawText(QRect(0, 2, width(), fm.height()), Qt::AlignLeft, QStringLiteral(" 速さ(打/分)"));
-    p.drawText(QRect(0, 2, width() - 4, fm.height()), Qt::AlignRight, QStringLiteral("正確さ"));
+    p.drawText(QRect(0, 2, width(), fm.height()), Qt::AlignLeft,
+               QCoreApplication::translate("RecordsCharts", " 速さ(打/分)"));
+    p.drawText(QRect(0, 2, width() - 4, fm.height()), Qt::AlignRight,
+               QCoreApplication::translate("RecordsCharts", "正確さ"));
     for (int q = 0; q <= 4; ++q) {
         const int y = area.bottom() - area.height() * q / 4;
         p.setPen(QPen(palette().color(QPalette::Mid), 1, Qt::DotLine));
@@ -117,7 +121,9 @@ void TSpeedChart::paintEvent(QPaintEvent*)
     }
     p.drawRect(area);
     p.drawText(QRect(area.left(), area.bottom() + 4, area.width(), fm.height()), Qt::AlignCenter,
-               QStringLiteral("古い ← %1%2 → 新しい").arg(runs_.size()).arg(unit_));
+               QCoreApplication::translate("RecordsCharts", "古い ← %1%2 → 新しい")
+                   .arg(runs_.size())
+                   .arg(unit_));
 
     // The chart lies on the theme's base colour: on a dark one the pure blue and red would not
     // read, so they are lightened as far as needed.
@@ -182,8 +188,8 @@ void TSpeedChart::paintEvent(QPaintEvent*)
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(bestColor, 2));
     p.drawEllipse(best, 6, 6);
-    const QString text =
-        QStringLiteral("最高 %1打/分").arg(runs_[static_cast<size_t>(best_)].speed, 0, 'f', 1);
+    const QString text = QCoreApplication::translate("RecordsCharts", "最高 %1打/分")
+                             .arg(runs_[static_cast<size_t>(best_)].speed, 0, 'f', 1);
     const int tw = fm.horizontalAdvance(text);
     int tx = static_cast<int>(best.x()) - tw / 2;
     tx = std::clamp(tx, area.left() + 2, std::max(area.left() + 2, area.right() - tw - 2));
@@ -194,8 +200,8 @@ void TSpeedChart::paintEvent(QPaintEvent*)
 
     // Legend: in the line above the plot, between the two scales' names, so that it never lies
     // over a line of the chart (an accuracy of 100% runs along the plot's top edge).
-    const QString speedName = QStringLiteral("速さ");
-    const QString accuracyName = QStringLiteral("正確さ");
+    const QString speedName = QCoreApplication::translate("RecordsCharts", "速さ");
+    const QString accuracyName = QCoreApplication::translate("RecordsCharts", "正確さ");
     const int legendWidth =
         24 + fm.horizontalAdvance(speedName) + 8 + 24 + fm.horizontalAdvance(accuracyName);
     const int ly = 2;
@@ -227,9 +233,12 @@ bool TSpeedChart::event(QEvent* e)
         }
     }
     const Run& run = runs_[static_cast<size_t>(nearest)];
-    QString text = QStringLiteral("%1\n%2打/分").arg(run.label).arg(run.speed, 0, 'f', 1);
+    QString text = QCoreApplication::translate("RecordsCharts", "%1\n%2打/分")
+                       .arg(run.label)
+                       .arg(run.speed, 0, 'f', 1);
     if (run.accuracy)
-        text += QStringLiteral("  正確さ %1%").arg(*run.accuracy, 0, 'f', 1);
+        text += QCoreApplication::translate("RecordsCharts", "  正確さ %1%")
+                    .arg(*run.accuracy, 0, 'f', 1);
     QToolTip::showText(help->globalPos(), text, this);
     return true;
 }
@@ -337,9 +346,9 @@ void TKeyHeatMap::paintEvent(QPaintEvent*)
     p.setFont(font());
     const QFontMetrics fm(font());
     const int top = 5 * (v + 5) + 16;
-    const QString low = QStringLiteral("ミス率 0%");
-    const QString high = QStringLiteral("30%以上");
-    const QString none = QStringLiteral("記録なし");
+    const QString low = QCoreApplication::translate("RecordsCharts", "ミス率 0%");
+    const QString high = QCoreApplication::translate("RecordsCharts", "30%以上");
+    const QString none = QCoreApplication::translate("RecordsCharts", "記録なし");
     int x = KeyRect(14).left();
     p.setPen(palette().color(QPalette::WindowText));
     p.drawText(x, top + fm.ascent(), low);
@@ -374,13 +383,15 @@ bool TKeyHeatMap::event(QEvent* e)
         if (!key.kana.isEmpty())
             text += QStringLiteral(" (%1)").arg(key.kana);
         if (key.missRate)
-            text += QStringLiteral("  ミス率 %1%  %2打鍵")
+            text += QCoreApplication::translate("RecordsCharts", "  ミス率 %1%  %2打鍵")
                         .arg(*key.missRate * 100, 0, 'f', 1)
                         .arg(key.strokes);
         else if (key.strokes > 0)
-            text += QStringLiteral("  %1打鍵（少ないのでミス率は出しません）").arg(key.strokes);
+            text += QCoreApplication::translate("RecordsCharts",
+                                                "  %1打鍵（少ないのでミス率は出しません）")
+                        .arg(key.strokes);
         else
-            text += QStringLiteral("  記録なし");
+            text += QCoreApplication::translate("RecordsCharts", "  記録なし");
         QToolTip::showText(help->globalPos(), text, this);
         return true;
     }

@@ -15,6 +15,7 @@
 #include <QAbstractTableModel>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -31,6 +32,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -70,7 +72,7 @@ QString KeyName(Stats::Mode mode, const std::string& byte, KeyLayout layout)
 {
     const auto c = static_cast<unsigned char>(byte[0]);
     if (c == ' ')
-        return QStringLiteral("スペース");
+        return QCoreApplication::translate("RecordsWindow", "スペース");
     QString name = U(byte);
     if (c < 0x20 || c == 0x7F)
         name = QStringLiteral("0x%1").arg(int(c), 2, 16, QLatin1Char('0'));
@@ -79,7 +81,7 @@ QString KeyName(Stats::Mode mode, const std::string& byte, KeyLayout layout)
     const auto k = Stats::KeyNumberOf(mode, c, layout);
     for (const auto& info : KeyTable())
         if (info.number == k)
-            return QStringLiteral("%1 (%2キー)")
+            return QCoreApplication::translate("RecordsWindow", "%1 (%2キー)")
                 .arg(name, QString::fromUtf8(FaceOf(info, layout).caption));
     return name;
 }
@@ -87,13 +89,14 @@ QString KeyName(Stats::Mode mode, const std::string& byte, KeyLayout layout)
 // The miss rate and, where the keystrokes were timed, the time a keystroke took.
 QString WeakLine(const QString& name, const Stats::Count& c)
 {
-    QString line = QStringLiteral("%1　ミス率 %2%（%3回中%4回）")
+    QString line = QCoreApplication::translate("RecordsWindow", "%1　ミス率 %2%（%3回中%4回）")
                        .arg(name)
                        .arg(c.MissRate() * 100, 0, 'f', 1)
                        .arg(c.strokes)
                        .arg(c.misses);
     if (c.timed > 0)
-        line += QStringLiteral("　1打 %1ミリ秒").arg(c.totalMs / c.timed);
+        line +=
+            QCoreApplication::translate("RecordsWindow", "　1打 %1ミリ秒").arg(c.totalMs / c.timed);
     return line;
 }
 
@@ -136,13 +139,17 @@ public:
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
-        static const QStringList names{
-            QStringLiteral("記録日時"),    QStringLiteral("問題タイトル"),
-            QStringLiteral("速さ(打/分)"), QStringLiteral("正確さ"),
-            QStringLiteral("ミス"),        QStringLiteral("時間"),
-            QStringLiteral("打数")};
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < names.size())
-            return names[section];
+        // Translated on each call: the header follows the language the texts are in now.
+        static const char* const names[] = {QT_TRANSLATE_NOOP("RecordsWindow", "記録日時"),
+                                            QT_TRANSLATE_NOOP("RecordsWindow", "問題タイトル"),
+                                            QT_TRANSLATE_NOOP("RecordsWindow", "速さ(打/分)"),
+                                            QT_TRANSLATE_NOOP("RecordsWindow", "正確さ"),
+                                            QT_TRANSLATE_NOOP("RecordsWindow", "ミス"),
+                                            QT_TRANSLATE_NOOP("RecordsWindow", "時間"),
+                                            QT_TRANSLATE_NOOP("RecordsWindow", "打数")};
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+            section < static_cast<int>(std::size(names)))
+            return QCoreApplication::translate("RecordsWindow", names[section]);
         return {};
     }
     QVariant data(const QModelIndex& index, int role) const override
@@ -172,7 +179,9 @@ public:
         case TfrmRecords::ColMiss:
             return QString::number(run.missCount);
         case TfrmRecords::ColSeconds:
-            return QStringLiteral("%1分%2秒").arg(run.elapsedSec / 60).arg(run.elapsedSec % 60);
+            return QCoreApplication::translate("RecordsWindow", "%1分%2秒")
+                .arg(run.elapsedSec / 60)
+                .arg(run.elapsedSec % 60);
         case TfrmRecords::ColKeys:
             return QString::number(run.typeCount);
         default:
@@ -189,7 +198,7 @@ TfrmRecords::TfrmRecords(QWidget* parent, History::Notices* notices)
     : QDialog(parent), notices_(notices ? notices : &ownNotices_)
 {
     setObjectName(QStringLiteral("frmRecords"));
-    setWindowTitle(QStringLiteral("練習の記録"));
+    setWindowTitle(QCoreApplication::translate("RecordsWindow", "練習の記録"));
     InstallRecordsAccess();
     setSizeGripEnabled(true);
     // The program's font, as the main window and the other dialogs have: the key map's legends
@@ -215,14 +224,15 @@ void TfrmRecords::CreateElements()
     LabelRecordOff->setObjectName(QStringLiteral("LabelRecordOff"));
     LabelRecordOff->setTextFormat(Qt::PlainText);
     LabelRecordOff->setWordWrap(true);
-    btnRecordOn = new QPushButton(QStringLiteral("記録を保存する(&S)"), PanelRecordOff);
+    btnRecordOn = new QPushButton(
+        QCoreApplication::translate("RecordsWindow", "記録を保存する(&S)"), PanelRecordOff);
     btnRecordOn->setObjectName(QStringLiteral("btnRecordOn"));
     offLayout->addWidget(LabelRecordOff, 1);
     offLayout->addWidget(btnRecordOn, 0, Qt::AlignVCenter);
     root->addWidget(PanelRecordOff);
 
     auto* filterRow = new QHBoxLayout;
-    auto* filterLabel = new QLabel(QStringLiteral("問題(&Q):"), this);
+    auto* filterLabel = new QLabel(QCoreApplication::translate("RecordsWindow", "問題(&Q):"), this);
     cbQuest = new QComboBox(this);
     cbQuest->setObjectName(QStringLiteral("cbQuest"));
     cbQuest->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -231,9 +241,10 @@ void TfrmRecords::CreateElements()
     LabelSummary->setObjectName(QStringLiteral("LabelSummary"));
     LabelSummary->setTextFormat(Qt::PlainText);
     // The input mode chooses the chart's runs and the keys: romaji and kana speeds differ.
-    rbRomaji = new QRadioButton(QStringLiteral("ローマ字入力(&R)"), this);
+    rbRomaji =
+        new QRadioButton(QCoreApplication::translate("RecordsWindow", "ローマ字入力(&R)"), this);
     rbRomaji->setObjectName(QStringLiteral("rbRomaji"));
-    rbKana = new QRadioButton(QStringLiteral("カナ入力(&K)"), this);
+    rbKana = new QRadioButton(QCoreApplication::translate("RecordsWindow", "カナ入力(&K)"), this);
     rbKana->setObjectName(QStringLiteral("rbKana"));
     auto* modes = new QButtonGroup(this);
     modes->addButton(rbRomaji);
@@ -265,18 +276,21 @@ void TfrmRecords::CreateElements()
     GridRecords->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     GridRecords->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     GridRecords->horizontalHeader()->setSectionResizeMode(ColTitle, QHeaderView::Stretch);
-    PageControl->addTab(GridRecords, QStringLiteral("記録一覧(&1)"));
+    PageControl->addTab(GridRecords, QCoreApplication::translate("RecordsWindow", "記録一覧(&1)"));
 
     auto* chartPage = new QWidget(this);
     chartPage->setObjectName(QStringLiteral("TabChart"));
     auto* chartLayout = new QVBoxLayout(chartPage);
     chartLayout->setContentsMargins(0, 0, 0, 0);
     auto* bucketRow = new QHBoxLayout;
-    auto* bucketLabel = new QLabel(QStringLiteral("まとめ方(&G):"), chartPage);
+    auto* bucketLabel =
+        new QLabel(QCoreApplication::translate("RecordsWindow", "まとめ方(&G):"), chartPage);
     cbBucket = new QComboBox(chartPage);
     cbBucket->setObjectName(QStringLiteral("cbBucket"));
-    cbBucket->addItems({QStringLiteral("1回ごと"), QStringLiteral("日ごと"),
-                        QStringLiteral("週ごと"), QStringLiteral("月ごと")});
+    cbBucket->addItems({QCoreApplication::translate("RecordsWindow", "1回ごと"),
+                        QCoreApplication::translate("RecordsWindow", "日ごと"),
+                        QCoreApplication::translate("RecordsWindow", "週ごと"),
+                        QCoreApplication::translate("RecordsWindow", "月ごと")});
     bucketLabel->setBuddy(cbBucket);
     bucketRow->addStretch(1);
     bucketRow->addWidget(bucketLabel);
@@ -285,18 +299,21 @@ void TfrmRecords::CreateElements()
     ChartSpeed = new TSpeedChart(chartPage);
     ChartSpeed->setFocusPolicy(Qt::StrongFocus);
     chartLayout->addWidget(ChartSpeed, 1);
-    PageControl->addTab(chartPage, QStringLiteral("速さと正確さ(&2)"));
+    PageControl->addTab(chartPage,
+                        QCoreApplication::translate("RecordsWindow", "速さと正確さ(&2)"));
 
     auto* keysPage = new QWidget(this);
     keysPage->setObjectName(QStringLiteral("TabKeys"));
     auto* keysLayout = new QVBoxLayout(keysPage);
     auto* modeRow = new QHBoxLayout;
     // The runs the keys are counted over: the question chosen above and a period.
-    auto* periodLabel = new QLabel(QStringLiteral("期間(&P):"), keysPage);
+    auto* periodLabel =
+        new QLabel(QCoreApplication::translate("RecordsWindow", "期間(&P):"), keysPage);
     cbPeriod = new QComboBox(keysPage);
     cbPeriod->setObjectName(QStringLiteral("cbPeriod"));
-    cbPeriod->addItems(
-        {QStringLiteral("直近7日"), QStringLiteral("直近30日"), QStringLiteral("すべて")});
+    cbPeriod->addItems({QCoreApplication::translate("RecordsWindow", "直近7日"),
+                        QCoreApplication::translate("RecordsWindow", "直近30日"),
+                        QCoreApplication::translate("RecordsWindow", "すべて")});
     cbPeriod->setCurrentIndex(AllTime);
     periodLabel->setBuddy(cbPeriod);
     modeRow->addWidget(periodLabel);
@@ -327,13 +344,16 @@ void TfrmRecords::CreateElements()
         lists->addLayout(box, 1);
         return list;
     };
-    ListWeakKeys = addList(QStringLiteral("苦手なキー(&W)"), "ListWeakKeys");
-    ListWeakUnits = addList(QStringLiteral("苦手な文字(&U)"), "ListWeakUnits");
+    ListWeakKeys =
+        addList(QCoreApplication::translate("RecordsWindow", "苦手なキー(&W)"), "ListWeakKeys");
+    ListWeakUnits =
+        addList(QCoreApplication::translate("RecordsWindow", "苦手な文字(&U)"), "ListWeakUnits");
     keysLayout->addLayout(lists);
-    PageControl->addTab(keysPage, QStringLiteral("苦手なキー(&3)"));
+    PageControl->addTab(keysPage, QCoreApplication::translate("RecordsWindow", "苦手なキー(&3)"));
 
     auto* buttons = new QDialogButtonBox(this);
-    btnClose = buttons->addButton(QStringLiteral("閉じる"), QDialogButtonBox::RejectRole);
+    btnClose = buttons->addButton(QCoreApplication::translate("RecordsWindow", "閉じる"),
+                                  QDialogButtonBox::RejectRole);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     root->addWidget(buttons);
 
@@ -393,11 +413,13 @@ void TfrmRecords::ShowRecordState()
 {
     PanelRecordOff->setVisible(!RecordSave);
     if (CdrMode) {
-        LabelRecordOff->setText(QStringLiteral(
+        LabelRecordOff->setText(QCoreApplication::translate(
+            "RecordsWindow",
             "CD-Rモードでは、練習の記録は保存されません。ここには前に保存した記録だけが出ます。"));
         btnRecordOn->setEnabled(false);
     } else {
-        LabelRecordOff->setText(QStringLiteral(
+        LabelRecordOff->setText(QCoreApplication::translate(
+            "RecordsWindow",
             "練習の記録を保存しない設定になっています。記録を保存すると、最後まで打った練習ごとに"
             "記録とキーごとのミスが残り、ここで速さの移り変わりや苦手なキーを見られます。"));
         btnRecordOn->setEnabled(true);
@@ -414,8 +436,8 @@ void TfrmRecords::btnRecordOnClick()
         return;
     }
     PanelRecordOff->hide();
-    LabelSummary->setText(
-        QStringLiteral("記録を保存する設定にしました。次に最後まで打った練習から記録されます。"));
+    LabelSummary->setText(QCoreApplication::translate(
+        "RecordsWindow", "記録を保存する設定にしました。次に最後まで打った練習から記録されます。"));
     GridRecords->setFocus();
 }
 
@@ -430,7 +452,7 @@ void TfrmRecords::FillQuestFilter()
 {
     const QSignalBlocker block(cbQuest);
     cbQuest->clear();
-    cbQuest->addItem(QStringLiteral("すべての問題"));
+    cbQuest->addItem(QCoreApplication::translate("RecordsWindow", "すべての問題"));
     std::set<std::string> seen;
     // The questions practised most recently first.
     for (auto it = runs_.rbegin(); it != runs_.rend(); ++it)
@@ -480,13 +502,18 @@ void TfrmRecords::FillTable()
             GridRecords->resizeColumnToContents(c);
     if (runs_.empty())
         LabelSummary->setText(
-            RecordSave ? QStringLiteral("まだ記録がありません。問題を最後まで打つと記録されます。")
-                       : QStringLiteral("記録がありません。"));
+            RecordSave
+                ? QCoreApplication::translate(
+                      "RecordsWindow", "まだ記録がありません。問題を最後まで打つと記録されます。")
+                : QCoreApplication::translate("RecordsWindow", "記録がありません。"));
     else if (shown == 0)
-        LabelSummary->setText(QStringLiteral("この問題の記録はありません。"));
+        LabelSummary->setText(
+            QCoreApplication::translate("RecordsWindow", "この問題の記録はありません。"));
     else
         LabelSummary->setText(
-            QStringLiteral("%1回の練習　最高 %2打/分").arg(shown).arg(U(SpeedText(bestTenths))));
+            QCoreApplication::translate("RecordsWindow", "%1回の練習　最高 %2打/分")
+                .arg(shown)
+                .arg(U(SpeedText(bestTenths))));
     if (shown > 0)
         GridRecords->selectRow(0);
 }
@@ -551,13 +578,16 @@ void TfrmRecords::FillChart()
             run.speed = sum.seconds > 0 ? double(sum.typed) * 60.0 / double(sum.seconds) : 0.0;
             run.accuracy = Stats::AccuracyPercent(sum.typed, sum.missed);
             run.label = start.toString(format) +
-                        (bucket == ByWeek ? QStringLiteral("の週") : QString()) +
-                        QStringLiteral("  %1回").arg(sum.runs);
+                        (bucket == ByWeek ? QCoreApplication::translate("RecordsWindow", "の週")
+                                          : QString()) +
+                        QCoreApplication::translate("RecordsWindow", "  %1回").arg(sum.runs);
             points.push_back(std::move(run));
         }
     }
-    static const QString units[] = {QStringLiteral("回の練習"), QStringLiteral("日"),
-                                    QStringLiteral("週"), QStringLiteral("か月")};
+    const QString units[] = {QCoreApplication::translate("RecordsWindow", "回の練習"),
+                             QCoreApplication::translate("RecordsWindow", "日"),
+                             QCoreApplication::translate("RecordsWindow", "週"),
+                             QCoreApplication::translate("RecordsWindow", "か月")};
     ChartSpeed->SetRuns(std::move(points), units[bucket]);
 }
 
@@ -592,8 +622,10 @@ void TfrmRecords::FillWeakSpots()
         statsState_ = Stats::LoadResult::Damaged;
     }
     const std::string title = SelectedTitle();
-    scopeLabel_->setText(title.empty() ? QStringLiteral("すべての問題の統計です")
-                                       : QStringLiteral("「%1」の統計です").arg(U(title)));
+    scopeLabel_->setText(
+        title.empty()
+            ? QCoreApplication::translate("RecordsWindow", "すべての問題の統計です")
+            : QCoreApplication::translate("RecordsWindow", "「%1」の統計です").arg(U(title)));
     std::array<TKeyHeatMap::Key, TKeyHeatMap::KeyCount + 1> keys{};
     std::array<Stats::Count, TKeyHeatMap::KeyCount + 1> perKey{};
     for (int b = 0; b < 256; ++b) {
@@ -632,10 +664,11 @@ void TfrmRecords::FillWeakSpots()
 
     QString note;
     if (statsState_ == Stats::LoadResult::Damaged)
-        note = QStringLiteral("練習の履歴を読めませんでした。");
+        note = QCoreApplication::translate("RecordsWindow", "練習の履歴を読めませんでした。");
     else if (ListWeakKeys->count() == 0 && ListWeakUnits->count() == 0)
-        note = QStringLiteral("この入力方式の苦手なキーはまだ見つかっていません。"
-                              "記録を保存して練習すると、ミスの多いキーと文字がここに出ます。");
+        note = QCoreApplication::translate(
+            "RecordsWindow", "この入力方式の苦手なキーはまだ見つかっていません。"
+                             "記録を保存して練習すると、ミスの多いキーと文字がここに出ます。");
     LabelStatsNote->setText(note);
     LabelStatsNote->setVisible(!note.isEmpty());
 }

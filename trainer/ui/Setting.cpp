@@ -17,6 +17,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -38,7 +39,7 @@ namespace {
 
 QString U(const std::string& cp932) { return Cp932::ToUnicode(cp932); }
 
-QString AllFilesFilter() { return QStringLiteral("全てのファイル(*.*)"); }
+QString AllFilesFilter() { return QCoreApplication::translate("TSetting", "全てのファイル(*.*)"); }
 
 template <typename Widget> Widget* Make(const char* name, QWidget* parent, const QRect& geometry)
 {
@@ -131,7 +132,7 @@ TfrmSetting::TfrmSetting(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmSetting"));
-    setWindowTitle(QStringLiteral("オプション"));
+    setWindowTitle(QCoreApplication::translate("TSetting", "オプション"));
     setFont(LorvanFont(9, false));
     setFixedSize(323, 269);
     CreateElements();
@@ -149,16 +150,17 @@ TfrmSetting::TfrmSetting(QWidget* parent)
 
 void TfrmSetting::CreateElements()
 {
-    btnCancel =
-        MakeButton("btnCancel", this, QRect(160, 240, 73, 22), QStringLiteral("キャンセル"));
-    btnSetting = MakeButton("btnSetting", this, QRect(240, 240, 73, 21), QStringLiteral("設定"));
+    btnCancel = MakeButton("btnCancel", this, QRect(160, 240, 73, 22),
+                           QCoreApplication::translate("TSetting", "キャンセル"));
+    btnSetting = MakeButton("btnSetting", this, QRect(240, 240, 73, 21),
+                            QCoreApplication::translate("TSetting", "設定"));
     PageControl1 = Make<QTabWidget>("PageControl1", this, QRect(8, 8, 305, 225));
     TabSheet1 = new QWidget;
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
     TabSheet2 = new QWidget;
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    PageControl1->addTab(TabSheet1, QStringLiteral("タイピング問題"));
-    PageControl1->addTab(TabSheet2, QStringLiteral("その他"));
+    PageControl1->addTab(TabSheet1, QCoreApplication::translate("TSetting", "タイピング問題"));
+    PageControl1->addTab(TabSheet2, QCoreApplication::translate("TSetting", "その他"));
     // A screen reader announces a page by its tab's caption.
     TabSheet1->setAccessibleName(PageControl1->tabText(0));
     TabSheet2->setAccessibleName(PageControl1->tabText(1));
@@ -185,29 +187,34 @@ void TfrmSetting::CreateElements()
 void TfrmSetting::CreateQuestPage()
 {
     QWidget* page = TabSheet1;
-    Label2 = MakeLabel("Label2", page, 16, 15, QStringLiteral("ファイル"));
+    Label2 = MakeLabel("Label2", page, 16, 15, QCoreApplication::translate("TSetting", "ファイル"));
     edtQuestFileSelect = MakeReadOnlyEdit("edtQuestFileSelect", page, QRect(64, 13, 177, 20));
-    edtQuestFileSelect->setToolTip(QStringLiteral("問題ファイルを入力して下さい"));
-    btnQuestSet = MakeButton("btnQuestSet", page, QRect(248, 12, 40, 25), QStringLiteral("選択"));
+    edtQuestFileSelect->setToolTip(
+        QCoreApplication::translate("TSetting", "問題ファイルを入力して下さい"));
+    btnQuestSet = MakeButton("btnQuestSet", page, QRect(248, 12, 40, 25),
+                             QCoreApplication::translate("TSetting", "選択"));
 
-    Label1 = MakeLabel("Label1", page, 16, 46, QStringLiteral("タイトル"));
+    Label1 = MakeLabel("Label1", page, 16, 46, QCoreApplication::translate("TSetting", "タイトル"));
     edtQuestTitle = Make<QLineEdit>("edtQuestTitle", page, QRect(64, 42, 177, 20));
-    edtQuestTitle->setToolTip(QStringLiteral("問題のタイトルを入力して下さい"));
+    edtQuestTitle->setToolTip(
+        QCoreApplication::translate("TSetting", "問題のタイトルを入力して下さい"));
     // Titles are usually typed in Japanese: the input method is on for this box.
     edtQuestTitle->setAttribute(Qt::WA_InputMethodEnabled, true);
-    btnQuestAdd = MakeButton("btnQuestAdd", page, QRect(248, 40, 40, 25), QStringLiteral("追加"));
+    btnQuestAdd = MakeButton("btnQuestAdd", page, QRect(248, 40, 40, 25),
+                             QCoreApplication::translate("TSetting", "追加"));
     btnQuestAdd->setEnabled(false);
 
-    Label3 = MakeLabel("Label3", page, 7, 84, QStringLiteral("問題一覧"));
+    Label3 = MakeLabel("Label3", page, 7, 84, QCoreApplication::translate("TSetting", "問題一覧"));
     ListQuest = Make<QListWidget>("ListQuest", page, QRect(64, 80, 177, 83));
     ListQuest->setSelectionMode(QAbstractItemView::SingleSelection);
     ListQuest->setAttribute(Qt::WA_InputMethodEnabled, false);
     ListQuest->setUniformItemSizes(true);
-    btnQuestDel = MakeButton("btnQuestDel", page, QRect(248, 80, 40, 25), QStringLiteral("削除"));
+    btnQuestDel = MakeButton("btnQuestDel", page, QRect(248, 80, 40, 25),
+                             QCoreApplication::translate("TSetting", "削除"));
     btnQuestUp = MakeButton("btnQuestUp", page, QRect(248, 108, 40, 25), QStringLiteral("▲"));
     btnQuestDown = MakeButton("btnQuestDown", page, QRect(248, 136, 40, 25), QStringLiteral("▼"));
 
-    Label4 = MakeLabel("Label4", page, 30, 174, QStringLiteral("情報"));
+    Label4 = MakeLabel("Label4", page, 30, 174, QCoreApplication::translate("TSetting", "情報"));
     edtQuestFile = MakeReadOnlyEdit("edtQuestFile", page, QRect(64, 170, 223, 20));
 
     NameAfterLabel(Label2, edtQuestFileSelect);
@@ -215,8 +222,8 @@ void TfrmSetting::CreateQuestPage()
     NameAfterLabel(Label3, ListQuest);
     NameAfterLabel(Label4, edtQuestFile);
     // The arrows are read out as shapes; a screen reader gets what they do.
-    btnQuestUp->setAccessibleName(QStringLiteral("上へ移動"));
-    btnQuestDown->setAccessibleName(QStringLiteral("下へ移動"));
+    btnQuestUp->setAccessibleName(QCoreApplication::translate("TSetting", "上へ移動"));
+    btnQuestDown->setAccessibleName(QCoreApplication::translate("TSetting", "下へ移動"));
     // Qt's styles show a focused list only by a faint frame around its current row, and with no
     // row selected not at all.
     auto* focusStyle = new FocusFrameStyle;
@@ -228,25 +235,41 @@ void TfrmSetting::CreateOptionsPage()
 {
     QWidget* page = TabSheet2;
     ckCharDist = MakeCheckBox("ckCharDist", page, QRect(14, 16, 203, 17),
-                              QStringLiteral("大文字と小文字を区別"));
-    ckKanaMode =
-        MakeCheckBox("ckKanaMode", page, QRect(14, 44, 129, 17), QStringLiteral("カナ入力"));
-    ckImeView = MakeCheckBox("ckImeView", page, QRect(14, 71, 247, 17),
-                             QStringLiteral("IMEツールバー表示（次回起動時より有効）"));
+                              QCoreApplication::translate("TSetting", "大文字と小文字を区別"));
+    ckKanaMode = MakeCheckBox("ckKanaMode", page, QRect(14, 44, 129, 17),
+                              QCoreApplication::translate("TSetting", "カナ入力"));
+    ckImeView = MakeCheckBox(
+        "ckImeView", page, QRect(14, 71, 247, 17),
+        QCoreApplication::translate("TSetting", "IMEツールバー表示（次回起動時より有効）"));
     ckRecordSave = MakeCheckBox("ckRecordSave", page, QRect(14, 102, 169, 17),
-                                QStringLiteral("練習の記録保存"));
-    ckCDRMode =
-        MakeCheckBox("ckCDRMode", page, QRect(14, 138, 91, 17), QStringLiteral("CD-Rモード"));
-    Label5 = MakeLabel("Label5", page, 32, 155,
-                       QStringLiteral("（必ずヘルプ読んでから使用して下さい。）"));
-    LabelKeyLayout = MakeLabel("LabelKeyLayout", page, 14, 181, QStringLiteral("キーボード配列"));
+                                QCoreApplication::translate("TSetting", "練習の記録保存"));
+    ckCDRMode = MakeCheckBox("ckCDRMode", page, QRect(14, 138, 91, 17),
+                             QCoreApplication::translate("TSetting", "CD-Rモード"));
+    Label5 = MakeLabel(
+        "Label5", page, 32, 155,
+        QCoreApplication::translate("TSetting", "（必ずヘルプ読んでから使用して下さい。）"));
+    LabelKeyLayout = MakeLabel("LabelKeyLayout", page, 14, 181,
+                               QCoreApplication::translate("TSetting", "キーボード配列"));
     cbKeyLayout = Make<QComboBox>("cbKeyLayout", page, QRect(110, 177, 120, 21));
     // The item's data is the value stored in the settings file.
-    cbKeyLayout->addItem(QStringLiteral("自動"), QStringLiteral("Auto"));
+    cbKeyLayout->addItem(QCoreApplication::translate("TSetting", "自動"), QStringLiteral("Auto"));
     cbKeyLayout->addItem(QStringLiteral("JIS"), QStringLiteral("JIS"));
     cbKeyLayout->addItem(QStringLiteral("US"), QStringLiteral("US"));
     NameAfterLabel(LabelKeyLayout, cbKeyLayout);
-    cbKeyLayout->setToolTip(QStringLiteral(
+    // Beside the kana box, the one short row of the page. The languages are named in their own
+    // language, so that either can be found whatever the interface shows.
+    LabelLanguage = MakeLabel("LabelLanguage", page, 156, 46,
+                              QCoreApplication::translate("TSetting", "表示言語"));
+    cbLanguage = Make<QComboBox>("cbLanguage", page, QRect(214, 42, 80, 21));
+    cbLanguage->addItem(QCoreApplication::translate("TSetting", "自動"), QStringLiteral("Auto"));
+    cbLanguage->addItem(QStringLiteral("日本語"), QStringLiteral("Japanese"));
+    cbLanguage->addItem(QStringLiteral("English"), QStringLiteral("English"));
+    NameAfterLabel(LabelLanguage, cbLanguage);
+    cbLanguage->setToolTip(QCoreApplication::translate(
+        "TSetting", "メニューや画面の言葉の言語です。自動では使っている環境の言語に合わせます"
+                    "（英語の環境なら英語、ほかは日本語）。次回起動時より有効です。"));
+    cbKeyLayout->setToolTip(QCoreApplication::translate(
+        "TSetting",
         "画面のキーボードとキーの案内を合わせる配列です。自動ではいま使っている配列に合わせます。\n"
         "US配列のカナ入力では ` キーで「ー」、Shift+` で「ろ」を入力します。"));
 }
@@ -254,9 +277,10 @@ void TfrmSetting::CreateOptionsPage()
 void TfrmSetting::SetTabOrder()
 {
     const std::vector<QWidget*> chain = {
-        btnCancel,   btnSetting,  PageControl1, edtQuestFileSelect, ListQuest,     btnQuestSet,
-        btnQuestDel, btnQuestAdd, btnQuestUp,   btnQuestDown,       edtQuestTitle, edtQuestFile,
-        ckCharDist,  ckImeView,   ckKanaMode,   ckRecordSave,       ckCDRMode,     cbKeyLayout};
+        btnCancel,     btnSetting,   PageControl1, edtQuestFileSelect, ListQuest,
+        btnQuestSet,   btnQuestDel,  btnQuestAdd,  btnQuestUp,         btnQuestDown,
+        edtQuestTitle, edtQuestFile, ckCharDist,   ckImeView,          ckKanaMode,
+        ckRecordSave,  ckCDRMode,    cbKeyLayout,  cbLanguage};
     for (size_t i = 1; i < chain.size(); ++i)
         setTabOrder(chain[i - 1], chain[i]);
 }
@@ -300,6 +324,8 @@ void TfrmSetting::FormCreate()
     ckRecordSave->setEnabled(!CdrMode);
     cbKeyLayout->setCurrentIndex(
         std::max(0, cbKeyLayout->findData(QString::fromStdString(KeyboardLayout))));
+    cbLanguage->setCurrentIndex(
+        std::max(0, cbLanguage->findData(QString::fromStdString(Language))));
     QuestEditList = QuestList;
     for (const std::string& entry : QuestEditList)
         ListQuest->addItem(U(EntryTitle(entry)));
@@ -318,7 +344,8 @@ void TfrmSetting::btnQuestSetClick()
     OpenDialog1->setDirectory(U(ProgramFile("Quest")));
     OpenDialog1->setDefaultSuffix(QStringLiteral("txt"));
     // Qt matches the patterns without regard to case, so *.txt also lists *.TXT.
-    OpenDialog1->setNameFilters({QStringLiteral("テキストファイル(*.txt)"), AllFilesFilter()});
+    OpenDialog1->setNameFilters(
+        {QCoreApplication::translate("TSetting", "テキストファイル(*.txt)"), AllFilesFilter()});
     OpenDialog1->selectNameFilter(OpenDialog1->nameFilters().front());
     // The file chosen last time would stay in the name box, so that typing added to it, and
     // stay selected in the file list, so that a newly typed name still gave the old file.
@@ -334,7 +361,7 @@ void TfrmSetting::btnQuestSetClick()
         // A pipe or a device exists but holds no question to read.
         Dialogs::ShowWarning(
             Cp932::FromUnicode(chosen) +
-            Cp932::Text("\r\n\r\nは問題ファイルとして読めるファイルではありません。"));
+            Cp932::Tr("TSetting", "\r\n\r\nは問題ファイルとして読めるファイルではありません。"));
         return;
     }
     edtQuestFileSelect->setText(chosen);
@@ -350,7 +377,7 @@ void TfrmSetting::edtQuestFileSelectChange()
 void TfrmSetting::btnQuestAddClick()
 {
     if (CdrMode || ckCDRMode->isChecked()) {
-        Dialogs::ShowWarning(Cp932::Text("\nCD-Rモードでは出来ません"));
+        Dialogs::ShowWarning(Cp932::Tr("TSetting", "\nCD-Rモードでは出来ません"));
         edtQuestTitle->clear();
         edtQuestFileSelect->clear();
         return;
@@ -358,16 +385,16 @@ void TfrmSetting::btnQuestAddClick()
     const std::string title = StorableTitle(edtQuestTitle->text());
     const std::string file = Cp932::FromUnicode(edtQuestFileSelect->text());
     if (title.empty()) {
-        Dialogs::ShowPlain(Cp932::Text("タイトルが未入力です。"));
+        Dialogs::ShowPlain(Cp932::Tr("TSetting", "タイトルが未入力です。"));
         return;
     }
     if (file.empty()) {
-        Dialogs::ShowPlain(Cp932::Text("ファイルが未入力です。"));
+        Dialogs::ShowPlain(Cp932::Tr("TSetting", "ファイルが未入力です。"));
         return;
     }
     for (const std::string& entry : QuestEditList) {
         if (EntryTitle(entry) == title) {
-            Dialogs::ShowWarning(Cp932::Text("\n同じタイトルがあります。"));
+            Dialogs::ShowWarning(Cp932::Tr("TSetting", "\n同じタイトルがあります。"));
             return;
         }
     }
@@ -381,7 +408,7 @@ void TfrmSetting::btnQuestDelClick()
 {
     const int row = SelectedIndex();
     if (row < 0) {
-        Dialogs::ShowPlain(Cp932::Text("問題が選ばれていません"));
+        Dialogs::ShowPlain(Cp932::Tr("TSetting", "問題が選ばれていません"));
         return;
     }
     QuestEditList.erase(QuestEditList.begin() + row);
@@ -464,16 +491,16 @@ void TfrmSetting::ckCDRModeClick()
 void TfrmSetting::btnSettingClick()
 {
     if (DriveType::IsOpticalMedium(DataFolder)) {
-        Dialogs::ShowWarning(Cp932::Text("\nCD-ROMでは設定を変更できません。"));
+        Dialogs::ShowWarning(Cp932::Tr("TSetting", "\nCD-ROMでは設定を変更できません。"));
         return;
     }
     if (Folders::SavesNothing(DataFolder)) {
         Dialogs::ShowWarning(
-            Cp932::Text("\n設定を保存できるフォルダがないため、設定を変更できません。"));
+            Cp932::Tr("TSetting", "\n設定を保存できるフォルダがないため、設定を変更できません。"));
         return;
     }
     if (QuestEditList.empty()) {
-        Dialogs::ShowInformation(Cp932::Text("問題ファイルの登録が最低1つは必要です。"));
+        Dialogs::ShowInformation(Cp932::Tr("TSetting", "問題ファイルの登録が最低1つは必要です。"));
         return;
     }
     OptionValues values;
@@ -483,11 +510,15 @@ void TfrmSetting::btnSettingClick()
     values.recordSave = ckRecordSave->isChecked();
     values.cdrMode = ckCDRMode->isChecked();
     values.keyboardLayout = cbKeyLayout->currentData().toString().toStdString();
+    values.language = cbLanguage->currentData().toString().toStdString();
     values.questList = QuestEditList;
+    const bool languageChanged = values.language != Language;
     ShowProblems(ApplyOptions(values));
+    if (languageChanged)
+        Dialogs::ShowInformation(Cp932::Tr("TSetting", "表示言語は次回の起動から切り替わります。"));
     ShowProblems(LoadQuestFile(EntryPath(QuestList.front())));
     if (CdrMode)
-        Dialogs::ShowWarning(Cp932::Text("\nCD-Rモードに設定されました。"));
+        Dialogs::ShowWarning(Cp932::Tr("TSetting", "\nCD-Rモードに設定されました。"));
     accept();
 }
 
@@ -498,7 +529,7 @@ void TfrmSetting::btnCancelClick() { reject(); }
 
 QUrl TfrmSetting::HelpUrl() const
 {
-    QUrl url = QUrl::fromLocalFile(U(ProgramFile("Help.html")));
+    QUrl url = HelpPageUrl();
     url.setFragment(PageControl1->currentWidget() == TabSheet1 ? QStringLiteral("quest")
                                                                : QStringLiteral("options"));
     return url;

@@ -49,7 +49,9 @@ public:
     QCheckBox* ckCDRMode = nullptr;
     // The keyboard the hints follow: 自動 (the window system's layout), JIS or US.
     QLabel* LabelKeyLayout = nullptr;
+    QLabel* LabelLanguage = nullptr;
     QComboBox* cbKeyLayout = nullptr;
+    QComboBox* cbLanguage = nullptr;
 
     // The working copy of the question list; item k of ListQuest shows the title of entry k.
     std::vector<std::string> QuestEditList;

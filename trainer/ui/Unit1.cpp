@@ -17,6 +17,7 @@
 #include "ui/QuestMenuModel.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -256,7 +257,8 @@ void TForm1::CreateElements()
     PanelKeyboard->setGeometry(107, 159, 378, 165);
 
     // The indicators are children of the window itself, tied to its bottom edge.
-    PanKana = new TPanel(QStringLiteral("PanKana"), QStringLiteral("カナ入力"), client);
+    PanKana = new TPanel(QStringLiteral("PanKana"),
+                         QCoreApplication::translate("TForm1", "カナ入力"), client);
     PanKana->setFont(LorvanFont(8, true));
     PanCharDist = new TPanel(QStringLiteral("PanCharDist"), QStringLiteral("A≠a"), client);
     PanCharDist->setFont(LorvanFont(9, true));
@@ -279,7 +281,8 @@ void TForm1::CreateElements()
     PanKana->SetAccess(TPanel::Access::Switch);
     PanCharDist->SetAccess(TPanel::Access::Switch);
     // Its caption tells the state (A≠a or A＝a); the description what it switches.
-    PanCharDist->setAccessibleDescription(QStringLiteral("大文字と小文字を区別"));
+    PanCharDist->setAccessibleDescription(
+        QCoreApplication::translate("TForm1", "大文字と小文字を区別"));
     PanNum->SetAccess(TPanel::Access::Lamp);
     PanCaps->SetAccess(TPanel::Access::Lamp);
 
@@ -290,7 +293,8 @@ void TForm1::CreateElements()
     statusField->Hold(StatusBar1);
     statusBar()->addWidget(statusField, 1);
     // Beside the status text, not over it: shown when composed text reaches the window anyway.
-    LabelImeNote = new QLabel(QStringLiteral("日本語入力をオフにしてください"), this);
+    LabelImeNote =
+        new QLabel(QCoreApplication::translate("TForm1", "日本語入力をオフにしてください"), this);
     LabelImeNote->setObjectName(QStringLiteral("LabelImeNote"));
     LabelImeNote->setTextFormat(Qt::PlainText);
     LabelImeNote->hide();
@@ -315,48 +319,56 @@ void TForm1::CreateMenus()
         return action;
     };
 
-    QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
-    mnuStart = addItem(file, "mnuStart", QStringLiteral("スタート(&S)"), Qt::Key_F5,
-                       &TForm1::mnuStartClick);
-    mnuStop = addItem(file, "mnuStop", QStringLiteral("ストップ(&P)"), {}, &TForm1::mnuStopClick);
+    QMenu* file = menuBar()->addMenu(QCoreApplication::translate("TForm1", "ファイル(&F)"));
+    mnuStart = addItem(file, "mnuStart", QCoreApplication::translate("TForm1", "スタート(&S)"),
+                       Qt::Key_F5, &TForm1::mnuStartClick);
+    mnuStop = addItem(file, "mnuStop", QCoreApplication::translate("TForm1", "ストップ(&P)"), {},
+                      &TForm1::mnuStopClick);
     mnuStart->setCheckable(true);
     mnuStop->setCheckable(true);
     mnuStop->setChecked(true);
-    mnuExit = addItem(file, "mnuExit", QStringLiteral("終了(&X)"), {}, &TForm1::mnuExitClick);
+    mnuExit = addItem(file, "mnuExit", QCoreApplication::translate("TForm1", "終了(&X)"), {},
+                      &TForm1::mnuExitClick);
     auto* checkStyle = new CheckMarkOnlyStyle;
     checkStyle->setParent(this);
     file->setStyle(checkStyle);
 
-    QMenu* quest = menuBar()->addMenu(QStringLiteral("問題(&Q)"));
-    mnuQuestList = quest->addMenu(QStringLiteral("タイピング問題(&L)"));
+    QMenu* quest = menuBar()->addMenu(QCoreApplication::translate("TForm1", "問題(&Q)"));
+    mnuQuestList = quest->addMenu(QCoreApplication::translate("TForm1", "タイピング問題(&L)"));
     mnuQuestList->setObjectName(QStringLiteral("mnuQuestList"));
     mnuQuestList->setStyle(checkStyle);
     mnuQuestList->addAction(QString());
     questRows_ = new QuestMenuModel(QuestList, this);
     quest->addSeparator();
-    mnuFrontQuest = addItem(quest, "mnuFrontQuest", QStringLiteral("前の問題(&B)"),
-                            QKeySequence(Qt::CTRL | Qt::Key_B), &TForm1::mnuFrontQuestClick);
-    mnuNextQuest = addItem(quest, "mnuNextQuest", QStringLiteral("次の問題(&N)"),
-                           QKeySequence(Qt::CTRL | Qt::Key_N), &TForm1::mnuNextQuestClick);
+    mnuFrontQuest =
+        addItem(quest, "mnuFrontQuest", QCoreApplication::translate("TForm1", "前の問題(&B)"),
+                QKeySequence(Qt::CTRL | Qt::Key_B), &TForm1::mnuFrontQuestClick);
+    mnuNextQuest =
+        addItem(quest, "mnuNextQuest", QCoreApplication::translate("TForm1", "次の問題(&N)"),
+                QKeySequence(Qt::CTRL | Qt::Key_N), &TForm1::mnuNextQuestClick);
     quest->addSeparator();
-    mnuWeakDrill = addItem(quest, "mnuWeakDrill", QStringLiteral("苦手練習(&W)"), {},
-                           &TForm1::mnuWeakDrillClick);
+    mnuWeakDrill =
+        addItem(quest, "mnuWeakDrill", QCoreApplication::translate("TForm1", "苦手練習(&W)"), {},
+                &TForm1::mnuWeakDrillClick);
 
-    QMenu* tools = menuBar()->addMenu(QStringLiteral("ツール(&T)"));
-    mnuWindSize = addItem(tools, "mnuWindSize", QStringLiteral("ウィンドウサイズ保存(&W)"), {},
+    QMenu* tools = menuBar()->addMenu(QCoreApplication::translate("TForm1", "ツール(&T)"));
+    mnuWindSize = addItem(tools, "mnuWindSize",
+                          QCoreApplication::translate("TForm1", "ウィンドウサイズ保存(&W)"), {},
                           &TForm1::mnuWindSizeClick);
-    mnuSetting = addItem(tools, "mnuSetting", QStringLiteral("オプション(&O)"), {},
-                         &TForm1::mnuSettingClick);
-    mnuRecords = addItem(tools, "mnuRecords", QStringLiteral("記録を見る(&R)"), {},
-                         &TForm1::mnuRecordsClick);
+    mnuSetting =
+        addItem(tools, "mnuSetting", QCoreApplication::translate("TForm1", "オプション(&O)"), {},
+                &TForm1::mnuSettingClick);
+    mnuRecords =
+        addItem(tools, "mnuRecords", QCoreApplication::translate("TForm1", "記録を見る(&R)"), {},
+                &TForm1::mnuRecordsClick);
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
-    mnuHelp = addItem(help, "mnuHelp", QStringLiteral("ヘルプ目次(&D)"), Qt::Key_F1,
-                      &TForm1::mnuHelpClick);
-    mnuVer =
-        addItem(help, "mnuVer", QStringLiteral("バージョン情報(&A)"), {}, &TForm1::mnuVerClick);
+    QMenu* help = menuBar()->addMenu(QCoreApplication::translate("TForm1", "ヘルプ(&H)"));
+    mnuHelp = addItem(help, "mnuHelp", QCoreApplication::translate("TForm1", "ヘルプ目次(&D)"),
+                      Qt::Key_F1, &TForm1::mnuHelpClick);
+    mnuVer = addItem(help, "mnuVer", QCoreApplication::translate("TForm1", "バージョン情報(&A)"),
+                     {}, &TForm1::mnuVerClick);
 
-    QMenu* course = menuBar()->addMenu(QStringLiteral("コース(&C)"));
+    QMenu* course = menuBar()->addMenu(QCoreApplication::translate("TForm1", "コース(&C)"));
     course->setObjectName(QStringLiteral("mnuCourse"));
     course_ = new CourseMenu(this, course);
 
@@ -491,7 +503,7 @@ void TForm1::AppCheck()
     instance_ = std::make_unique<SingleInstance>(QString::fromLatin1(kRunningTitle));
     if (instance_->OtherIsRunning()) {
         Dialogs::Beep();
-        Dialogs::ShowWarning(Cp932::Text("Lorvanを複数起動しました。"));
+        Dialogs::ShowWarning(Cp932::Tr("TForm1", "Lorvanを複数起動しました。"));
         positionByOs_ = true;
         LabelBack->resize(Panel1->width() - 166, LabelBack->height());
         LabelNextChar->resize(LabelBack->width(), LabelNextChar->height());
@@ -500,7 +512,7 @@ void TForm1::AppCheck()
     instance_->Listen();
 }
 
-void TForm1::mnuHelpClick() { OpenHelpPage(QUrl::fromLocalFile(U(ProgramFile("Help.html")))); }
+void TForm1::mnuHelpClick() { OpenHelpPage(HelpPageUrl()); }
 
 void TForm1::mnuExitClick() { close(); }
 
@@ -638,9 +650,9 @@ void TForm1::KeepUnitInView()
 void TForm1::ShowUnitKeys()
 {
     if (drill_.UnitUnsupported())
-        SetLabelText(LabelKey, Cp932::Text("ｽﾍﾟｰｽ(未対応文字)"));
+        SetLabelText(LabelKey, Cp932::Tr("TForm1", "ｽﾍﾟｰｽ(未対応文字)"));
     else if (drill_.UnitKeys().front() == " ")
-        SetLabelText(LabelKey, Cp932::Text("ｽﾍﾟｰｽ"));
+        SetLabelText(LabelKey, Cp932::Tr("TForm1", "ｽﾍﾟｰｽ"));
     else
         SetLabelText(LabelKey, drill_.UnitKeys().front());
 }
@@ -658,13 +670,15 @@ void TForm1::ShowNextKey(const std::string& sequence, int position)
     const bool caseMatters = drill_.CharDist() && drill_.UnitText().size() == 1;
     ShowShiftLamp(letter && !caseMatters ? ShiftSide::None : ShiftFor(typed, keyLayout_));
     ShowKanaNextKey(typed);
-    QString shown = next == " " ? QStringLiteral("Spase") : U(DisplayForm(next));
+    // The space bar keeps its old spelling in Japanese.
+    QString shown =
+        next == " " ? QCoreApplication::translate("TForm1", "Spase") : U(DisplayForm(next));
     if (keyLayout_ == KeyLayout::Us && typed.size() == 1) {
         // A US keyboard has no keys for ー and ろ: name the key that gives them.
         if (typed[0] == '\xB0')
-            shown += QStringLiteral("（`キー）");
+            shown += QCoreApplication::translate("TForm1", "（`キー）");
         else if (typed[0] == '\xDB')
-            shown += QStringLiteral("（Shift+`キー）");
+            shown += QCoreApplication::translate("TForm1", "（Shift+`キー）");
     }
     LabelNextChar->setText(shown);
     AnnounceNextKey();
@@ -677,7 +691,7 @@ void TForm1::GameStop()
     mnuStart->setChecked(false);
     mnuStop->setChecked(true);
     SetLabelText(LabelQuestText, {});
-    SetLabelText(LabelText, Cp932::Text("「F5」でゲームを開始します。"));
+    SetLabelText(LabelText, Cp932::Tr("TForm1", "「F5」でゲームを開始します。"));
     LabelChar->hide();
     LabelInputText->hide();
     SetLabelText(LabelKey, {});
@@ -1018,11 +1032,12 @@ void TForm1::ApplyKeyLayout()
         TPanel* panel = PanArray[static_cast<size_t>(key.number)];
         if (!panel)
             continue;
-        panel->setToolTip(keyLayout_ == KeyLayout::Us &&
-                                  KeyCodes::KeyCodeOfKeyNumber(key.number, true) ==
-                                      KanaKeys::XKeyCodeGrave
-                              ? QStringLiteral("カナ入力では ` キーで「ー」、Shift+` で「ろ」")
-                              : QString());
+        panel->setToolTip(
+            keyLayout_ == KeyLayout::Us &&
+                    KeyCodes::KeyCodeOfKeyNumber(key.number, true) == KanaKeys::XKeyCodeGrave
+                ? QCoreApplication::translate("TForm1",
+                                              "カナ入力では ` キーで「ー」、Shift+` で「ろ」")
+                : QString());
     }
     ShowKeyFaces();
 }

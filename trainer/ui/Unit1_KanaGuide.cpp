@@ -9,6 +9,7 @@
 #include "ui/Panel.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <exception>
 
 using namespace Utils;
@@ -54,6 +55,8 @@ void TForm1::ShowKeyFaces()
         if (!panel)
             continue;
         QString face = QString::fromUtf8(FaceOf(key, keyLayout_).caption);
+        if (face == QLatin1String("Spase"))
+            face = QCoreApplication::translate("TForm1", "Spase");
         if (kana && key.number != KeyRowStarts.back()) {
             const KanaKeys::KanaChar own = KanaKeys::KanaOfKeyNumber(key.number, false, keyLayout_);
             face = QString::fromUtf8(own.isKanaKey ? KanaKeys::KanaFace(own.byte) : "");

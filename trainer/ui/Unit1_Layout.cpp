@@ -217,7 +217,7 @@ void TForm1::KeyPanelSet()
 void TForm1::mnuWindSizeClick()
 {
     if (Utils::CdrMode) {
-        Dialogs::ShowWarning("\r\n" + Cp932::Text("CD-Rモードでは出来ません"));
+        Dialogs::ShowWarning("\r\n" + Cp932::Tr("TForm1", "CD-Rモードでは出来ません"));
         return;
     }
     const QSize outer = OuterSize();
@@ -226,5 +226,5 @@ void TForm1::mnuWindSizeClick()
     Utils::LabelOneTop = LabelQuestText->y();
     Utils::LabelTwoTop = LabelText->y();
     Utils::SaveWindSize();
-    Dialogs::ShowInformation("\r\n" + Cp932::Text("ウィンドウサイズを保存しました。"));
+    Dialogs::ShowInformation("\r\n" + Cp932::Tr("TForm1", "ウィンドウサイズを保存しました。"));
 }

@@ -196,27 +196,29 @@ void TForm1::mnuWeakDrillClick()
     std::vector<WeakDrill::DrillWord> words;
     for (const Course::Word& word : Course::LoadMaterial().material.words)
         words.push_back({word.reading, word.written});
-    const auto drill = words.empty() ? WeakDrill::BuildDrill(table, mode, map,
-                                                             WeakDrill::WordsOfQuestList(), rng)
-                                     : WeakDrill::BuildWordDrill(table, mode, map, words, rng);
+    const auto drill =
+        words.empty() ? WeakDrill::BuildDrill(table, mode, map, WeakDrill::WordsOfQuestList(), rng)
+                      : WeakDrill::BuildWordDrill(table, mode, map, words, rng);
     if (!drill) {
         // As the records window says it: a damaged file is not the same as no statistics yet.
         const bool damaged = state == Stats::LoadResult::Damaged;
-        const std::string need = Cp932::Text(
+        const std::string need = Cp932::Tr(
+            "TForm1",
             "苦手練習には、記録を保存して練習したときのキーごとの統計が要ります。\r\n\r\n");
-        const std::string unreadable =
-            Cp932::Text("統計ファイルを読めませんでした。次に記録を保存するとき、そのファイルを"
-                        "残して統計を新しく始めます。");
+        const std::string unreadable = Cp932::Tr(
+            "TForm1", "統計ファイルを読めませんでした。次に記録を保存するとき、そのファイルを"
+                      "残して統計を新しく始めます。");
         if (questRows_->Rows() == 0) {
             Dialogs::ShowInformation(
-                need + (damaged ? unreadable : Cp932::Text("まだその統計がありません。")));
+                need + (damaged ? unreadable : Cp932::Tr("TForm1", "まだその統計がありません。")));
             return;
         }
         const std::string first = questRows_->Title(0);
-        Dialogs::ShowInformation(need +
-                                 (damaged ? unreadable + Cp932::Text("\r\n\r\n最初の問題「")
-                                          : Cp932::Text("まだその統計がないので、最初の問題「")) +
-                                 first + Cp932::Text("」を用意しました。F5で始めます。"));
+        Dialogs::ShowInformation(
+            need +
+            (damaged ? unreadable + Cp932::Tr("TForm1", "\r\n\r\n最初の問題「")
+                     : Cp932::Tr("TForm1", "まだその統計がないので、最初の問題「")) +
+            first + Cp932::Tr("TForm1", "」を用意しました。F5で始めます。"));
         ChooseQuest(first);
         return;
     }

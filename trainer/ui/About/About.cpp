@@ -10,6 +10,7 @@
 #include "platform/gui/GuardedApplication.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -43,7 +44,7 @@ TAboutBox::TAboutBox(QWidget* parent, const std::string& programFile)
                                        : programFile)
 {
     setObjectName(QStringLiteral("AboutBox"));
-    setWindowTitle(QStringLiteral("Lorvan の バージョン情報"));
+    setWindowTitle(QCoreApplication::translate("TAboutBox", "Lorvan の バージョン情報"));
     setFont(LorvanFont(9, false));
     setFixedSize(281, 170);
     CreateElements();
@@ -63,11 +64,15 @@ void TAboutBox::CreateElements()
     Version = MakeLabel("Version", this, 128, 16, QStringLiteral("Version 1.03"), true);
     Copyright =
         MakeLabel("Copyright", this, 24, 48, QStringLiteral("Copyright (C) The Lorvan developers"));
-    Label1 = MakeLabel("Label1", this, 56, 64, QStringLiteral("作者：Lorvan 開発チーム"));
-    Label6 = MakeLabel("Label6", this, 24, 96, QStringLiteral("開発環境：C++17 / Qt 6 Widgets"));
-    Label2 = MakeLabel("Label2", this, 24, 112, QStringLiteral("謝辞："));
-    Label5 = MakeLabel("Label5", this, 32, 128, QStringLiteral("IPAフォント（情報処理推進機構）"));
-    Label7 = MakeLabel("Label7", this, 32, 144, QStringLiteral("練習に協力してくれた皆さん"));
+    Label1 = MakeLabel("Label1", this, 56, 64,
+                       QCoreApplication::translate("TAboutBox", "作者：Lorvan 開発チーム"));
+    Label6 = MakeLabel("Label6", this, 24, 96,
+                       QCoreApplication::translate("TAboutBox", "開発環境：C++17 / Qt 6 Widgets"));
+    Label2 = MakeLabel("Label2", this, 24, 112, QCoreApplication::translate("TAboutBox", "謝辞："));
+    Label5 = MakeLabel("Label5", this, 32, 128,
+                       QCoreApplication::translate("TAboutBox", "IPAフォント（情報処理推進機構）"));
+    Label7 = MakeLabel("Label7", this, 32, 144,
+                       QCoreApplication::translate("TAboutBox", "練習に協力してくれた皆さん"));
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
