@@ -550,27 +550,30 @@ void InsertRunCounts(sqlite3* db, std::int64_t id, const Stats::Table& keys)
                  });
 }
 
-// The WHERE clause of a filter over runs (alias r) and its values, in order.
+// The WHERE clause of a filter over a table with the columns quest_title and mode, the period
+// being on periodColumn, which counts in units of unitMs (the values are bound, in order, from
+// the index given; bind returns the next).
 struct Where {
     std::string sql;
-    std::function<void(Statement&, int)> bind;
+    std::function<int(Statement&, int)> bind;
 };
-Where WhereOf(const RunFilter& f)
+Where WhereOf(const RunFilter& f, const std::string& periodColumn, std::int64_t unitMs)
 {
     std::string sql = " WHERE 1";
     if (f.questTitle)
-        sql += " AND r.quest_title = ?";
+        sql += " AND quest_title = ?";
     if (f.mode)
-        sql += " AND r.mode = ?";
+        sql += " AND mode = ?";
     if (f.sinceUtcMs)
-        sql += " AND r.utc_ms >= ?";
-    return {sql, [f](Statement& st, int i) {
+        sql += " AND " + periodColumn + " >= ?";
+    return {sql, [f, unitMs](Statement& st, int i) {
                 if (f.questTitle)
                     st.BindBytes(i++, *f.questTitle);
                 if (f.mode)
                     st.Bind(i++, std::int64_t{ModeValue(*f.mode)});
                 if (f.sinceUtcMs)
-                    st.Bind(i++, *f.sinceUtcMs);
+                    st.Bind(i++, *f.sinceUtcMs / unitMs);
+                return i;
             }};
 }
 
@@ -596,14 +599,7 @@ std::pair<std::int64_t, std::int32_t> UtcOf(const QDateTime& local)
 
 // ---- Paths and runs -----------------------------------------------------------------------------
 
-std::string HistoryPath()
-{
-    std::string path = Utils::RecordLogPath();
-    const std::string csv = ".csv";
-    if (path.size() >= csv.size() && path.compare(path.size() - csv.size(), csv.size(), csv) == 0)
-        path.erase(path.size() - csv.size());
-    return path + ".db";
-}
+std::string HistoryPath() { return Utils::RecordLogStem() + ".db"; }
 
 std::int64_t RunRecord::SpeedTenths() const { return Utils::SpeedTenths(typeCount, elapsedSec); }
 std::int64_t RunRow::SpeedTenths() const { return Utils::SpeedTenths(typeCount, elapsedSec); }
@@ -831,7 +827,7 @@ Utils::Problems Database::AddRun(const RunRecord& run)
 std::vector<RunRow> Database::Runs(const RunFilter& filter) const
 {
     return Reading(path_, [&] {
-        const Where where = WhereOf(filter);
+        const Where where = WhereOf(filter, "utc_ms", 1);
         Statement st(db_,
                      ("SELECT id, utc_ms, offset_sec, quest_title, mode, type_count, miss_count,"
                       " elapsed_ms, elapsed_sec FROM runs r" +
@@ -867,13 +863,7 @@ Stats::Table Database::KeyTotals(const RunFilter& filter) const
     return Reading(path_, [&] {
         Stats::Table table;
         // Summed from the questions' days: a period begins at the start of its first day (UTC).
-        std::string where = " WHERE 1";
-        if (filter.questTitle)
-            where += " AND quest_title = ?";
-        if (filter.mode)
-            where += " AND mode = ?";
-        if (filter.sinceUtcMs)
-            where += " AND day >= ?";
+        const Where where = WhereOf(filter, "day", DayMs);
         // Counts of no particular run belong to every mode's whole history, not to a question or
         // a period.
         const bool withCarried = !filter.questTitle && !filter.sinceUtcMs;
@@ -883,7 +873,7 @@ Stats::Table Database::KeyTotals(const RunFilter& filter) const
             std::string rows = "SELECT mode, " + name +
                                " AS name, strokes AS s, misses AS m, timed AS t, total_ms AS ms"
                                " FROM " +
-                               days + where;
+                               days + where.sql;
             if (withCarried)
                 rows += " UNION ALL SELECT mode, " + name +
                         ", strokes, misses, timed, total_ms FROM " + carried +
@@ -891,13 +881,7 @@ Stats::Table Database::KeyTotals(const RunFilter& filter) const
             const std::string sql = "SELECT mode, name, sum(s), sum(m), sum(t), sum(ms) FROM (" +
                                     rows + ") GROUP BY mode, name";
             Statement st(db_, sql.c_str());
-            int i = 1;
-            if (filter.questTitle)
-                st.BindBytes(i++, *filter.questTitle);
-            if (filter.mode)
-                st.Bind(i++, std::int64_t{ModeValue(*filter.mode)});
-            if (filter.sinceUtcMs)
-                st.Bind(i++, *filter.sinceUtcMs / DayMs);
+            int i = where.bind(st, 1);
             if (withCarried && filter.mode)
                 st.Bind(i++, std::int64_t{ModeValue(*filter.mode)});
             while (st.Step())
