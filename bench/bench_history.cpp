@@ -1,6 +1,7 @@
 // The history database, timed and attacked:
-//   write    a run's write as the run store makes it (open, compare, store, close) with 10,000
-//            runs stored: median and p99 of 300 writes
+//   write    a run's write as the run store makes it (on its kept connection: compare, store)
+//            with 10,000 runs stored: median and p99 of 300 writes, and the checkpoints taken
+//            after them
 //   window   the records window from its creation to the first paint of its table, with
 //            10,000 and 100,000 runs stored: median of 7 openings
 //   import   the first use with a full statistics file and a 100-record log: median of 20
@@ -10,6 +11,7 @@
 //
 //   bench_history [write|window|import|kill|all] [kills=200]
 #include "TestSupport.h"
+#include "support/KillWhileWriting.h"
 
 #include "platform/Cp932.h"
 #include "platform/TextFile.h"
@@ -28,16 +30,13 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -98,9 +97,10 @@ void BenchWrite()
     fill.start();
     Fill(10000);
     std::printf("write: filled 10000 runs in %.1f s\n", fill.elapsed() / 1000.0);
+    // As the worker writes: the run stored and told, then the housekeeping after it.
     Utils::RunStore store;
     std::mt19937 random(2);
-    std::vector<double> ms;
+    std::vector<double> ms, tidyMs;
     for (int i = 0; i < 300; ++i) {
         const History::RunRecord run = SampleRun(20000 + i, random);
         QElapsedTimer t;
@@ -111,20 +111,35 @@ void BenchWrite()
             std::printf("write failed\n");
             return;
         }
+        t.restart();
+        store.TidyHistory();
+        tidyMs.push_back(t.nsecsElapsed() / 1e6);
     }
-    std::printf("write: runs=10000 writes=%zu median_ms=%.2f p99_ms=%.2f max_ms=%.2f\n", ms.size(),
-                Percentile(ms, 0.5), Percentile(ms, 0.99), Percentile(ms, 1.0));
-    // Where the time goes: the open, the reading of the question's runs, the store.
-    std::vector<double> open, read, add, close;
+    std::vector<double> checkpoints;
+    std::copy_if(tidyMs.begin(), tidyMs.end(), std::back_inserter(checkpoints),
+                 [](double v) { return v > 0.1; });
+    std::printf("write: runs=10000 writes=%zu median_ms=%.2f p99_ms=%.2f max_ms=%.2f "
+                "(first, with the open: %.2f)\n",
+                ms.size(), Percentile(ms, 0.5), Percentile(ms, 0.99), Percentile(ms, 1.0), ms[0]);
+    std::printf("write: after the runs were told: checkpoints=%zu median_ms=%.2f max_ms=%.2f\n",
+                checkpoints.size(), checkpoints.empty() ? 0.0 : Percentile(checkpoints, 0.5),
+                checkpoints.empty() ? 0.0 : Percentile(checkpoints, 1.0));
+    store.CloseHistory();
+    // Where the time of a write goes on the kept connection: the check that the file is still
+    // the one opened, the reading of the question's runs, the store.
+    std::vector<double> check, read, add;
+    History::Notices notices;
+    Utils::Problems problems;
+    auto db =
+        History::OpenUserHistory(History::UserSources(), Access::ReadWrite, notices, problems);
+    db->DeferCheckpoints();
     for (int i = 0; i < 100; ++i) {
         const History::RunRecord run = SampleRun(30000 + i, random);
-        History::Notices notices;
-        Utils::Problems problems;
         QElapsedTimer t;
         t.start();
-        auto db =
-            History::OpenUserHistory(History::UserSources(), Access::ReadWrite, notices, problems);
-        open.push_back(t.nsecsElapsed() / 1e6);
+        if (!db->Untouched())
+            std::printf("write: the file is not as this connection left it\n");
+        check.push_back(t.nsecsElapsed() / 1e6);
         t.restart();
         History::RunFilter filter;
         filter.questTitle = run.questTitle;
@@ -133,13 +148,11 @@ void BenchWrite()
         t.restart();
         (void)db->AddRun(run);
         add.push_back(t.nsecsElapsed() / 1e6);
-        t.restart();
-        db.reset();
-        close.push_back(t.nsecsElapsed() / 1e6);
+        if (db->CheckpointDue())
+            db->Checkpoint();
     }
-    std::printf("write: median_ms open=%.2f read_question=%.2f store=%.2f close=%.2f\n",
-                Percentile(open, 0.5), Percentile(read, 0.5), Percentile(add, 0.5),
-                Percentile(close, 0.5));
+    std::printf("write: median_ms check=%.3f read_question=%.2f store=%.2f\n",
+                Percentile(check, 0.5), Percentile(read, 0.5), Percentile(add, 0.5));
 }
 
 // Time from creating the window to the first paint of the table's rows.
@@ -248,7 +261,8 @@ void BenchImport()
                 bytes, static_cast<long long>(runs), Percentile(ms, 0.5), Percentile(ms, 1.0));
 }
 
-// In the child: store runs from `first` on, telling the parent of each one stored.
+// In the child: store runs from `first` on as the worker does, telling the parent of each one
+// stored (once the store returned, when the note would be shown) before the housekeeping.
 [[noreturn]] void StoreForEver(int first, int ackFd)
 {
     Utils::RunStore store;
@@ -259,8 +273,8 @@ void BenchImport()
         const auto saved = store.SaveHistory(run, History::UserSources(), "");
         if (!saved.problems.empty())
             _exit(3);
-        if (write(ackFd, &n, sizeof n) != sizeof n)
-            _exit(4);
+        Bench::Acknowledge(ackFd, n);
+        store.TidyHistory();
     }
 }
 
@@ -268,32 +282,8 @@ int BenchKill(int kills)
 {
     TempProgramFolder folder;
     Utils::RecordSave = true;
-    std::mt19937 random(12345);
-    std::uniform_int_distribution<int> delayUs(200, 30000);
     int acknowledged = 0, lost = 0, failedChecks = 0, failedOpens = 0, killsMidWrite = 0;
-    for (int k = 0; k < kills; ++k) {
-        int pipeFd[2];
-        if (pipe(pipeFd) != 0)
-            return 1;
-        const pid_t child = fork();
-        if (child == 0) {
-            close(pipeFd[0]);
-            StoreForEver(acknowledged + 1, pipeFd[1]);
-        }
-        close(pipeFd[1]);
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        int n = 0;
-        int lastAck = acknowledged;
-        while (read(pipeFd[0], &n, sizeof n) == sizeof n)
-            lastAck = n;
-        close(pipeFd[0]);
-        if (!WIFSIGNALED(status)) {
-            std::printf("child %d ended by itself (status %d)\n", k, status);
-            return 1;
-        }
+    const bool ran = Bench::KillWhileWriting(kills, 30000, StoreForEver, [&](int, int lastAck) {
         // The database as the next start finds it: it opens, passes the check, and holds every
         // run whose store returned.
         sqlite3* raw = nullptr;
@@ -315,7 +305,7 @@ int BenchKill(int kills)
             History::Database::Open(History::HistoryPath(), Access::ReadWrite, notices, problems);
         if (!db || !problems.empty()) {
             ++failedOpens;
-            continue;
+            return acknowledged;
         }
         std::vector<bool> stored(static_cast<size_t>(lastAck) + 2, false);
         int newest = 0;
@@ -330,7 +320,10 @@ int BenchKill(int kills)
         if (newest == lastAck + 1)
             ++killsMidWrite; // committed, killed before the store returned
         acknowledged = std::max(lastAck, newest);
-    }
+        return acknowledged;
+    });
+    if (!ran)
+        return 1;
     std::printf("kill: kills=%d runs_stored=%d runs_lost=%d failed_integrity_checks=%d "
                 "failed_opens=%d kills_after_commit_before_return=%d\n",
                 kills, acknowledged, lost, failedChecks, failedOpens, killsMidWrite);

@@ -28,6 +28,8 @@ import tempfile
 import time
 from pathlib import Path
 
+from xvfb import free_display, start_xvfb
+
 HERE = Path(__file__).resolve().parent
 SHARED_TOOLS = HERE.parent.parent / "shared/tools"
 
@@ -35,25 +37,6 @@ SHARED_TOOLS = HERE.parent.parent / "shared/tools"
 LINE_TEXT = "あいうえおかきくけこ"
 LINE_KEYS = "aiueokakikukeko"
 LINES_PER_RUN = 2
-
-
-def free_display():
-    for n in range(90, 200):
-        if not Path(f"/tmp/.X{n}-lock").exists() and not Path(f"/tmp/.X11-unix/X{n}").exists():
-            return f":{n}"
-    raise SystemExit("no free X display number")
-
-
-def start_xvfb(display):
-    server = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    socket = Path(f"/tmp/.X11-unix/X{display[1:]}")
-    for _ in range(100):
-        if socket.exists():
-            return server
-        time.sleep(0.05)
-    server.kill()
-    raise SystemExit("Xvfb did not start")
 
 
 def newer(target, *sources):

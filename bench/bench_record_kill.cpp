@@ -8,21 +8,17 @@
 #include "platform/TextFile.h"
 #include "store/Records.h"
 #include "store/Utils.h"
+#include "support/KillWhileWriting.h"
 #include "ui/ProblemBoxes.h"
 
 #include <QApplication>
 #include <QDir>
 
-#include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -38,8 +34,7 @@ namespace {
         ShowProblems(Utils::SaveTypingRecordAt(QDateTime::currentDateTime(), run));
         if (!boxes.boxes.empty())
             _exit(3);
-        if (write(ackFd, &n, sizeof n) != sizeof n)
-            _exit(4);
+        Bench::Acknowledge(ackFd, n);
     }
 }
 
@@ -60,37 +55,13 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int kills = argc > 1 ? std::atoi(argv[1]) : 100;
     TempProgramFolder folder;
-    std::mt19937 random(12345);
-    std::uniform_int_distribution<int> delayUs(200, 40000);
 
     int acknowledged = 0; // the last record number whose save returned
     int lost = 0, brokenLogs = 0, straysAfterKill = 0, straysAfterNextWrite = 0, killsMidWrite = 0;
-    for (int k = 0; k < kills; ++k) {
-        int pipeFd[2];
-        if (pipe(pipeFd) != 0)
-            return 1;
-        const pid_t child = fork();
-        if (child == 0) {
-            close(pipeFd[0]);
-            SaveForEver(acknowledged + 1, pipeFd[1]);
-        }
-        close(pipeFd[1]);
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        int n = 0;
-        int lastAck = acknowledged;
-        while (read(pipeFd[0], &n, sizeof n) == sizeof n)
-            lastAck = n;
-        close(pipeFd[0]);
-        if (!WIFSIGNALED(status)) {
-            std::printf("child %d ended by itself (status %d)\n", k, status);
-            return 1;
-        }
-
+    const bool ran = Bench::KillWhileWriting(kills, 40000, SaveForEver, [&](int k, int lastAck) {
         // Every acknowledged record among the newest hundred is in the log, in order; a record
-        // whose save was cut short may be there too, as the next number.
+        // whose save was cut short may be there too, as the next number, and has then pushed the
+        // oldest acknowledged one out of the hundred.
         const auto lines = TextFile::SplitLines(folder.Read("Lorvan.csv"));
         const bool headerOk = !lines.empty() && lines[0] == Utils::RecordLogHeader();
         std::vector<int> numbers;
@@ -101,7 +72,7 @@ int main(int argc, char** argv)
         const int newest = numbers.empty() ? 0 : numbers.back();
         if (newest == lastAck + 1)
             ++killsMidWrite; // killed after the rename, before the save returned
-        for (int want = std::max(1, lastAck - 99); want <= lastAck; ++want)
+        for (int want = std::max(1, std::max(lastAck, newest) - 99); want <= lastAck; ++want)
             if (std::find(numbers.begin(), numbers.end(), want) == numbers.end())
                 ++lost;
         acknowledged = std::max(lastAck, newest);
@@ -110,7 +81,10 @@ int main(int argc, char** argv)
             ++straysAfterKill;
             std::printf("after kill %d: %s\n", k, strays.join(' ').toLocal8Bit().constData());
         }
-    }
+        return acknowledged;
+    });
+    if (!ran)
+        return 1;
     // One more write, as the next run of the program would make.
     {
         BoxRecorder boxes;

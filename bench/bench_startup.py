@@ -3,12 +3,12 @@
 
 Starts Lorvan, the floor program (a Qt window with the same menus and one Japanese label) and,
 when it is installed, TIPP10 (Debian packages tipp10 and libqt6sql6-sqlite) with the home of a
-returning user, one after the other in rounds on one Xvfb server. The watcher reports the CPU time
-of each process until its first full paint (X map and DAMAGE events) and its resident memory
-1.5 s later. A warm-up round is discarded; the figures are medians, compared as ratios, because
+returning user, one after the other in rounds on one Xvfb server with a session bus of its own,
+each program with a home of its own. The watcher reports the CPU time of each process until its
+first full paint (X map and DAMAGE events) and its resident memory 1.5 s later. A warm-up round is discarded; the figures are medians, compared as ratios, because
 absolute times move by a third between runs on a shared machine.
 
-Usage: bench/bench_startup.py [--build BUILD] [--rounds 9] [--tipp10-home TGZ]
+Usage: bench/bench_startup.py [--build BUILD] [--rounds 9] [--baseline BUILD] [--tipp10-home TGZ]
 The build folder must hold the targets Lorvan, startup_floor and launchwatch.
 """
 import argparse
@@ -19,27 +19,9 @@ import subprocess
 import sys
 import tarfile
 import tempfile
-import time
 from pathlib import Path
 
-
-def free_display():
-    for n in range(90, 200):
-        if not Path(f"/tmp/.X{n}-lock").exists() and not Path(f"/tmp/.X11-unix/X{n}").exists():
-            return f":{n}"
-    raise SystemExit("no free X display number")
-
-
-def start_xvfb(display):
-    server = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    socket = Path(f"/tmp/.X11-unix/X{display[1:]}")
-    for _ in range(100):
-        if socket.exists():
-            return server
-        time.sleep(0.05)
-    server.kill()
-    raise SystemExit("Xvfb did not start")
+from xvfb import free_display, start_session_bus, start_xvfb
 
 
 def watch(launchwatch, program, env, cwd):
@@ -75,30 +57,43 @@ def main():
     display = free_display()
     server = start_xvfb(display)
     work = Path(tempfile.mkdtemp(prefix="lorvan-startup-"))
+    bus = None
     try:
-        env = {k: v for k, v in os.environ.items() if not k.startswith(("QT_", "WAYLAND"))}
+        bus, bus_address = start_session_bus(work)
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("QT_", "WAYLAND", "XDG_", "DBUS_"))}
         env["DISPLAY"] = display
-        runtime = work / "runtime"
-        runtime.mkdir(mode=0o700)
-        env["XDG_RUNTIME_DIR"] = str(runtime)
+        env["DBUS_SESSION_BUS_ADDRESS"] = bus_address
+
+        def user(name):
+            """A home and desktop folders of a program's own, so that no copy meets another's
+            settings, data folder or single-instance socket."""
+            home = work / f"home-{name}"
+            runtime = home / "runtime"
+            runtime.mkdir(mode=0o700, parents=True)
+            return dict(env, HOME=str(home), XDG_RUNTIME_DIR=str(runtime),
+                        XDG_CONFIG_HOME=str(home / ".config"),
+                        XDG_DATA_HOME=str(home / ".local/share"),
+                        XDG_CACHE_HOME=str(home / ".cache"))
+
         # Lorvan runs from a copy of its program folder, so the build's own folder is untouched.
         folder = work / "Lorvan"
         shutil.copytree(build / "Lorvan", folder)
         programs = {
-            "lorvan": ([str(folder / "Lorvan")], env, folder),
-            "floor": ([str(floor)], env, work),
+            "lorvan": ([str(folder / "Lorvan")], user("lorvan"), folder),
+            "floor": ([str(floor)], user("floor"), work),
         }
         if args.baseline:
             base = work / "Baseline"
             shutil.copytree(Path(args.baseline).resolve() / "Lorvan", base)
-            programs["baseline"] = ([str(base / "Lorvan")], env, base)
+            programs["baseline"] = ([str(base / "Lorvan")], user("baseline"), base)
         tipp10 = shutil.which("tipp10")
         if tipp10 and Path(args.tipp10_home).exists():
             home = work / "tipp10-home"
             home.mkdir()
             with tarfile.open(args.tipp10_home) as archive:
                 archive.extractall(home)
-            tenv = dict(env, HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"))
+            tenv = dict(user("tipp10"), HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"))
             programs["tipp10"] = ([tipp10], tenv, home)
         else:
             print("TIPP10 not installed (Debian: tipp10 libqt6sql6-sqlite): measured without it")
@@ -132,6 +127,9 @@ def main():
             print(f"Lorvan / TIPP10: CPU {lorvan_cpu / medians['tipp10'][0]:.2f}"
                   f"  memory {lorvan_rss / medians['tipp10'][1]:.2f}")
     finally:
+        if bus:
+            bus.terminate()
+            bus.wait()
         server.terminate()
         server.wait()
         shutil.rmtree(work, ignore_errors=True)

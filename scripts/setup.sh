@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   libsqlite3-dev
   fonts-ipafont-gothic
-  xvfb xauth x11-utils x11-xkb-utils desktop-file-utils xdotool
+  xvfb xauth x11-utils x11-xkb-utils desktop-file-utils xdotool dbus-daemon
   qt6-translations-l10n
   dpkg-dev file appstream lintian
   xdg-utils libglib2.0-bin

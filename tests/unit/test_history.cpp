@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <random>
 #include <sys/resource.h>
@@ -489,6 +491,127 @@ TEST_F(HistoryTest, TwoCopiesWritingAtOnceLoseNothing)
     EXPECT_EQ(db->KeyTotals().KeyCount(InputMode::Romaji, 'a').strokes, 2 * 2 * RunsEach);
     db.reset();
     EXPECT_EQ(RawDb(path).Text("PRAGMA integrity_check"), "ok");
+}
+
+// ---- The writes' kept connection
+// ----------------------------------------------------------------------
+
+namespace {
+
+// What happens to the file between two runs while the writes keep their connection open.
+struct FileChange {
+    const char* name;
+    std::function<void(const std::string& path)> change;
+    bool damaged; // the file at the path is damaged: set aside with a warning
+};
+
+void MoveAside(const std::string& path)
+{
+    ASSERT_TRUE(QFile::rename(Q(path), Q(path + ".bad")));
+    QFile::rename(Q(path + "-wal"), Q(path + ".bad-wal"));
+    QFile::remove(Q(path + "-shm"));
+}
+
+const FileChange kFileChanges[] = {
+    {"SetAsideByAnotherCopy", [](const std::string& path) { MoveAside(path); }, false},
+    {"Deleted",
+     [](const std::string& path) {
+         for (const char* suffix : {"", "-wal", "-shm"})
+             QFile::remove(Q(path + suffix));
+     },
+     false},
+    // Another copy set the file aside and started a new history, which holds a run of its own.
+    {"ReplacedByAnotherCopysNewHistory",
+     [](const std::string& path) {
+         MoveAside(path);
+         History::Notices notices;
+         Problems problems;
+         auto other = Database::Open(path, Access::ReadWrite, notices, problems);
+         ASSERT_TRUE(other);
+         ASSERT_TRUE(other->AddRun(MakeRun("Other", 50, 10, 10)).empty());
+     },
+     false},
+    // Another copy copied the log into the file, and then another program wrote over it in
+    // place: the same file, no longer a database.
+    {"DamagedInPlace",
+     [](const std::string& path) {
+         RawDb(path).Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+         QFile file(Q(path));
+         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+         const QByteArray junk(static_cast<int>(file.size()), 'x');
+         ASSERT_EQ(file.write(junk), junk.size());
+     },
+     true},
+};
+
+class HistoryKeptConnectionTest : public HistoryTest,
+                                  public ::testing::WithParamInterface<FileChange> {};
+
+} // namespace
+
+// The writes keep one connection from run to run: a run after the file changed under it goes to
+// the file at the path, never to the one moved away or into the damaged one.
+TEST_P(HistoryKeptConnectionTest, TheNextRunGoesToTheFileNowAtThePath)
+{
+    const History::Sources sources = History::UserSources();
+    RunStore store;
+    ASSERT_TRUE(store.SaveHistory(MakeRun("First", 100, 10, 10), sources, {}).problems.empty());
+    GetParam().change(path);
+    const RunStore::Saved saved = store.SaveHistory(MakeRun("Second", 200, 10, 10), sources, {});
+    std::vector<std::string> texts;
+    for (const Problem& p : saved.problems)
+        texts.push_back(U8(p.text));
+    if (GetParam().damaged) {
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(
+            texts[0].rfind("履歴ファイル " + U8(path) + " は Lorvan の履歴として読めません", 0), 0u)
+            << texts[0];
+    } else {
+        EXPECT_TRUE(texts.empty()) << (texts.empty() ? "" : texts[0]);
+    }
+    EXPECT_TRUE(saved.outcome);
+    store.CloseHistory();
+    auto db = Open();
+    ASSERT_TRUE(db);
+    History::RunFilter second;
+    second.questTitle = "Second";
+    History::RunFilter first;
+    first.questTitle = "First";
+    EXPECT_EQ(db->Runs(second).size(), 1u);
+    EXPECT_TRUE(db->Runs(first).empty());
+    db.reset();
+    EXPECT_EQ(RawDb(path).Text("PRAGMA integrity_check"), "ok");
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, HistoryKeptConnectionTest, ::testing::ValuesIn(kFileChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The log of the kept connection is copied into the file after the run has been told, not in the
+// commit that fills it, and closing leaves the file whole with nothing beside it.
+TEST_F(HistoryTest, TheKeptConnectionsLogIsCheckpointedAfterTheRunAndClosedCleanly)
+{
+    const History::Sources sources = History::UserSources();
+    RunStore store;
+    const auto size = [](const std::string& file) { return QFileInfo(Q(file)).size(); };
+    ASSERT_TRUE(store.SaveHistory(MakeRun("Q", 0, 10, 10), sources, {}).problems.empty());
+    int checkpoints = 0;
+    qint64 longestLog = 0;
+    for (int i = 1; i < 400; ++i) {
+        const qint64 before = size(path);
+        ASSERT_TRUE(store.SaveHistory(MakeRun("Q" + std::to_string(i), i, 10, 10), sources, {})
+                        .problems.empty());
+        ASSERT_EQ(size(path), before) << "run " << i; // in the log alone
+        longestLog = std::max(longestLog, size(path + "-wal"));
+        store.TidyHistory();
+        checkpoints += size(path) != before;
+    }
+    EXPECT_GE(checkpoints, 1);
+    // SQLite's own limit of 1000 pages was reached before the tidying took the checkpoint.
+    EXPECT_GT(longestLog, 1000 * 4096);
+    store.CloseHistory();
+    EXPECT_FALSE(folder.Exists("Lorvan.db-wal"));
+    EXPECT_FALSE(folder.Exists("Lorvan.db-shm"));
+    EXPECT_EQ(Open()->RunCount(), 400);
 }
 
 // ---- The run store

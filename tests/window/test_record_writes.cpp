@@ -86,9 +86,8 @@ protected:
         std::vector<int> misses;
         History::Notices notices;
         Problems problems;
-        const auto db = History::Database::Open(History::HistoryPath(),
-                                                History::Database::Access::ReadOnly, notices,
-                                                problems);
+        const auto db = History::Database::Open(
+            History::HistoryPath(), History::Database::Access::ReadOnly, notices, problems);
         if (db)
             for (const History::RunRow& run : db->Runs())
                 misses.push_back(run.missCount);
@@ -161,6 +160,23 @@ TEST_F(RecordWrites, ClosingTheWindowWritesWhatIsStillToBeWritten)
 
     f.Form().close();
     EXPECT_EQ(LoggedMisses(), (std::vector<std::string>{"0", "1"}));
+    EXPECT_EQ(HistoryMisses(), (std::vector<int>{0, 1}));
+    EXPECT_TRUE(f.boxes.boxes.empty());
+}
+
+// The writes keep the history open from run to run; when the program ends it is closed, its log
+// copied into the file, and nothing is left beside the file.
+TEST_F(RecordWrites, TheHistoryStaysOpenBetweenRunsAndIsClosedWholeWhenTheProgramEnds)
+{
+    TypeRun("ai");
+    f.Form().WaitForRecords();
+    TypeRun("xai");
+    f.Form().WaitForRecords();
+    EXPECT_TRUE(f.folder.Exists("Lorvan.db-wal")); // still open: the log is there
+
+    f.Restart();
+    EXPECT_FALSE(f.folder.Exists("Lorvan.db-wal"));
+    EXPECT_FALSE(f.folder.Exists("Lorvan.db-shm"));
     EXPECT_EQ(HistoryMisses(), (std::vector<int>{0, 1}));
     EXPECT_TRUE(f.boxes.boxes.empty());
 }

@@ -35,6 +35,11 @@ constexpr int ApplicationId = 0x4C6F7276;
 // A second copy finishing a run holds the write lock for a few milliseconds; waiting this long
 // for it means another writer is stuck, not busy.
 constexpr int BusyTimeoutMs = 10000;
+constexpr const char* InMemoryName = ":memory:";
+// The log's length at which SQLite would take a checkpoint on its own (its default).
+constexpr int CheckpointPages = 1000;
+// What is said when the file was moved or deleted in the middle of a write.
+constexpr const char* MovedMessage = "the file was moved or deleted while the run was written";
 
 // The steps that bring a database from one version to the next; step i leads to version i + 1.
 const std::vector<const char*>& Migrations()
@@ -550,27 +555,30 @@ void InsertRunCounts(sqlite3* db, std::int64_t id, const Stats::Table& keys)
                  });
 }
 
-// The WHERE clause of a filter over runs (alias r) and its values, in order.
+// The WHERE clause of a filter over a table with the columns quest_title and mode, the period
+// being on periodColumn, which counts in units of unitMs (the values are bound, in order, from
+// the index given; bind returns the next).
 struct Where {
     std::string sql;
-    std::function<void(Statement&, int)> bind;
+    std::function<int(Statement&, int)> bind;
 };
-Where WhereOf(const RunFilter& f)
+Where WhereOf(const RunFilter& f, const std::string& periodColumn, std::int64_t unitMs)
 {
     std::string sql = " WHERE 1";
     if (f.questTitle)
-        sql += " AND r.quest_title = ?";
+        sql += " AND quest_title = ?";
     if (f.mode)
-        sql += " AND r.mode = ?";
+        sql += " AND mode = ?";
     if (f.sinceUtcMs)
-        sql += " AND r.utc_ms >= ?";
-    return {sql, [f](Statement& st, int i) {
+        sql += " AND " + periodColumn + " >= ?";
+    return {sql, [f, unitMs](Statement& st, int i) {
                 if (f.questTitle)
                     st.BindBytes(i++, *f.questTitle);
                 if (f.mode)
                     st.Bind(i++, std::int64_t{ModeValue(*f.mode)});
                 if (f.sinceUtcMs)
-                    st.Bind(i++, *f.sinceUtcMs);
+                    st.Bind(i++, *f.sinceUtcMs / unitMs);
+                return i;
             }};
 }
 
@@ -596,14 +604,7 @@ std::pair<std::int64_t, std::int32_t> UtcOf(const QDateTime& local)
 
 // ---- Paths and runs -----------------------------------------------------------------------------
 
-std::string HistoryPath()
-{
-    std::string path = Utils::RecordLogPath();
-    const std::string csv = ".csv";
-    if (path.size() >= csv.size() && path.compare(path.size() - csv.size(), csv.size(), csv) == 0)
-        path.erase(path.size() - csv.size());
-    return path + ".db";
-}
+std::string HistoryPath() { return Utils::RecordLogStem() + ".db"; }
 
 std::int64_t RunRecord::SpeedTenths() const { return Utils::SpeedTenths(typeCount, elapsedSec); }
 std::int64_t RunRow::SpeedTenths() const { return Utils::SpeedTenths(typeCount, elapsedSec); }
@@ -611,11 +612,74 @@ std::int64_t RunRow::SpeedTenths() const { return Utils::SpeedTenths(typeCount, 
 // ---- Database -----------------------------------------------------------------------------------
 
 Database::Database(sqlite3* db, std::string path, bool writable, Notices& notices)
-    : db_(db), path_(std::move(path)), writable_(writable), notices_(notices)
+    : db_(db), path_(std::move(path)), writable_(writable), notices_(notices), file_(FileAt(path_))
 {
+    // The checkpoints SQLite would take by itself, taken here instead, so that this connection
+    // knows the file as it left it.
+    sqlite3_wal_hook(
+        db_,
+        [](void* self, sqlite3*, const char*, int pages) {
+            auto* database = static_cast<Database*>(self);
+            database->walPages_ = pages;
+            if (!database->deferCheckpoints_ && database->CheckpointDue())
+                database->Checkpoint();
+            return SQLITE_OK;
+        },
+        this);
 }
 
-Database::~Database() { sqlite3_close_v2(db_); }
+Database::~Database()
+{
+    // The last connection's close copies its log into the file: never into a file someone else
+    // has changed since, which may be damaged. SQLite itself leaves a moved or deleted file
+    // alone.
+    if (writable_ && !Untouched())
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_close_v2(db_);
+}
+
+std::optional<Database::FileState> Database::FileAt(const std::string& path)
+{
+    struct stat st {};
+    if (path == InMemoryName ||
+        ::lstat(QFile::encodeName(TextFile::NativePath(path)).constData(), &st) != 0 ||
+        !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return FileState{std::uint64_t{st.st_dev}, std::uint64_t{st.st_ino}, std::int64_t{st.st_size},
+                     std::int64_t{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec};
+}
+
+bool Database::CheckpointDue() const { return walPages_ >= CheckpointPages; }
+
+void Database::Checkpoint()
+{
+    int logPages = 0;
+    int copied = 0;
+    const int rc =
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copied);
+    if (rc == SQLITE_OK && copied == logPages)
+        walPages_ = 0; // the next commit starts the log again
+    // What was copied changed the file: it is now as this connection left it, if still here.
+    if (StillAtPath())
+        file_ = FileAt(path_);
+}
+
+bool Database::StillAtPath() const
+{
+    if (path_ == InMemoryName)
+        return true;
+    const std::optional<FileState> now = FileAt(path_);
+    return now && file_ && now->device == file_->device && now->inode == file_->inode;
+}
+
+bool Database::Untouched() const
+{
+    if (path_ == InMemoryName)
+        return true;
+    const std::optional<FileState> now = FileAt(path_);
+    return now && file_ && now->device == file_->device && now->inode == file_->inode &&
+           now->size == file_->size && now->changedNs == file_->changedNs;
+}
 
 std::unique_ptr<Database> Database::Open(const std::string& path, Access access, Notices& notices,
                                          Utils::Problems& problems)
@@ -713,7 +777,7 @@ std::unique_ptr<Database> Database::InMemory(Notices& notices)
 {
     sqlite3* raw = nullptr;
     const int rc =
-        sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_open_v2(InMemoryName, &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     Connection db(raw);
     if (rc != SQLITE_OK)
         return nullptr;
@@ -722,12 +786,14 @@ std::unique_ptr<Database> Database::InMemory(Notices& notices)
     } catch (const SqlError&) {
         return nullptr;
     }
-    return std::unique_ptr<Database>(new Database(db.release(), ":memory:", true, notices));
+    return std::unique_ptr<Database>(new Database(db.release(), InMemoryName, true, notices));
 }
 
 Utils::Problems Database::WriteFailed(int code, int systemErrno, const std::string& message)
 {
     const SqlError e{code, systemErrno, message};
+    if (IsDamage(e))
+        stale_ = true;
     if (IsFullDisk(e)) {
         if (notices_.FirstTime(Notices::DiskFull))
             return {Utils::WarningProblem(DiskFullText(path_))};
@@ -750,6 +816,12 @@ Utils::Problems Database::AddRun(const RunRecord& run)
         WriteTransaction t(db_);
         InsertRunCounts(db_, InsertRun(db_, run, run.mode), run.keys);
         AddSummedCounts(db_, run);
+        // Under the write lock, at the last moment: a run committed to a file that was set aside
+        // or deleted while this connection stayed open would be lost to the history.
+        if (!StillAtPath()) {
+            stale_ = true;
+            return {Utils::ErrorProblem(ErrorText(path_, {SQLITE_ERROR, 0, MovedMessage}))};
+        }
         t.Commit();
     } catch (const SqlError& e) {
         return WriteFailed(e.code, e.systemErrno, e.message);
@@ -760,7 +832,7 @@ Utils::Problems Database::AddRun(const RunRecord& run)
 std::vector<RunRow> Database::Runs(const RunFilter& filter) const
 {
     return Reading(path_, [&] {
-        const Where where = WhereOf(filter);
+        const Where where = WhereOf(filter, "utc_ms", 1);
         Statement st(db_,
                      ("SELECT id, utc_ms, offset_sec, quest_title, mode, type_count, miss_count,"
                       " elapsed_ms, elapsed_sec FROM runs r" +
@@ -796,13 +868,7 @@ Stats::Table Database::KeyTotals(const RunFilter& filter) const
     return Reading(path_, [&] {
         Stats::Table table;
         // Summed from the questions' days: a period begins at the start of its first day (UTC).
-        std::string where = " WHERE 1";
-        if (filter.questTitle)
-            where += " AND quest_title = ?";
-        if (filter.mode)
-            where += " AND mode = ?";
-        if (filter.sinceUtcMs)
-            where += " AND day >= ?";
+        const Where where = WhereOf(filter, "day", DayMs);
         // Counts of no particular run belong to every mode's whole history, not to a question or
         // a period.
         const bool withCarried = !filter.questTitle && !filter.sinceUtcMs;
@@ -812,7 +878,7 @@ Stats::Table Database::KeyTotals(const RunFilter& filter) const
             std::string rows = "SELECT mode, " + name +
                                " AS name, strokes AS s, misses AS m, timed AS t, total_ms AS ms"
                                " FROM " +
-                               days + where;
+                               days + where.sql;
             if (withCarried)
                 rows += " UNION ALL SELECT mode, " + name +
                         ", strokes, misses, timed, total_ms FROM " + carried +
@@ -820,13 +886,7 @@ Stats::Table Database::KeyTotals(const RunFilter& filter) const
             const std::string sql = "SELECT mode, name, sum(s), sum(m), sum(t), sum(ms) FROM (" +
                                     rows + ") GROUP BY mode, name";
             Statement st(db_, sql.c_str());
-            int i = 1;
-            if (filter.questTitle)
-                st.BindBytes(i++, *filter.questTitle);
-            if (filter.mode)
-                st.Bind(i++, std::int64_t{ModeValue(*filter.mode)});
-            if (filter.sinceUtcMs)
-                st.Bind(i++, *filter.sinceUtcMs / DayMs);
+            int i = where.bind(st, 1);
             if (withCarried && filter.mode)
                 st.Bind(i++, std::int64_t{ModeValue(*filter.mode)});
             while (st.Step())

@@ -1,7 +1,7 @@
 // The learner's whole history: every completed run with its per-key and per-unit counts, and the
 // lessons of the course, in one SQLite database per user beside the record log. Opened only when
-// a run is stored, the records window reads it or the course asks, and closed again; one
-// connection belongs to the thread that opened it. Never shows anything: it returns problems.
+// a run is stored, the records window reads it or the course asks; one connection belongs to the
+// thread that opened it. Never shows anything: it returns problems.
 #pragma once
 #include "core/DrillEvents.h"
 #include "core/Stats.h"
@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -109,8 +110,29 @@ public:
     Database& operator=(const Database&) = delete;
 
     bool Writable() const { return writable_; }
+    const std::string& Path() const { return path_; }
+
+    // True while the path still names the file this connection opened: another copy may have
+    // set a damaged file aside since, or the user moved or deleted it.
+    bool StillAtPath() const;
+    // StillAtPath, and the file as this connection last left it: nobody else has written it
+    // since (another copy's checkpoint, or damage that a new open would find).
+    bool Untouched() const;
+    // A write found the file damaged, or no longer at its path: this connection is done with,
+    // and a new one opened at the path sets the damaged file aside or starts the history anew.
+    bool Stale() const { return stale_; }
+
+    // Leaves the checkpoints of the write-ahead log to the owner, who takes them when nothing
+    // waits on this connection (after a run has been told), rather than inside the commit that
+    // fills the log. The log then grows until CheckpointDue is heeded.
+    void DeferCheckpoints() { deferCheckpoints_ = true; }
+    bool CheckpointDue() const;
+    // Copies what the log holds into the file, as far as readers allow, without waiting.
+    void Checkpoint();
 
     // Stores a run with its keystrokes in one transaction; on failure nothing of it is stored.
+    // A file no longer at its path takes nothing (an error, and Stale() says so): opened anew,
+    // the path may take it.
     [[nodiscard]] Utils::Problems AddRun(const RunRecord& run);
 
     // The readers throw LorvanError, with the text for the user, when the file cannot be read.
@@ -148,6 +170,17 @@ private:
     std::string path_;
     bool writable_;
     Notices& notices_;
+    bool stale_ = false;
+    bool deferCheckpoints_ = false;
+    int walPages_ = 0; // the log's length after the last commit
+    // The file at the path as this connection found it or last wrote it (lstat's device and
+    // inode, size and time of change).
+    struct FileState {
+        std::uint64_t device, inode;
+        std::int64_t size, changedNs;
+    };
+    std::optional<FileState> file_;
+    static std::optional<FileState> FileAt(const std::string& path);
 };
 
 // The files of the user's history, named on the thread that asks (they follow the program-wide

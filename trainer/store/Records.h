@@ -36,6 +36,8 @@ std::vector<std::string> UpdatedRecordLog(std::vector<std::string> lines,
 bool IsSafeUserName(const std::string& name);
 // The program folder, the user name and ".csv".
 std::string RecordLogPath();
+// The record log's path without ".csv": the user's other files are named after it.
+std::string RecordLogStem();
 
 // SaveTypingRecord with the time of the record given.
 [[nodiscard]] Problems SaveTypingRecordAt(const QDateTime& when, const RunSummary& run);

@@ -127,6 +127,34 @@ void RunStore::Write(const RunSummary& run, const QDateTime& when,
     if (!logTookIt || !history)
         return;
     Tell(SaveHistory(*history, sources, recordLine));
+    TidyHistory();
+}
+
+void RunStore::TidyHistory()
+{
+    if (history_ && history_->CheckpointDue())
+        history_->Checkpoint();
+}
+
+History::Database* RunStore::WriterHistory(const History::Sources& sources, Problems& problems,
+                                           const std::string& recordLine)
+{
+    // One lstat per run: another copy may have set the file aside or written it, or the user
+    // deleted it; a new open then finds the file as it is now.
+    if (history_ && (history_->Path() != sources.history || !history_->Untouched()))
+        history_.reset();
+    if (!history_) {
+        // The record just appended to the log is this run: the first use's carrying over of the
+        // log leaves it to be stored here with its keystrokes.
+        history_ = History::OpenUserHistory(sources, History::Database::Access::ReadWrite, notices_,
+                                            problems, recordLine);
+        // A history that can only be read is looked at again at the next run.
+        if (history_ && !history_->Writable())
+            history_.reset();
+        if (history_)
+            history_->DeferCheckpoints();
+    }
+    return history_.get();
 }
 
 RunStore::Saved RunStore::SaveHistory(const History::RunRecord& run,
@@ -134,22 +162,29 @@ RunStore::Saved RunStore::SaveHistory(const History::RunRecord& run,
                                       const std::string& recordLine)
 {
     Saved saved;
-    // The record just appended to the log is this run: the first use's carrying over of the log
-    // leaves it to be stored here with its keystrokes.
-    const auto db = History::OpenUserHistory(sources, History::Database::Access::ReadWrite,
-                                             notices_, saved.problems, recordLine);
-    if (!db || !db->Writable())
+    // A second try when the kept connection turns out to be on a file that is gone or damaged:
+    // the new open starts the file anew or sets the damaged one aside, and the run goes there.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        History::Database* db = WriterHistory(sources, saved.problems, recordLine);
+        if (!db)
+            return saved;
+        std::optional<Stats::RunOutcome> outcome;
+        try {
+            outcome = OutcomeAgainst(*db, run);
+        } catch (const std::exception&) {
+            // Runs that cannot be read back give no comparison; the run is stored all the same.
+        }
+        const Problems problems = db->AddRun(run);
+        const bool stale = db->Stale();
+        if (stale || !db->Writable())
+            history_.reset();
+        if (stale && attempt == 0)
+            continue;
+        saved.problems.insert(saved.problems.end(), problems.begin(), problems.end());
+        if (problems.empty())
+            saved.outcome = outcome;
         return saved;
-    std::optional<Stats::RunOutcome> outcome;
-    try {
-        outcome = OutcomeAgainst(*db, run);
-    } catch (const std::exception&) {
-        // Runs that cannot be read back give no comparison; the run is stored all the same.
     }
-    const Problems problems = db->AddRun(run);
-    saved.problems.insert(saved.problems.end(), problems.begin(), problems.end());
-    if (problems.empty())
-        saved.outcome = outcome;
     return saved;
 }
 

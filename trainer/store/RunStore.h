@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,7 +40,8 @@ public:
     // Runs the writes of a run later, one run after the other in the order handed over: the
     // window hands a worker thread, so that the result is on screen before anything is written
     // and a slow disk never holds up the next keystroke. Without it they are written at once.
-    // The writes use nothing of the window and open their own connection to the history.
+    // The writes use nothing of the window and keep their own connection to the history open
+    // from one run to the next, on the thread they run on.
     std::function<void(std::function<void()>)> defer;
 
     // What the user has been told about the history already (a full disk, a history that cannot
@@ -54,14 +56,25 @@ public:
     void Append(const RunSummary& run, const QDateTime& when = QDateTime::currentDateTime());
 
     // The history's step of Append: the run stored in the database, against the runs before it.
-    // Self-contained: everything it needs comes in its arguments.
+    // Everything it needs comes in its arguments; the connection it opens stays open for the
+    // next run, until the history is elsewhere (another user or folder), the file at its name is
+    // no longer the one opened, or it is found damaged. Call it on one thread at a time.
     Saved SaveHistory(const History::RunRecord& run, const History::Sources& sources,
                       const std::string& recordLine);
+    // The housekeeping of the kept connection, taken after a run's writes have been told, so
+    // that the note never waits on it: a checkpoint of the log once it is long.
+    void TidyHistory();
+    // Closes the connection SaveHistory keeps; call it where the writes run, once they are done.
+    void CloseHistory() { history_.reset(); }
 
 private:
     Stats::Recorder recorder_;
     std::optional<History::RunRecord> pendingRun_; // the run that just completed
     History::Notices notices_;
+    std::unique_ptr<History::Database> history_; // the writes' connection, kept across runs
+    // The writes' connection to the history of sources, opened when it is not open there.
+    History::Database* WriterHistory(const History::Sources& sources, Problems& problems,
+                                     const std::string& recordLine);
     void Write(const RunSummary& run, const QDateTime& when,
                const std::optional<History::RunRecord>& history, const History::Sources& sources,
                const std::string& recordLine);

@@ -31,14 +31,7 @@ std::string SetAside(const std::string& path)
 
 } // namespace
 
-std::string StatsPath()
-{
-    std::string path = Utils::RecordLogPath();
-    const std::string csv = ".csv";
-    if (path.size() >= csv.size() && path.compare(path.size() - csv.size(), csv.size(), csv) == 0)
-        path.erase(path.size() - csv.size());
-    return path + ".stats.txt";
-}
+std::string StatsPath() { return Utils::RecordLogStem() + ".stats.txt"; }
 
 LoadResult Load(const std::string& path, Table& out)
 {

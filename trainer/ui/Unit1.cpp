@@ -194,6 +194,8 @@ TForm1::~TForm1()
     // Nothing of a finished run is lost when the window goes without a close.
     if (flushAfterPaint_)
         flushAfterPaint_();
+    // The history's connection closes where it was used, after the last run's write.
+    writes_.Post([this] { runStore_->CloseHistory(); });
     writes_.Wait();
 }
 
