@@ -379,6 +379,8 @@ TEST(Soak, CountersFollowEveryKeystrokeAndNothingPilesUp)
         }
     }
     soak.Stop();
+    // The records are written by the window's worker; a slow disk leaves the last ones queued.
+    soak.Form().WaitForRecords();
     QApplication::processEvents();
     std::cout << "soak: " << steps << " actions, " << soak.Summary() << std::endl;
 
