@@ -3,6 +3,7 @@
 // with 10,000 runs in the history and lessons passed in both tracks.
 //   QT_QPA_PLATFORM=offscreen bench_course_menu
 #include "FormFixture.h"
+#include "support/SampleRun.h"
 
 #include "platform/Cp932.h"
 #include "platform/TextFile.h"
@@ -61,33 +62,6 @@ double OpenMs(QMenu* menu, QPoint at)
     return ms;
 }
 
-// A run of about 300 keystrokes, as a practice text gives.
-History::RunRecord SampleRun(int n, std::mt19937& random)
-{
-    History::RunRecord run;
-    run.utcMs = 1700000000000LL + std::int64_t{n} * 600000;
-    run.offsetSec = 9 * 3600;
-    run.questTitle = Cp932::Text("問題") + std::to_string(n % 20);
-    run.mode = n % 3 == 0 ? InputMode::Kana : InputMode::Romaji;
-    run.typeCount = 250 + static_cast<int>(random() % 100);
-    run.missCount = static_cast<int>(random() % 20);
-    run.elapsedSec = 60 + static_cast<int>(random() % 60);
-    run.elapsedMs = run.elapsedSec * 1000;
-    run.keyLayout = "JIS";
-    const char* keys = "asdfghjklqwe";
-    for (int i = 0; i < 300; ++i) {
-        JudgedKey k;
-        k.expected = std::string(1, keys[random() % 12]);
-        k.pressed = random() % 15 == 0 ? std::string(1, keys[random() % 12]) : k.expected;
-        k.hit = k.expected == k.pressed;
-        k.unit = "u" + std::to_string(random() % 40);
-        k.mode = run.mode;
-        k.msSincePrevious = 80 + static_cast<int>(random() % 400);
-        run.keys.AddKey(k);
-    }
-    return run;
-}
-
 // `runs` runs, and the first `passed` lessons of each track passed after a failed attempt; the
 // runs stored.
 std::int64_t FillHistory(int runs, int passed)
@@ -100,7 +74,7 @@ std::int64_t FillHistory(int runs, int passed)
         return 0;
     std::mt19937 random(1);
     for (int n = 0; n < runs; ++n)
-        (void)db->AddRun(SampleRun(n, random));
+        (void)db->AddRun(BenchSupport::SampleRun(n, random));
     for (const InputMode track : AllInputModes)
         for (int i = 0; i < passed; ++i)
             for (const bool pass : {false, true}) {

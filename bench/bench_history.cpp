@@ -12,6 +12,7 @@
 //   bench_history [write|window|import|kill|all] [kills=200]
 #include "TestSupport.h"
 #include "support/KillWhileWriting.h"
+#include "support/SampleRun.h"
 
 #include "platform/Cp932.h"
 #include "platform/TextFile.h"
@@ -50,33 +51,6 @@ double Percentile(std::vector<double> v, double p)
     return v[std::min(i, v.size() - 1)];
 }
 
-// A run of about 300 keystrokes over 12 keys and 40 units, as a practice text gives.
-History::RunRecord SampleRun(int n, std::mt19937& random)
-{
-    History::RunRecord run;
-    run.utcMs = 1700000000000LL + std::int64_t{n} * 600000;
-    run.offsetSec = 9 * 3600;
-    run.questTitle = Cp932::Text("問題") + std::to_string(n % 20);
-    run.mode = n % 3 == 0 ? InputMode::Kana : InputMode::Romaji;
-    run.typeCount = 250 + static_cast<int>(random() % 100);
-    run.missCount = static_cast<int>(random() % 20);
-    run.elapsedSec = 60 + static_cast<int>(random() % 60);
-    run.elapsedMs = run.elapsedSec * 1000;
-    run.keyLayout = "JIS";
-    const char* keys = "asdfghjklqwe";
-    for (int i = 0; i < 300; ++i) {
-        JudgedKey k;
-        k.expected = std::string(1, keys[random() % 12]);
-        k.pressed = random() % 15 == 0 ? std::string(1, keys[random() % 12]) : k.expected;
-        k.hit = k.expected == k.pressed;
-        k.unit = "u" + std::to_string(random() % 40);
-        k.mode = run.mode;
-        k.msSincePrevious = 80 + static_cast<int>(random() % 400);
-        run.keys.AddKey(k);
-    }
-    return run;
-}
-
 // Fills the user's history with `count` runs through the program's own writer.
 void Fill(int count)
 {
@@ -86,7 +60,7 @@ void Fill(int count)
         History::OpenUserHistory(History::UserSources(), Access::ReadWrite, notices, problems);
     std::mt19937 random(1);
     for (int n = 0; n < count; ++n)
-        (void)db->AddRun(SampleRun(n, random));
+        (void)db->AddRun(BenchSupport::SampleRun(n, random));
 }
 
 void BenchWrite()
@@ -102,7 +76,7 @@ void BenchWrite()
     std::mt19937 random(2);
     std::vector<double> ms, tidyMs;
     for (int i = 0; i < 300; ++i) {
-        const History::RunRecord run = SampleRun(20000 + i, random);
+        const History::RunRecord run = BenchSupport::SampleRun(20000 + i, random);
         QElapsedTimer t;
         t.start();
         const auto saved = store.SaveHistory(run, History::UserSources(), "");
@@ -134,7 +108,7 @@ void BenchWrite()
         History::OpenUserHistory(History::UserSources(), Access::ReadWrite, notices, problems);
     db->DeferCheckpoints();
     for (int i = 0; i < 100; ++i) {
-        const History::RunRecord run = SampleRun(30000 + i, random);
+        const History::RunRecord run = BenchSupport::SampleRun(30000 + i, random);
         QElapsedTimer t;
         t.start();
         if (!db->Untouched())
@@ -268,7 +242,7 @@ void BenchImport()
     Utils::RunStore store;
     std::mt19937 random(static_cast<unsigned>(first));
     for (int n = first;; ++n) {
-        History::RunRecord run = SampleRun(n, random);
+        History::RunRecord run = BenchSupport::SampleRun(n, random);
         run.typeCount = n; // the run's number
         const auto saved = store.SaveHistory(run, History::UserSources(), "");
         if (!saved.problems.empty())
