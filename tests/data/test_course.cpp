@@ -35,6 +35,22 @@ const KeyMapTable& MapOf(InputMode track) { return IsKana(track) ? KanaKeyMap : 
 
 std::string Typed(const std::string& line) { return line.substr(0, line.find('\t')); }
 
+// The words of a lesson line's text to type, which a full-width blank separates.
+std::vector<std::string> WordsOf(const std::string& line)
+{
+    const std::string typed = Typed(line);
+    const std::string blank = S("　");
+    std::vector<std::string> words;
+    size_t at = 0;
+    for (size_t end; at <= typed.size(); at = end + blank.size()) {
+        end = typed.find(blank, at);
+        if (end == std::string::npos)
+            end = typed.size();
+        words.push_back(typed.substr(at, end - at));
+    }
+    return words;
+}
+
 // The keystrokes of a line as the trainer shows them, lower-cased as it matches them.
 std::string KeysOf(const std::string& typed) { return LowerAscii(ShippedData::ShownKeys(typed)); }
 
@@ -195,7 +211,6 @@ TEST_P(ShippedCourse, SmallKanaAndKatakanaStagesLeanOnTheirSounds)
 {
     const Course::Generator generator(GetParam(), MapOf(GetParam()), ShippedMaterial());
     const auto& plan = Course::Plan(GetParam());
-    const std::string blank = S("　");
     for (size_t stage = 0; stage < plan.size(); ++stage) {
         const Course::Kind kind = plan[stage].kind;
         if (kind != Course::Kind::Small && kind != Course::Kind::Katakana)
@@ -218,17 +233,11 @@ TEST_P(ShippedCourse, SmallKanaAndKatakanaStagesLeanOnTheirSounds)
         double inLesson = 0, lessonWords = 0;
         std::mt19937 rng(13);
         for (int i = 0; i < 5; ++i)
-            for (const auto& line : generator.Make(stage, 0, rng).lines) {
-                const std::string typed = Typed(line);
-                size_t at = 0;
-                for (size_t end; at <= typed.size(); at = end + blank.size()) {
-                    end = typed.find(blank, at);
-                    if (end == std::string::npos)
-                        end = typed.size();
+            for (const auto& line : generator.Make(stage, 0, rng).lines)
+                for (const std::string& word : WordsOf(line)) {
                     lessonWords += 1;
-                    inLesson += has(generator.Cut(typed.substr(at, end - at)));
+                    inLesson += has(generator.Cut(word));
                 }
-            }
         EXPECT_GT(inLesson / lessonWords, 2 * inList / listWords)
             << "stage " << stage + 1 << ": " << inLesson / lessonWords << " against "
             << inList / listWords;
@@ -241,7 +250,6 @@ TEST_P(ShippedCourse, LessonsPreferWordsOfTwoKanaOrMore)
 {
     const Course::Generator generator(GetParam(), MapOf(GetParam()), ShippedMaterial());
     const auto& plan = Course::Plan(GetParam());
-    const std::string blank = S("　");
     for (size_t stage = 0; stage < plan.size(); ++stage) {
         if (plan[stage].kind != Course::Kind::Keys || generator.WordsUsable(stage) < 24)
             continue;
@@ -249,17 +257,11 @@ TEST_P(ShippedCourse, LessonsPreferWordsOfTwoKanaOrMore)
             double single = 0, words = 0;
             std::mt19937 rng(17);
             for (int i = 0; i < 20; ++i)
-                for (const auto& line : generator.Make(stage, lesson, rng).lines) {
-                    const std::string typed = Typed(line);
-                    size_t at = 0;
-                    for (size_t end; at <= typed.size(); at = end + blank.size()) {
-                        end = typed.find(blank, at);
-                        if (end == std::string::npos)
-                            end = typed.size();
+                for (const auto& line : generator.Make(stage, lesson, rng).lines)
+                    for (const std::string& word : WordsOf(line)) {
                         words += 1;
-                        single += end - at == 2; // one full-width kana
+                        single += word.size() == 2; // one full-width kana
                     }
-                }
             EXPECT_LT(single / words, 0.06) << "stage " << stage + 1 << " lesson " << lesson + 1
                                             << ": " << single << " of " << words << " words";
         }
