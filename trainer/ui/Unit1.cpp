@@ -10,6 +10,7 @@
 #include "ui/HelpPage.h"
 #include "ui/KanaInput.h"
 #include "ui/KeyboardLayout.h"
+#include "ui/LineLabel.h"
 #include "ui/MenuStyle.h"
 #include "ui/Panel.h"
 #include "ui/ProblemBoxes.h"
@@ -105,7 +106,7 @@ private:
 
 QLabel* MakeLabel(const char* name, QWidget* parent, int x, int y, int pointSize, bool bold)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new LineLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setTextFormat(Qt::PlainText); // question texts are never markup
     label->setFont(LorvanFont(pointSize, bold));
@@ -284,7 +285,7 @@ void TForm1::CreateElements()
     PanCaps->SetAccess(TPanel::Access::Lamp);
 
     auto* statusField = new StatusField(this);
-    StatusBar1 = new QLabel(statusField);
+    StatusBar1 = new LineLabel(statusField);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setTextFormat(Qt::PlainText);
     statusField->Hold(StatusBar1);
@@ -666,7 +667,7 @@ void TForm1::ShowNextKey(const std::string& sequence, int position)
         else if (typed[0] == '\xDB')
             shown += QStringLiteral("（Shift+`キー）");
     }
-    LabelNextChar->setText(shown);
+    LineLabel::ShowText(LabelNextChar, shown, false);
     AnnounceNextKey();
 }
 
@@ -717,8 +718,10 @@ void TForm1::AnnounceLine()
 
 void TForm1::SetStatusBar()
 {
-    StatusBar1->setText(U(StatusText(QuestTitle, drill_.LineIndex(), QuestLines.size(),
-                                     drill_.ElapsedSec(), drill_.TypeCount())));
+    LineLabel::ShowText(StatusBar1,
+                        U(StatusText(QuestTitle, drill_.LineIndex(), QuestLines.size(),
+                                     drill_.ElapsedSec(), drill_.TypeCount())),
+                        false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1071,7 +1074,8 @@ void TForm1::RefitLabelText(QLabel* label)
         const int room = Panel1->width() - label->x();
         text->second.shown =
             Cp932::ToUnicode(VisiblePart(text->second.whole, QFontMetrics(label->font()), room));
-        label->setText(text->second.shown);
+        LineLabel::ShowText(label, text->second.shown, true);
+        return;
     }
     label->resize(label->sizeHint().width(), label->height());
 }

@@ -1,0 +1,184 @@
+#include "ui/LineLabel.h"
+
+#include <QPainter>
+#include <QStyle>
+#include <QTextLine>
+#include <QTextOption>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// What QLabel turns into spaces or line breaks before it lays a plain text out, and what it
+// lays out from right to left.
+bool OneLine(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c == u'\n' || c == u'\r' || c == u'\t' || c == QChar(0x9c) ||
+            c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            return false;
+    }
+    return !text.isRightToLeft();
+}
+
+} // namespace
+
+LineLabel::LineLabel(QWidget* parent) : QLabel(parent) {}
+
+LineLabel::LineLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+
+LineLabel::~LineLabel() = default;
+
+bool LineLabel::Plain() const
+{
+    const Qt::Alignment a = alignment();
+    const Qt::Alignment h = a & Qt::AlignHorizontal_Mask;
+    const Qt::Alignment v = a & Qt::AlignVertical_Mask;
+    const Qt::TextInteractionFlags selectable =
+        Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard;
+    return textFormat() == Qt::PlainText && !wordWrap() && margin() == 0 && indent() <= 0 &&
+           isEnabled() && !buddy() && !(textInteractionFlags() & selectable) && pixmap().isNull() &&
+           (h == Qt::AlignLeft || h == Qt::AlignLeading || h == Qt::AlignHCenter) &&
+           (v == Qt::AlignTop || v == Qt::AlignVCenter) && !font().underline() &&
+           !font().overline() && !font().strikeOut() && !style()->inherits("QStyleSheetStyle");
+}
+
+bool LineLabel::PlainSize() const
+{
+    return Plain() && frameShape() == QFrame::NoFrame && contentsMargins().isNull();
+}
+
+bool LineLabel::PlainPaint() const
+{
+    // A frame indents the text at an edge it is aligned to; a centred text stays where it is.
+    const Qt::Alignment edges = Qt::AlignLeft | Qt::AlignLeading | Qt::AlignTop;
+    return Plain() && (frameWidth() == 0 || indent() == 0 || !(alignment() & edges));
+}
+
+const LineLabel::Laid& LineLabel::Layout() const
+{
+    const QString shown = text();
+    const int dpi = logicalDpiY();
+    if (laid_ && laid_->text == shown && laid_->dpi == dpi && laid_->font == font())
+        return *laid_;
+
+    auto laid = std::make_unique<Laid>();
+    laid->text = shown;
+    laid->font = font();
+    laid->dpi = dpi;
+    laid->oneLine = OneLine(shown);
+    // The painter's font on this widget, and the options QPainter::drawText gives a text.
+    laid->layout.setFont(QFont(font(), this));
+    laid->layout.setText(shown);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    option.setAlignment(Qt::AlignLeft);
+    laid->layout.setTextOption(option);
+    laid->layout.setCacheEnabled(true);
+    if (shown.isEmpty()) {
+        laid->height = QFontMetricsF(font()).height();
+    } else {
+        laid->layout.beginLayout();
+        QTextLine line = laid->layout.createLine();
+        line.setLineWidth(0x01000000);
+        line.setPosition(QPointF(0, 0));
+        laid->layout.endLayout();
+        laid->width = line.naturalTextWidth();
+        laid->height = line.ascent() + line.descent();
+    }
+    laid_ = std::move(laid);
+    return *laid_;
+}
+
+QSize LineLabel::sizeHint() const
+{
+    ensurePolished();
+    // An empty label is sized by QLabel without laying anything out.
+    if (!PlainSize() || !Layout().oneLine || Layout().text.isEmpty())
+        return QLabel::sizeHint();
+    const Laid& laid = Layout();
+    return QSize(static_cast<int>(std::ceil(laid.width)), static_cast<int>(std::ceil(laid.height)))
+        .expandedTo(minimumSize());
+}
+
+QSize LineLabel::minimumSizeHint() const
+{
+    ensurePolished();
+    // One line that is never wrapped needs all of its width.
+    if (!PlainSize() || !Layout().oneLine || Layout().text.isEmpty())
+        return QLabel::minimumSizeHint();
+    return sizeHint();
+}
+
+std::pair<qreal, qreal> LineLabel::Extent(int from) const
+{
+    const Laid& laid = Layout();
+    const QRectF r(contentsRect());
+    if (laid.text.isEmpty())
+        return {r.x(), r.x()};
+    const QTextLine line = laid.layout.lineAt(0);
+    const qreal advance = line.horizontalAdvance();
+    const qreal left = r.x() + (alignment() & Qt::AlignHCenter ? (r.width() - advance) / 2 : 0);
+    return {left + line.cursorToX(from), left + std::max(advance, laid.width)};
+}
+
+void LineLabel::ShowText(QLabel* label, const QString& text, bool fitWidth)
+{
+    auto* line = dynamic_cast<LineLabel*>(label);
+    const bool partial = line && line->isVisible() && line->PlainPaint() &&
+                         line->Layout().oneLine && !line->testAttribute(Qt::WA_UpdatesDisabled);
+    if (!partial || label->text() == text) {
+        label->setText(text);
+        if (fitWidth)
+            label->resize(label->sizeHint().width(), label->height());
+        return;
+    }
+    const QString before = line->text();
+    int same = 0;
+    while (same < before.size() && same < text.size() && before[same] == text[same])
+        ++same;
+    // A centred text moves as a whole; a character's neighbour may change how it is shaped.
+    const int from = line->alignment() & Qt::AlignHCenter ? 0 : std::max(0, same - 1);
+    const auto old = line->Extent(std::min<int>(from, static_cast<int>(before.size())));
+
+    // QLabel repaints all of itself for a new text; here only what changes is repainted. A label
+    // that shrinks leaves its parent to repaint the part it uncovers.
+    line->setAttribute(Qt::WA_UpdatesDisabled, true);
+    line->setText(text);
+    if (fitWidth)
+        line->resize(line->sizeHint().width(), line->height());
+    line->setAttribute(Qt::WA_UpdatesDisabled, false);
+
+    const auto now = line->Extent(std::min<int>(from, static_cast<int>(text.size())));
+    // Glyphs may reach a little past their advances.
+    const qreal slack = std::ceil(line->Layout().height / 2);
+    const int left = static_cast<int>(std::floor(std::min(old.first, now.first) - slack));
+    const int right = static_cast<int>(std::ceil(std::max(old.second, now.second) + slack));
+    line->update(QRect(left, 0, right - left, line->height()));
+}
+
+void LineLabel::paintEvent(QPaintEvent* event)
+{
+    if (!PlainPaint() || !Layout().oneLine) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    const Laid& laid = Layout();
+    QPainter painter(this);
+    drawFrame(&painter);
+    if (laid.text.isEmpty())
+        return;
+    painter.setPen(QPen(palette().brush(foregroundRole()), painter.pen().widthF()));
+    const QRectF r(contentsRect());
+    const Qt::Alignment a = alignment();
+    const bool centred = a & Qt::AlignHCenter;
+    const qreal top = a & Qt::AlignVCenter ? (r.height() - laid.height) / 2 : 0;
+    const QRectF bounds(r.x() + (centred ? (r.width() - laid.width) / 2 : 0), r.y() + top,
+                        laid.width, laid.height);
+    if (!r.contains(bounds))
+        painter.setClipRect(r, Qt::IntersectClip);
+    const QTextLine line = laid.layout.lineAt(0);
+    const qreal left = centred ? (r.width() - line.horizontalAdvance()) / 2 : 0;
+    line.draw(&painter, QPointF(r.x() + left, r.y() + top));
+}
