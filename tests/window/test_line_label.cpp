@@ -26,7 +26,7 @@ struct Look {
     Qt::Alignment alignment;
     QSize size; // empty: the label's own size hint
     QColor color;
-    bool framed;
+    bool framed; // and in the automatic text format, as the key panels are
 };
 
 const Look Looks[] = {
@@ -62,11 +62,15 @@ const char* const Texts[] = {
     "漢字とEnglish, 1234 ＆ ｶﾅ。",
     "練習 1 行目/2 行  時間 12 秒  打鍵 34",
     "Ｗ",
+    "<",
+    "\\",
+    "<b>ぬ</b>",
 };
 
 void Dress(QLabel& label, const Look& look, const QString& text)
 {
-    label.setTextFormat(Qt::PlainText);
+    if (!look.framed)
+        label.setTextFormat(Qt::PlainText);
     label.setFont(LorvanFont(look.pointSize, look.bold));
     label.setAlignment(look.alignment);
     if (look.framed) {

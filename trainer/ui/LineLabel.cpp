@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QStyle>
+#include <QTextDocument>
 #include <QTextLine>
 #include <QTextOption>
 
@@ -37,8 +38,9 @@ bool LineLabel::Plain() const
     const Qt::Alignment v = a & Qt::AlignVertical_Mask;
     const Qt::TextInteractionFlags selectable =
         Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard;
-    return textFormat() == Qt::PlainText && !wordWrap() && margin() == 0 && indent() <= 0 &&
-           isEnabled() && !buddy() && !(textInteractionFlags() & selectable) && pixmap().isNull() &&
+    return textFormat() != Qt::RichText && textFormat() != Qt::MarkdownText && !wordWrap() &&
+           margin() == 0 && indent() <= 0 && isEnabled() && !buddy() &&
+           !(textInteractionFlags() & selectable) && pixmap().isNull() &&
            (h == Qt::AlignLeft || h == Qt::AlignLeading || h == Qt::AlignHCenter) &&
            (v == Qt::AlignTop || v == Qt::AlignVCenter) && !font().underline() &&
            !font().overline() && !font().strikeOut() && !style()->inherits("QStyleSheetStyle");
@@ -60,14 +62,18 @@ const LineLabel::Laid& LineLabel::Layout() const
 {
     const QString shown = text();
     const int dpi = logicalDpiY();
-    if (laid_ && laid_->text == shown && laid_->dpi == dpi && laid_->font == font())
+    if (laid_ && laid_->text == shown && laid_->format == textFormat() && laid_->dpi == dpi &&
+        laid_->font == font())
         return *laid_;
 
     auto laid = std::make_unique<Laid>();
     laid->text = shown;
     laid->font = font();
     laid->dpi = dpi;
-    laid->oneLine = OneLine(shown);
+    laid->format = textFormat();
+    // An automatic format shows a text that does not look like markup as plain text.
+    laid->oneLine =
+        OneLine(shown) && (laid->format == Qt::PlainText || !Qt::mightBeRichText(shown));
     // The painter's font on this widget, and the options QPainter::drawText gives a text.
     laid->layout.setFont(QFont(font(), this));
     laid->layout.setText(shown);
@@ -111,16 +117,15 @@ QSize LineLabel::minimumSizeHint() const
     return sizeHint();
 }
 
-std::pair<qreal, qreal> LineLabel::Extent(int from) const
+std::pair<qreal, qreal> LineLabel::Extent() const
 {
     const Laid& laid = Layout();
     const QRectF r(contentsRect());
     if (laid.text.isEmpty())
         return {r.x(), r.x()};
-    const QTextLine line = laid.layout.lineAt(0);
-    const qreal advance = line.horizontalAdvance();
+    const qreal advance = laid.layout.lineAt(0).horizontalAdvance();
     const qreal left = r.x() + (alignment() & Qt::AlignHCenter ? (r.width() - advance) / 2 : 0);
-    return {left + line.cursorToX(from), left + std::max(advance, laid.width)};
+    return {left, left + std::max(advance, laid.width)};
 }
 
 void LineLabel::ShowText(QLabel* label, const QString& text, bool fitWidth)
@@ -135,12 +140,7 @@ void LineLabel::ShowText(QLabel* label, const QString& text, bool fitWidth)
         return;
     }
     const QString before = line->text();
-    int same = 0;
-    while (same < before.size() && same < text.size() && before[same] == text[same])
-        ++same;
-    // A centred text moves as a whole; a character's neighbour may change how it is shaped.
-    const int from = line->alignment() & Qt::AlignHCenter ? 0 : std::max(0, same - 1);
-    const auto old = line->Extent(std::min<int>(from, static_cast<int>(before.size())));
+    auto old = line->Extent();
 
     // QLabel repaints all of itself for a new text; here only what changes is repainted. A label
     // that shrinks leaves its parent to repaint the part it uncovers.
@@ -149,8 +149,22 @@ void LineLabel::ShowText(QLabel* label, const QString& text, bool fitWidth)
     if (fitWidth)
         line->resize(line->sizeHint().width(), line->height());
     line->setAttribute(Qt::WA_UpdatesDisabled, false);
+    if (!line->Layout().oneLine) {
+        line->update();
+        return;
+    }
 
-    const auto now = line->Extent(std::min<int>(from, static_cast<int>(text.size())));
+    auto now = line->Extent();
+    if (!(line->alignment() & Qt::AlignHCenter) && !line->Layout().text.isEmpty()) {
+        // Left-aligned, the characters before the first changed one stay where they were; its
+        // neighbour may be shaped anew with it (a kerning pair, a ligature).
+        int same = 0;
+        while (same < before.size() && same < text.size() && before[same] == text[same])
+            ++same;
+        const qreal from =
+            now.first + line->Layout().layout.lineAt(0).cursorToX(std::max(0, same - 1));
+        old.first = now.first = from;
+    }
     // Glyphs may reach a little past their advances.
     const qreal slack = std::ceil(line->Layout().height / 2);
     const int left = static_cast<int>(std::floor(std::min(old.first, now.first) - slack));

@@ -35,19 +35,21 @@ private:
     struct Laid {
         QString text;
         QFont font;
+        Qt::TextFormat format = Qt::PlainText;
         int dpi = 0;
         QTextLayout layout;
-        qreal width = 0;     // the natural width of the line
-        qreal height = 0;    // its ascent and descent
-        bool oneLine = true; // nothing in the text that QLabel would turn into spaces or lines
+        qreal width = 0;  // the natural width of the line
+        qreal height = 0; // its ascent and descent
+        bool oneLine =
+            true; // plain text, nothing in it that QLabel would turn into spaces or lines
     };
 
     bool Plain() const;      // the label as this class draws it, whatever its text
     bool PlainSize() const;  // ... and as it measures it
     bool PlainPaint() const; // ... and as it paints it
     const Laid& Layout() const;
-    // Where the text from its character `from` on is drawn, in the label's own coordinates.
-    std::pair<qreal, qreal> Extent(int from) const;
+    // Where the text is drawn, from its left to its right end, in the label's coordinates.
+    std::pair<qreal, qreal> Extent() const;
 
     mutable std::unique_ptr<Laid> laid_;
 };
