@@ -132,6 +132,36 @@ TEST(LineLabel, FollowsANewTextAndANewFont)
     }
 }
 
+TEST(LineLabel, TakesATextFromALabelBesideItAsAQLabelWould)
+{
+    // Texts go from one label to the next; a neighbour in another font or colour lays its text
+    // out anew.
+    QWidget parent;
+    LineLabel blue(&parent);
+    LineLabel red(&parent);
+    LineLabel small(&parent);
+    const Look& look = Looks[0];
+    Look smallLook = Looks[2];
+    Dress(blue, look, QString::fromUtf8("あいう"));
+    Dress(small, smallLook, QString::fromUtf8("か"));
+    (void)Drawn(blue);
+    (void)Drawn(small);
+    Dress(blue, look, QString::fromUtf8("あいうえ"));
+    (void)Drawn(blue);
+    for (const char* utf8 : {"あいう", "あいうえ", "か"}) {
+        QLabel plain;
+        QLabel plainSmall;
+        Dress(red, Looks[1], QString::fromUtf8(utf8));
+        Dress(plain, Looks[1], QString::fromUtf8(utf8));
+        Dress(small, smallLook, QString::fromUtf8(utf8));
+        Dress(plainSmall, smallLook, QString::fromUtf8(utf8));
+        ASSERT_EQ(red.sizeHint(), plain.sizeHint()) << utf8;
+        EXPECT_EQ(Drawn(red), Drawn(plain)) << utf8;
+        ASSERT_EQ(small.sizeHint(), plainSmall.sizeHint()) << utf8;
+        EXPECT_EQ(Drawn(small), Drawn(plainSmall)) << utf8;
+    }
+}
+
 // Whatever the keys repaint, the window on the screen equals a full repaint of it.
 QImage OnScreen(TForm1& form)
 {

@@ -58,15 +58,45 @@ bool LineLabel::PlainPaint() const
     return Plain() && (frameWidth() == 0 || indent() == 0 || !(alignment() & edges));
 }
 
+bool LineLabel::Laid::Fits(const LineLabel& label, const QString& shown, int dpi) const
+{
+    return text == shown && format == label.textFormat() && this->dpi == dpi &&
+           font == label.font();
+}
+
 const LineLabel::Laid& LineLabel::Layout() const
 {
     const QString shown = text();
     const int dpi = logicalDpiY();
-    if (laid_ && laid_->text == shown && laid_->format == textFormat() && laid_->dpi == dpi &&
-        laid_->font == font())
+    if (laid_ && laid_->Fits(*this, shown, dpi))
         return *laid_;
+    // A text often moves from one label to another of the same font (the typed part becomes
+    // the red label's text after it was the blue one's) or comes back: it is shaped once.
+    std::shared_ptr<const Laid> found;
+    if (previous_ && previous_->Fits(*this, shown, dpi))
+        found = previous_;
+    if (!found && parentWidget()) {
+        for (const QObject* child : parentWidget()->children()) {
+            const auto* sibling = dynamic_cast<const LineLabel*>(child);
+            if (!sibling || sibling == this)
+                continue;
+            for (const auto& laid : {sibling->laid_, sibling->previous_}) {
+                if (laid && laid->Fits(*this, shown, dpi)) {
+                    found = laid;
+                    break;
+                }
+            }
+            if (found)
+                break;
+        }
+    }
+    previous_ = std::move(laid_);
+    if (found) {
+        laid_ = std::move(found);
+        return *laid_;
+    }
 
-    auto laid = std::make_unique<Laid>();
+    auto laid = std::make_shared<Laid>();
     laid->text = shown;
     laid->font = font();
     laid->dpi = dpi;

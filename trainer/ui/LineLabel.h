@@ -40,8 +40,11 @@ private:
         QTextLayout layout;
         qreal width = 0;  // the natural width of the line
         qreal height = 0; // its ascent and descent
-        bool oneLine =
-            true; // plain text, nothing in it that QLabel would turn into spaces or lines
+        // Plain text, and nothing in it that QLabel would turn into spaces or lines.
+        bool oneLine = true;
+
+        // Laid out for this text on that label as it is now.
+        bool Fits(const LineLabel& label, const QString& shown, int dpi) const;
     };
 
     bool Plain() const;      // the label as this class draws it, whatever its text
@@ -51,5 +54,7 @@ private:
     // Where the text is drawn, from its left to its right end, in the label's coordinates.
     std::pair<qreal, qreal> Extent() const;
 
-    mutable std::unique_ptr<Laid> laid_;
+    // Shared with the labels beside it that show the same text.
+    mutable std::shared_ptr<const Laid> laid_;
+    mutable std::shared_ptr<const Laid> previous_; // the text before, which often comes back
 };

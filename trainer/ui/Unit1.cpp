@@ -883,7 +883,7 @@ void TForm1::GamePlay(Drill::Outcome outcome)
         FinishRun();
         return;
     case Drill::Outcome::LineDone:
-        SetStatusBar();
+        // ShowLine puts the status text of the new line up.
         SetFontColor(LabelNextChar, Colors::Blue);
         LabelInput->hide();
         ShowLine();
