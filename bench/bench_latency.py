@@ -37,6 +37,10 @@ SHARED_TOOLS = HERE.parent.parent / "shared/tools"
 LINE_TEXT = "あいうえおかきくけこ"
 LINE_KEYS = "aiueokakikukeko"
 LINES_PER_RUN = 2
+# --long-line: one line of LINE_TEXT this many times (about a megabyte in CP932), and the keys
+# typed into it per run.
+LONG_LINE_REPEATS = 52429
+LONG_LINE_KEYS = 150
 
 
 def newer(target, *sources):
@@ -61,15 +65,18 @@ def build_tools(out):
     return lat, floor, shim
 
 
-def lay_out_lorvan(build, folder):
+def lay_out_lorvan(build, folder, long_line=False):
     """A program folder of its own, recording itself, with the benchmark's question first in the
-    list and records on."""
+    list and records on; with `long_line` the question is one line of about a megabyte."""
     source = HERE.parent / "data"
     subprocess.run([sys.executable, str(HERE.parent / "scripts/ship_data.py"), str(source),
                     str(folder)], check=True)
     shutil.copy2(build / "Lorvan/Lorvan", folder / "Lorvan")
     quest = folder / "Quest/bench_latency.txt"
-    quest.write_bytes(b"".join(LINE_TEXT.encode("cp932") + b"\r\n" for _ in range(LINES_PER_RUN)))
+    if long_line:
+        quest.write_bytes(LINE_TEXT.encode("cp932") * LONG_LINE_REPEATS + b"\r\n")
+    else:
+        quest.write_bytes(b"".join(LINE_TEXT.encode("cp932") + b"\r\n" for _ in range(LINES_PER_RUN)))
     entry = "ベンチ".encode("cp932") + b"\t" + str(quest).encode("cp932")
     qlist = folder / "Env/QList.dat"
     qlist.write_bytes(entry + b"\r\n" + qlist.read_bytes())
@@ -77,9 +84,18 @@ def lay_out_lorvan(build, folder):
     ini.write_bytes(ini.read_bytes() + b"[Env]\r\nRecord=1\r\n")
 
 
-def lorvan_script(runs):
-    """F5, then the question typed to its end, `runs` times; each run is one turn."""
+def lorvan_script(runs, long_line=False):
+    """F5, then the question typed to its end, `runs` times; each run is one turn. In the line of
+    a megabyte a run is F5 and the first LONG_LINE_KEYS keys of the line, far enough for the line
+    to scroll."""
     lines = []
+    if long_line:
+        for _ in range(runs):
+            lines.append("k:F5 f5")
+            keys = (LINE_KEYS * (LONG_LINE_KEYS // len(LINE_KEYS) + 1))[:LONG_LINE_KEYS]
+            lines += [f"{ord(key):x} " + ("first" if i == 0 else "mid") for i, key in enumerate(keys)]
+            lines.append("yield")
+        return lines
     for _ in range(runs):
         lines.append("k:F5 f5")
         for n in range(LINES_PER_RUN):
@@ -95,8 +111,8 @@ def lorvan_script(runs):
     return lines
 
 
-def floor_script(runs):
-    per_turn = 1 + LINES_PER_RUN * len(LINE_KEYS)
+def floor_script(runs, long_line=False):
+    per_turn = 1 + (LONG_LINE_KEYS if long_line else LINES_PER_RUN * len(LINE_KEYS))
     lines = []
     for _ in range(runs):
         lines += [f"{ord(LINE_KEYS[i % len(LINE_KEYS)]):x} mid" for i in range(per_turn)]
@@ -205,6 +221,8 @@ def main():
                         help="add MS to every fsync/fdatasync of Lorvan")
     parser.add_argument("--baseline", help="another build folder whose Lorvan runs alongside")
     parser.add_argument("--no-tipp10", action="store_true")
+    parser.add_argument("--long-line", action="store_true",
+                        help="Lorvan types in one line of about a megabyte (TIPP10 left out)")
     parser.add_argument("--tipp10-home", default=str(SHARED_TOOLS / "tipp10-home.tgz"))
     parser.add_argument("--keep", help="copy the tool's raw output here")
     args = parser.parse_args()
@@ -240,7 +258,7 @@ def main():
             lorvans.append(("baseline", Path(args.baseline).resolve()))
         for name, folder_build in lorvans:
             folder = work / name
-            lay_out_lorvan(folder_build, folder)
+            lay_out_lorvan(folder_build, folder, args.long_line)
             # A runtime folder of its own: a second copy of Lorvan would find the first one.
             lenv = dict(env, XDG_RUNTIME_DIR=str(work / f"runtime-{name}"))
             Path(lenv["XDG_RUNTIME_DIR"]).mkdir(mode=0o700)
@@ -250,7 +268,7 @@ def main():
             programs.append((name, start([str(folder / "Lorvan")], lenv, folder), []))
         programs.append(("floor", start([str(floor)], env, work), []))
         tipp10 = shutil.which("tipp10")
-        if tipp10 and Path(args.tipp10_home).exists() and not args.no_tipp10:
+        if tipp10 and Path(args.tipp10_home).exists() and not args.no_tipp10 and not args.long_line:
             home = work / "tipp10-home"
             home.mkdir()
             prepare_tipp10_home(Path(args.tipp10_home), home)
@@ -274,7 +292,7 @@ def main():
                     click(display, windows[name], *TIPP10_START)
                     script = tipp10_script()
                 else:
-                    script = script_for(name, per_round)
+                    script = script_for(name, per_round, args.long_line)
                 path = work / f"{name}.script"
                 path.write_text("\n".join(script) + "\n")
                 command += ["-w", hex(windows[name]), "-f", str(path), "-p", str(process.pid)]
@@ -307,8 +325,8 @@ TIPP10_START = (695, 498)
 TIPP10_CLOSE = (700, 498)
 
 
-def script_for(name, runs):
-    return floor_script(runs) if name == "floor" else lorvan_script(runs)
+def script_for(name, runs, long_line=False):
+    return floor_script(runs, long_line) if name == "floor" else lorvan_script(runs, long_line)
 
 
 MOMENTS = [
@@ -323,8 +341,9 @@ MOMENTS = [
 
 def report(table, names, args):
     slow = f", fsync +{args.slow_fsync} ms" if args.slow_fsync else ""
-    print(f"{args.runs} runs of {LINES_PER_RUN} lines each, alternating on one Xvfb{slow}; "
-          "median / p99 in ms")
+    what = (f"{LONG_LINE_KEYS} keys into a line of a megabyte" if args.long_line
+            else f"{LINES_PER_RUN} lines each")
+    print(f"{args.runs} runs of {what}, alternating on one Xvfb{slow}; median / p99 in ms")
     print(f"{'moment':46}" + "".join(f"{n:>18}" for n in names) + "   ratios (median)")
     for cls, label, what in MOMENTS:
         cells, medians = [], {}
@@ -342,6 +361,7 @@ def report(table, names, args):
             for other in ("floor", "tipp10", "baseline"):
                 if other in medians and medians[other] > 0:
                     ratios.append(f"{medians['lorvan'] / medians[other]:.2f}x {other}")
+            ratios.append(f"n={len(table['lorvan'].get(cls, []))}")
         print(f"{label:46}" + "".join(cells) + "   " + ", ".join(ratios))
     counts = ", ".join(f"{n} {sum(len(v) for v in table[n].values())}" for n in names)
     print(f"keys measured: {counts}")

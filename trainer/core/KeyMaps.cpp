@@ -22,9 +22,12 @@ KeyMapTable ParseKeyMap(const std::vector<std::string>& lines)
 TypingUnit SearchKeyMap(const KeyMapTable& table, const std::string& rest)
 {
     TypingUnit unit;
+    // A row fits only if its text begins with the first byte of the rest: most rows are passed
+    // over on that byte alone, which a keystroke would otherwise spend comparing every row.
     for (const auto& row : table) {
         const std::string_view text = row[0];
-        if (!text.empty() && rest.compare(0, text.size(), text) == 0) {
+        if (!text.empty() && !rest.empty() && text[0] == rest[0] &&
+            rest.compare(0, text.size(), text) == 0) {
             unit.text = text;
             unit.keys.assign(row.begin() + 1, row.end());
             return unit;

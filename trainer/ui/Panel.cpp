@@ -91,7 +91,7 @@ void InstallPanelAccessibleOnce()
 } // namespace
 
 TPanel::TPanel(const QString& name, const QString& caption, QWidget* parent)
-    : QLabel(caption, parent)
+    : LineLabel(caption, parent)
 {
     InstallPanelAccessibleOnce();
     setObjectName(name);
@@ -130,7 +130,7 @@ void TPanel::paintEvent(QPaintEvent* event)
         QPainter painter(this);
         painter.fillRect(rect(), color_);
     }
-    QLabel::paintEvent(event);
+    LineLabel::paintEvent(event);
 }
 
 void TPanel::SetFontColor(const QColor& color)

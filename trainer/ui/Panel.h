@@ -1,10 +1,10 @@
 // A panel with a one-line centred caption that reports clicks and double-clicks: the keys of the
 // on-screen keyboard and the indicators at the bottom of the window.
 #pragma once
+#include "ui/LineLabel.h"
 #include <QColor>
-#include <QLabel>
 
-class TPanel : public QLabel {
+class TPanel : public LineLabel {
     Q_OBJECT
 public:
     // What the panel is to assistive technology: a plain label, a key that a click types, a

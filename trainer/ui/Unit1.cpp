@@ -10,6 +10,7 @@
 #include "ui/HelpPage.h"
 #include "ui/KanaInput.h"
 #include "ui/KeyboardLayout.h"
+#include "ui/LineLabel.h"
 #include "ui/MenuStyle.h"
 #include "ui/Panel.h"
 #include "ui/ProblemBoxes.h"
@@ -106,7 +107,7 @@ private:
 
 QLabel* MakeLabel(const char* name, QWidget* parent, int x, int y, int pointSize, bool bold)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new LineLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setTextFormat(Qt::PlainText); // question texts are never markup
     label->setFont(LorvanFont(pointSize, bold));
@@ -289,7 +290,7 @@ void TForm1::CreateElements()
     PanCaps->SetAccess(TPanel::Access::Lamp);
 
     auto* statusField = new StatusField(this);
-    StatusBar1 = new QLabel(statusField);
+    StatusBar1 = new LineLabel(statusField);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setTextFormat(Qt::PlainText);
     statusField->Hold(StatusBar1);
@@ -593,21 +594,22 @@ void TForm1::ShowLine()
     SetLabelText(LabelChar, drill_.UnitText());
     SetLabelText(LabelInput, {});
     SetLabelText(LabelInputText, {});
-    AnnounceLine();
-    // The drill has moved LineIndex on; the status text names the previous line until the next
-    // tick or keystroke refreshes it.
-    StatusBar1->setText(U(StatusText(QuestTitle, drill_.LineIndex() - 1, QuestLines.size(),
-                                     drill_.ElapsedSec(), drill_.TypeCount())));
     SetFontColor(LabelKey, Colors::Black);
     LabelInputText->hide();
     LabelInput->hide();
     LabelChar->show();
     ShowUnitKeys();
-    ShowNextKey(drill_.UnitKeys().front(), 1);
-    SetFontColor(LabelNextChar, Colors::Blue);
     const int left = LabelText->x();
     for (QLabel* label : {LabelInputText, LabelChar, LabelKey, LabelInput})
         label->move(left, label->y());
+    ShowTypedNow();
+    AnnounceLine();
+    // The drill has moved LineIndex on; the status text names the previous line until the next
+    // tick or keystroke refreshes it.
+    StatusBar1->setText(U(StatusText(QuestTitle, drill_.LineIndex() - 1, QuestLines.size(),
+                                     drill_.ElapsedSec(), drill_.TypeCount())));
+    ShowNextKey(drill_.UnitKeys().front(), 1);
+    SetFontColor(LabelNextChar, Colors::Blue);
 }
 
 std::string_view TForm1::TypedShown() const
@@ -682,7 +684,7 @@ void TForm1::ShowNextKey(const std::string& sequence, int position)
         else if (typed[0] == '\xDB')
             shown += QCoreApplication::translate("TForm1", "（Shift+`キー）");
     }
-    LabelNextChar->setText(shown);
+    LineLabel::ShowText(LabelNextChar, shown, false);
     AnnounceNextKey();
 }
 
@@ -731,10 +733,17 @@ void TForm1::AnnounceLine()
         Edit1->setAccessibleDescription(description);
 }
 
+// What a keystroke typed (or the new line) is on the screen before the rest of what it changes
+// (the next key, the keyboard's colours, the status text) is drawn: the window paints what is
+// pending now, and the rest in the same turn of the event loop.
+void TForm1::ShowTypedNow() { QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest); }
+
 void TForm1::SetStatusBar()
 {
-    StatusBar1->setText(U(StatusText(QuestTitle, drill_.LineIndex(), QuestLines.size(),
-                                     drill_.ElapsedSec(), drill_.TypeCount())));
+    LineLabel::ShowText(StatusBar1,
+                        U(StatusText(QuestTitle, drill_.LineIndex(), QuestLines.size(),
+                                     drill_.ElapsedSec(), drill_.TypeCount())),
+                        false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -896,13 +905,12 @@ void TForm1::GamePlay(Drill::Outcome outcome)
         FinishRun();
         return;
     case Drill::Outcome::LineDone:
-        SetStatusBar();
+        // ShowLine puts the status text of the new line up.
         SetFontColor(LabelNextChar, Colors::Blue);
         LabelInput->hide();
         ShowLine();
         return;
     case Drill::Outcome::UnitDone: {
-        SetStatusBar();
         SetFontColor(LabelNextChar, Colors::Blue);
         LabelInput->hide();
         LabelInputText->show();
@@ -913,16 +921,19 @@ void TForm1::GamePlay(Drill::Outcome outcome)
         SetLabelText(LabelInputText, TypedShown());
         KeepUnitInView();
         PlaceUnitKeys();
+        ShowTypedNow();
+        SetStatusBar();
         ShowNextKey(drill_.UnitKeys().front(), 1);
         return;
     }
     case Drill::Outcome::Partial:
-        SetStatusBar();
         SetFontColor(LabelNextChar, Colors::Blue);
         SetLabelText(LabelInput, drill_.InputKeys());
         SetLabelText(LabelKey, drill_.FollowedKeys());
-        ShowNextKey(drill_.FollowedKeys(), static_cast<int>(drill_.InputKeys().size()) + 1);
         LabelInput->show();
+        ShowTypedNow();
+        SetStatusBar();
+        ShowNextKey(drill_.FollowedKeys(), static_cast<int>(drill_.InputKeys().size()) + 1);
         return;
     }
 }
@@ -1088,7 +1099,8 @@ void TForm1::RefitLabelText(QLabel* label)
         const int room = Panel1->width() - label->x();
         text->second.shown =
             Cp932::ToUnicode(VisiblePart(text->second.whole, QFontMetrics(label->font()), room));
-        label->setText(text->second.shown);
+        LineLabel::ShowText(label, text->second.shown, true);
+        return;
     }
     label->resize(label->sizeHint().width(), label->height());
 }

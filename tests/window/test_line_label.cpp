@@ -1,0 +1,202 @@
+// The window's text labels draw and measure their one line exactly as a QLabel does, and the
+// window painted key by key shows what a full repaint of it shows.
+#include "FormFixture.h"
+
+#include "platform/gui/Fonts.h"
+#include "ui/LineLabel.h"
+#include "ui/Panel.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace Utils;
+
+namespace {
+
+struct Look {
+    const char* name;
+    int pointSize;
+    bool bold;
+    Qt::Alignment alignment;
+    QSize size; // empty: the label's own size hint
+    QColor color;
+    bool framed; // and in the automatic text format, as the key panels are
+};
+
+const Look Looks[] = {
+    {"line of the window", 21, true, Qt::AlignLeft | Qt::AlignVCenter, {}, Qt::blue, false},
+    {"line taller than its text",
+     21,
+     true,
+     Qt::AlignLeft | Qt::AlignVCenter,
+     {300, 41},
+     Qt::red,
+     false},
+    {"line 1", 18, false, Qt::AlignLeft | Qt::AlignVCenter, {}, Qt::black, false},
+    {"line 4, centred", 21, true, Qt::AlignHCenter | Qt::AlignTop, {425, 28}, Qt::blue, false},
+    {"narrower than its text",
+     21,
+     true,
+     Qt::AlignLeft | Qt::AlignVCenter,
+     {40, 28},
+     Qt::black,
+     false},
+    {"status text", 9, false, Qt::AlignLeft | Qt::AlignVCenter, {}, Qt::black, false},
+    {"key", 12, true, Qt::AlignCenter, {25, 25}, Qt::black, true},
+    {"wide key", 12, true, Qt::AlignCenter, {81, 25}, Qt::black, true},
+};
+
+const char* const Texts[] = {
+    "",
+    "あいうえおかきくけこ",
+    "かいかい ",
+    " Spase",
+    "ｽﾍﾟｰｽ(未対応文字)",
+    "ka",
+    "漢字とEnglish, 1234 ＆ ｶﾅ。",
+    "練習 1 行目/2 行  時間 12 秒  打鍵 34",
+    "Ｗ",
+    "<",
+    "\\",
+    "<b>ぬ</b>",
+};
+
+void Dress(QLabel& label, const Look& look, const QString& text)
+{
+    if (!look.framed)
+        label.setTextFormat(Qt::PlainText);
+    label.setFont(LorvanFont(look.pointSize, look.bold));
+    label.setAlignment(look.alignment);
+    if (look.framed) {
+        label.setFrameStyle(QFrame::Panel | QFrame::Raised);
+        label.setLineWidth(1);
+    }
+    QPalette p = label.palette();
+    p.setColor(QPalette::WindowText, look.color);
+    label.setPalette(p);
+    label.setText(text);
+    label.resize(look.size.isEmpty() ? label.sizeHint() : look.size);
+}
+
+QImage Drawn(QLabel& label)
+{
+    QImage image(label.size().expandedTo({1, 1}), QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(192, 192, 192));
+    label.render(&image, {}, {}, QWidget::DrawChildren);
+    return image;
+}
+
+TEST(LineLabel, DrawsAndMeasuresEveryTextAsAQLabelDoes)
+{
+    for (const Look& look : Looks) {
+        for (const char* utf8 : Texts) {
+            const QString text = QString::fromUtf8(utf8);
+            QLabel plain;
+            LineLabel line;
+            Dress(plain, look, text);
+            Dress(line, look, text);
+            SCOPED_TRACE(std::string(look.name) + ": \"" + utf8 + "\"");
+            EXPECT_EQ(line.sizeHint(), plain.sizeHint());
+            EXPECT_EQ(line.minimumSizeHint(), plain.minimumSizeHint());
+            ASSERT_EQ(line.size(), plain.size());
+            EXPECT_EQ(Drawn(line), Drawn(plain));
+        }
+    }
+}
+
+TEST(LineLabel, FollowsANewTextAndANewFont)
+{
+    QLabel plain;
+    LineLabel line;
+    const Look& look = Looks[0];
+    for (const char* utf8 : {"あいう", "あいうえお", "か"}) {
+        Dress(plain, look, QString::fromUtf8(utf8));
+        Dress(line, look, QString::fromUtf8(utf8));
+        (void)Drawn(line); // laid out for the text before
+        ASSERT_EQ(line.sizeHint(), plain.sizeHint()) << utf8;
+        EXPECT_EQ(Drawn(line), Drawn(plain)) << utf8;
+    }
+    for (int size : {12, 30}) {
+        plain.setFont(LorvanFont(size, true));
+        line.setFont(LorvanFont(size, true));
+        plain.resize(plain.sizeHint());
+        line.resize(line.sizeHint());
+        ASSERT_EQ(line.size(), plain.size()) << size;
+        EXPECT_EQ(Drawn(line), Drawn(plain)) << size;
+    }
+}
+
+TEST(LineLabel, TakesATextFromALabelBesideItAsAQLabelWould)
+{
+    // Texts go from one label to the next; a neighbour in another font or colour lays its text
+    // out anew.
+    QWidget parent;
+    LineLabel blue(&parent);
+    LineLabel red(&parent);
+    LineLabel small(&parent);
+    const Look& look = Looks[0];
+    Look smallLook = Looks[2];
+    Dress(blue, look, QString::fromUtf8("あいう"));
+    Dress(small, smallLook, QString::fromUtf8("か"));
+    (void)Drawn(blue);
+    (void)Drawn(small);
+    Dress(blue, look, QString::fromUtf8("あいうえ"));
+    (void)Drawn(blue);
+    for (const char* utf8 : {"あいう", "あいうえ", "か"}) {
+        QLabel plain;
+        QLabel plainSmall;
+        Dress(red, Looks[1], QString::fromUtf8(utf8));
+        Dress(plain, Looks[1], QString::fromUtf8(utf8));
+        Dress(small, smallLook, QString::fromUtf8(utf8));
+        Dress(plainSmall, smallLook, QString::fromUtf8(utf8));
+        ASSERT_EQ(red.sizeHint(), plain.sizeHint()) << utf8;
+        EXPECT_EQ(Drawn(red), Drawn(plain)) << utf8;
+        ASSERT_EQ(small.sizeHint(), plainSmall.sizeHint()) << utf8;
+        EXPECT_EQ(Drawn(small), Drawn(plainSmall)) << utf8;
+    }
+}
+
+// Whatever the keys repaint, the window on the screen equals a full repaint of it.
+QImage OnScreen(TForm1& form)
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return form.screen()->grabWindow(form.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage Repainted(TForm1& form)
+{
+    return form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TEST(LineLabel, TheWindowPaintedKeyByKeyEqualsAFullRepaint)
+{
+    FormFixture f({{S("か"), "ka"}, {S("い"), "i"}, {S("し"), "si"}, {S("　"), " "}},
+                  {{S("問"),
+                    {S("かいし　かいしかい"), S("しかい"),
+                     S("かかかかかかかかかかかかか"
+                       "かかかかかかかかかかかかかかかか")}}});
+    ASSERT_TRUE(f.Show());
+    TForm1& form = f.Form();
+    QTest::keyClick(&form, Qt::Key_F5);
+    ASSERT_EQ(OnScreen(form), Repainted(form)) << "after F5";
+    // Units, a miss, a partial unit, a space, the end of a line, a line wider than the panel
+    // and the end of the run.
+    std::string keys = "kaixsi kaisikai"
+                       "sikai";
+    for (int i = 0; i < 29; ++i)
+        keys += "ka";
+    for (size_t i = 0; i < keys.size(); ++i) {
+        QTest::keyClick(&form, keys[i]);
+        ASSERT_EQ(OnScreen(form), Repainted(form)) << "after key " << i << " (" << keys[i] << ")";
+    }
+    EXPECT_FALSE(f.Run().Playing());
+}
+
+} // namespace
