@@ -594,22 +594,21 @@ void TForm1::ShowLine()
     SetLabelText(LabelChar, drill_.UnitText());
     SetLabelText(LabelInput, {});
     SetLabelText(LabelInputText, {});
-    SetFontColor(LabelKey, Colors::Black);
-    LabelInputText->hide();
-    LabelInput->hide();
-    LabelChar->show();
-    ShowUnitKeys();
-    const int left = LabelText->x();
-    for (QLabel* label : {LabelInputText, LabelChar, LabelKey, LabelInput})
-        label->move(left, label->y());
-    ShowTypedNow();
     AnnounceLine();
     // The drill has moved LineIndex on; the status text names the previous line until the next
     // tick or keystroke refreshes it.
     StatusBar1->setText(U(StatusText(QuestTitle, drill_.LineIndex() - 1, QuestLines.size(),
                                      drill_.ElapsedSec(), drill_.TypeCount())));
+    SetFontColor(LabelKey, Colors::Black);
+    LabelInputText->hide();
+    LabelInput->hide();
+    LabelChar->show();
+    ShowUnitKeys();
     ShowNextKey(drill_.UnitKeys().front(), 1);
     SetFontColor(LabelNextChar, Colors::Blue);
+    const int left = LabelText->x();
+    for (QLabel* label : {LabelInputText, LabelChar, LabelKey, LabelInput})
+        label->move(left, label->y());
 }
 
 std::string_view TForm1::TypedShown() const
@@ -732,11 +731,6 @@ void TForm1::AnnounceLine()
     if (Edit1->accessibleDescription() != description)
         Edit1->setAccessibleDescription(description);
 }
-
-// What a keystroke typed (or the new line) is on the screen before the rest of what it changes
-// (the next key, the keyboard's colours, the status text) is drawn: the window paints what is
-// pending now, and the rest in the same turn of the event loop.
-void TForm1::ShowTypedNow() { QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest); }
 
 void TForm1::SetStatusBar()
 {
@@ -911,6 +905,7 @@ void TForm1::GamePlay(Drill::Outcome outcome)
         ShowLine();
         return;
     case Drill::Outcome::UnitDone: {
+        SetStatusBar();
         SetFontColor(LabelNextChar, Colors::Blue);
         LabelInput->hide();
         LabelInputText->show();
@@ -921,19 +916,16 @@ void TForm1::GamePlay(Drill::Outcome outcome)
         SetLabelText(LabelInputText, TypedShown());
         KeepUnitInView();
         PlaceUnitKeys();
-        ShowTypedNow();
-        SetStatusBar();
         ShowNextKey(drill_.UnitKeys().front(), 1);
         return;
     }
     case Drill::Outcome::Partial:
+        SetStatusBar();
         SetFontColor(LabelNextChar, Colors::Blue);
         SetLabelText(LabelInput, drill_.InputKeys());
         SetLabelText(LabelKey, drill_.FollowedKeys());
-        LabelInput->show();
-        ShowTypedNow();
-        SetStatusBar();
         ShowNextKey(drill_.FollowedKeys(), static_cast<int>(drill_.InputKeys().size()) + 1);
+        LabelInput->show();
         return;
     }
 }

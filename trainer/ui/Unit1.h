@@ -206,7 +206,6 @@ private:
     void AnnounceLine();
     std::string_view TypedShown() const; // the typed part of the line that is on the labels
     void PlaceUnitKeys();
-    void ShowTypedNow();
     void KeepUnitInView();
     void ShowSaved(const Utils::RunStore::Saved& saved, unsigned run);
     void ShowShiftLamp(Utils::ShiftSide side);
