@@ -325,7 +325,7 @@ void CourseMenu::ShowTestResult(const Test& test, std::int32_t kana, std::int32_
 {
     const double minutes = double(ms) / 60'000.0;
     const double accuracy = Stats::AccuracyPercent(keys, misses).value_or(0.0);
-    const std::int64_t tenths = ms > 0 ? std::int64_t(keys) * 600'000 / ms : 0;
+    const std::int64_t tenths = ms > 0 ? Utils::SpeedTenthsOfMs(keys, ms) : 0;
     Utils::Problems problems;
     const std::optional<std::int64_t> best = progress_->BestTest(test.mode, test.minutes, problems);
     for (auto& p : progress_->RecordTest(test.mode, test.minutes, tenths, accuracy))
