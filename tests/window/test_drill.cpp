@@ -109,7 +109,7 @@ TEST_F(DrillTest, FollowsTheFirstSequenceThatBeginsWithTheTypedKeys)
     EXPECT_TRUE(form().LabelInputText->isVisibleTo(&form()));
     EXPECT_EQ(f.Text(form().LabelChar), "しか");
     EXPECT_EQ(f.Text(form().LabelKey), "ka");
-    EXPECT_FALSE(form().LabelInput->isVisibleTo(&form()));
+    EXPECT_EQ(f.Text(form().LabelInput), "") << "the keys typed into the unit went with it";
     EXPECT_EQ(form().LabelKey->x(), form().LabelText->x() + form().LabelInputText->width());
     EXPECT_EQ(f.FontColor(form().LabelInputText), QColor(255, 0, 0));
     EXPECT_EQ(f.FontColor(form().LabelChar), QColor(0, 0, 255));

@@ -12,9 +12,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <cctype>
 
 using namespace Utils;
 
@@ -164,6 +167,82 @@ TEST_F(KeyboardFocus, LettersBeforeTheRunOpenNoMenuAfterEsc)
     ASSERT_TRUE(f.Run().Playing());
     Type("as");
     EXPECT_EQ(f.Run().TypeCount(), 2);
+}
+
+// ---- What a keystroke puts on the screen ----
+
+// The paints of the typed part with what the next key and the status text said at that moment,
+// and every widget of the window shown or hidden.
+class ScreenLog : public QObject {
+public:
+    ScreenLog(TForm1& form) : form_(form)
+    {
+        for (QWidget* w : form.findChildren<QWidget*>())
+            w->installEventFilter(this);
+    }
+    struct TypedPaint {
+        std::string typed, nextKey, status;
+    };
+    std::vector<TypedPaint> typedPaints;
+    std::vector<std::string> shownOrHidden;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            shownOrHidden.push_back(watched->objectName().toStdString());
+        else if (event->type() == QEvent::Paint && watched == form_.LabelInputText)
+            typedPaints.push_back({form_.LabelInputText->text().toStdString(),
+                                   form_.LabelNextChar->text().toStdString(),
+                                   form_.StatusBar1->text().toStdString()});
+        return false;
+    }
+
+private:
+    TForm1& form_;
+};
+
+TEST_F(KeyboardFocus, AKeystrokePaintsTheTypedPartFirstAndShowsOrHidesNoWidget)
+{
+    ASSERT_TRUE(f.Show());
+    Key(Qt::Key_F5);
+    ASSERT_TRUE(f.Run().Playing());
+    QCoreApplication::processEvents();
+    ScreenLog log(form());
+    const std::string line = kLine;
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+        SCOPED_TRACE("key " + std::to_string(i + 1));
+        const std::string nextKeyBefore = form().LabelNextChar->text().toStdString();
+        const std::string statusBefore = f.Status();
+        log.typedPaints.clear();
+        Type(line.substr(i, 1).c_str());
+        QCoreApplication::processEvents();
+        const std::string typed = line.substr(0, i + 1);
+        ASSERT_FALSE(log.typedPaints.empty()) << "the typed part was painted";
+        // The typed part went to the screen while the next key and the status text still showed
+        // what they showed before the key: they follow it.
+        const ScreenLog::TypedPaint& first = log.typedPaints.front();
+        EXPECT_EQ(first.typed, typed);
+        EXPECT_EQ(first.nextKey, nextKeyBefore);
+        EXPECT_EQ(first.status, statusBefore);
+        EXPECT_EQ(f.Text(form().LabelNextChar), std::string(1, char(std::toupper(line[i + 1]))));
+        EXPECT_NE(f.Status(), statusBefore);
+    }
+    // The key that ends the line.
+    const std::string statusBefore = f.Status();
+    Type(line.substr(line.size() - 1).c_str());
+    ASSERT_EQ(f.Run().LineIndex(), 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.Text(form().LabelInputText), "");
+    EXPECT_NE(f.Status(), statusBefore);
+    // Showing a widget asks the X server where the pointer is, a wait in every keystroke.
+    EXPECT_EQ(log.shownOrHidden, std::vector<std::string>{});
+
+    // The empty typed part takes no room: after a new layout the unit's keys start the line.
+    form().resize(form().width() + 40, form().height() + 30);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form().LabelKey->x(), form().LabelText->x());
+    EXPECT_EQ(form().LabelInput->x(), form().LabelText->x());
 }
 
 } // namespace

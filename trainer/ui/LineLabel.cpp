@@ -210,7 +210,9 @@ void LineLabel::paintEvent(QPaintEvent* event)
     }
     const Laid& laid = Layout();
     QPainter painter(this);
-    drawFrame(&painter);
+    // The style's frame costs a tenth of a keystroke's paint, for nothing when there is none.
+    if (frameShape() != QFrame::NoFrame)
+        drawFrame(&painter);
     if (laid.text.isEmpty())
         return;
     painter.setPen(QPen(palette().brush(foregroundRole()), painter.pen().widthF()));

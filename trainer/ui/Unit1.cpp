@@ -594,21 +594,24 @@ void TForm1::ShowLine()
     SetLabelText(LabelChar, drill_.UnitText());
     SetLabelText(LabelInput, {});
     SetLabelText(LabelInputText, {});
+    SetFontColor(LabelKey, Colors::Black);
+    // The typed part and the unit's typed keys stay shown until the run ends, empty while nothing
+    // is typed: showing a widget asks the X server where the pointer is, a wait on every other
+    // keystroke.
+    for (QLabel* label : {LabelInputText, LabelInput, LabelChar})
+        label->show();
+    ShowUnitKeys();
+    const int left = LabelText->x();
+    for (QLabel* label : {LabelInputText, LabelChar, LabelKey, LabelInput})
+        label->move(left, label->y());
+    ShowTypedNow();
     AnnounceLine();
     // The drill has moved LineIndex on; the status text names the previous line until the next
     // tick or keystroke refreshes it.
     StatusBar1->setText(U(StatusText(QuestTitle, drill_.LineIndex() - 1, QuestLines.size(),
                                      drill_.ElapsedSec(), drill_.TypeCount())));
-    SetFontColor(LabelKey, Colors::Black);
-    LabelInputText->hide();
-    LabelInput->hide();
-    LabelChar->show();
-    ShowUnitKeys();
     ShowNextKey(drill_.UnitKeys().front(), 1);
     SetFontColor(LabelNextChar, Colors::Blue);
-    const int left = LabelText->x();
-    for (QLabel* label : {LabelInputText, LabelChar, LabelKey, LabelInput})
-        label->move(left, label->y());
 }
 
 std::string_view TForm1::TypedShown() const
@@ -707,6 +710,11 @@ void TForm1::GameStop()
     KeyPanelCursolReSet();
 }
 
+// What the learner watches, the line with its typed part and the unit's keys, reaches the screen
+// before the rest of what the keystroke changes (the next key, the keyboard's colours, the status
+// text), which follows in the same turn of the event loop, a fraction of a millisecond later.
+void TForm1::ShowTypedNow() { QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest); }
+
 // The edit box holds the keyboard focus, so a screen reader reads what it is named: the next key
 // (or, stopped, the result line) as its name and the line to type as its description. Each is
 // set only when it changes, which is when assistive technology hears of it.
@@ -750,6 +758,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         return watched == Edit1 && RefuseInputMethod(static_cast<QInputMethodQueryEvent*>(event));
     case QEvent::InputMethod:
         return watched == Edit1 && DropComposedText(static_cast<QInputMethodEvent*>(event));
+    case QEvent::ShortcutOverride:
+        return watched == Edit1 && ClaimTypedCharacter(static_cast<QKeyEvent*>(event));
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
         break;
@@ -784,6 +794,19 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 // Edit1 takes no input method, in either setting of ImeView. Only whether it is enabled and the
 // hints are answered: an input method asks nothing more of a control that takes none.
+// A character typed without Ctrl, Alt or Meta is no shortcut of the window's menus: the edit box
+// claims it at once, which spares the application its search of every shortcut for the key (the
+// read-only edit box would claim none).
+bool TForm1::ClaimTypedCharacter(QKeyEvent* event) const
+{
+    const QString text = event->text();
+    if (text.isEmpty() || !text.front().isPrint() ||
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    event->accept();
+    return true;
+}
+
 bool TForm1::RefuseInputMethod(QInputMethodQueryEvent* query) const
 {
     query->setValue(Qt::ImEnabled, false);
@@ -899,16 +922,10 @@ void TForm1::GamePlay(Drill::Outcome outcome)
         FinishRun();
         return;
     case Drill::Outcome::LineDone:
-        // ShowLine puts the status text of the new line up.
-        SetFontColor(LabelNextChar, Colors::Blue);
-        LabelInput->hide();
+        // ShowLine puts the status text of the new line up, and the next key in blue.
         ShowLine();
         return;
     case Drill::Outcome::UnitDone: {
-        SetStatusBar();
-        SetFontColor(LabelNextChar, Colors::Blue);
-        LabelInput->hide();
-        LabelInputText->show();
         SetLabelText(LabelChar, TypedShown(), drill_.UnitText());
         ShowUnitKeys();
         SetFontColor(LabelKey, Colors::Black);
@@ -916,16 +933,19 @@ void TForm1::GamePlay(Drill::Outcome outcome)
         SetLabelText(LabelInputText, TypedShown());
         KeepUnitInView();
         PlaceUnitKeys();
+        ShowTypedNow();
+        SetStatusBar();
+        SetFontColor(LabelNextChar, Colors::Blue);
         ShowNextKey(drill_.UnitKeys().front(), 1);
         return;
     }
     case Drill::Outcome::Partial:
-        SetStatusBar();
-        SetFontColor(LabelNextChar, Colors::Blue);
         SetLabelText(LabelInput, drill_.InputKeys());
         SetLabelText(LabelKey, drill_.FollowedKeys());
+        ShowTypedNow();
+        SetStatusBar();
+        SetFontColor(LabelNextChar, Colors::Blue);
         ShowNextKey(drill_.FollowedKeys(), static_cast<int>(drill_.InputKeys().size()) + 1);
-        LabelInput->show();
         return;
     }
 }

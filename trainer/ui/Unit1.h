@@ -194,6 +194,7 @@ private:
     void CreateKeyPanels();
     void CreateRecordsElements();
     bool HandleKeyPress(class QKeyEvent* event); // true when the key was the drill's
+    bool ClaimTypedCharacter(QKeyEvent* event) const;
     bool RefuseInputMethod(class QInputMethodQueryEvent* query) const;
     bool DropComposedText(const class QInputMethodEvent* event);
     bool MenuBarGivesKeyBack(const QKeyEvent* event) const;
@@ -206,6 +207,7 @@ private:
     void AnnounceLine();
     std::string_view TypedShown() const; // the typed part of the line that is on the labels
     void PlaceUnitKeys();
+    void ShowTypedNow();
     void KeepUnitInView();
     void ShowSaved(const Utils::RunStore::Saved& saved, unsigned run);
     void ShowShiftLamp(Utils::ShiftSide side);
