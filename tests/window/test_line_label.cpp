@@ -114,6 +114,7 @@ TEST(LineLabel, FollowsANewTextAndANewFont)
 {
     QLabel plain;
     LineLabel line;
+    line.ShareRecentLayouts(LineLabel::NewRecentLayouts());
     const Look& look = Looks[0];
     for (const char* utf8 : {"あいう", "あいうえお", "か"}) {
         Dress(plain, look, QString::fromUtf8(utf8));
@@ -130,35 +131,51 @@ TEST(LineLabel, FollowsANewTextAndANewFont)
         ASSERT_EQ(line.size(), plain.size()) << size;
         EXPECT_EQ(Drawn(line), Drawn(plain)) << size;
     }
+    // Back to a text laid out in the first font, and to the first font.
+    for (const bool firstFont : {false, true}) {
+        Dress(plain, firstFont ? look : Looks[2], QString::fromUtf8("あいう"));
+        Dress(line, firstFont ? look : Looks[2], QString::fromUtf8("あいう"));
+        ASSERT_EQ(line.size(), plain.size()) << firstFont;
+        EXPECT_EQ(Drawn(line), Drawn(plain)) << firstFont;
+    }
 }
 
 TEST(LineLabel, TakesATextFromALabelBesideItAsAQLabelWould)
 {
-    // Texts go from one label to the next; a neighbour in another font or colour lays its text
-    // out anew.
-    QWidget parent;
-    LineLabel blue(&parent);
-    LineLabel red(&parent);
-    LineLabel small(&parent);
-    const Look& look = Looks[0];
-    Look smallLook = Looks[2];
-    Dress(blue, look, QString::fromUtf8("あいう"));
-    Dress(small, smallLook, QString::fromUtf8("か"));
-    (void)Drawn(blue);
-    (void)Drawn(small);
-    Dress(blue, look, QString::fromUtf8("あいうえ"));
-    (void)Drawn(blue);
-    for (const char* utf8 : {"あいう", "あいうえ", "か"}) {
-        QLabel plain;
-        QLabel plainSmall;
-        Dress(red, Looks[1], QString::fromUtf8(utf8));
-        Dress(plain, Looks[1], QString::fromUtf8(utf8));
-        Dress(small, smallLook, QString::fromUtf8(utf8));
-        Dress(plainSmall, smallLook, QString::fromUtf8(utf8));
-        ASSERT_EQ(red.sizeHint(), plain.sizeHint()) << utf8;
-        EXPECT_EQ(Drawn(red), Drawn(plain)) << utf8;
-        ASSERT_EQ(small.sizeHint(), plainSmall.sizeHint()) << utf8;
-        EXPECT_EQ(Drawn(small), Drawn(plainSmall)) << utf8;
+    // Texts go from one label to the next, beside it or through the layouts they share; a label
+    // in another font or colour lays its text out anew.
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "the recent layouts shared" : "labels side by side");
+        QWidget parent;
+        QWidget other;
+        LineLabel blue(&parent);
+        LineLabel red(shared ? &other : &parent);
+        LineLabel small(shared ? nullptr : &parent);
+        if (shared) {
+            const auto recent = LineLabel::NewRecentLayouts();
+            for (LineLabel* label : {&blue, &red, &small})
+                label->ShareRecentLayouts(recent);
+        }
+        const Look& look = Looks[0];
+        Look smallLook = Looks[2];
+        Dress(blue, look, QString::fromUtf8("あいう"));
+        Dress(small, smallLook, QString::fromUtf8("か"));
+        (void)Drawn(blue);
+        (void)Drawn(small);
+        Dress(blue, look, QString::fromUtf8("あいうえ"));
+        (void)Drawn(blue);
+        for (const char* utf8 : {"あいう", "あいうえ", "か"}) {
+            QLabel plain;
+            QLabel plainSmall;
+            Dress(red, Looks[1], QString::fromUtf8(utf8));
+            Dress(plain, Looks[1], QString::fromUtf8(utf8));
+            Dress(small, smallLook, QString::fromUtf8(utf8));
+            Dress(plainSmall, smallLook, QString::fromUtf8(utf8));
+            ASSERT_EQ(red.sizeHint(), plain.sizeHint()) << utf8;
+            EXPECT_EQ(Drawn(red), Drawn(plain)) << utf8;
+            ASSERT_EQ(small.sizeHint(), plainSmall.sizeHint()) << utf8;
+            EXPECT_EQ(Drawn(small), Drawn(plainSmall)) << utf8;
+        }
     }
 }
 

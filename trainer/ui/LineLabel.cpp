@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <list>
 
 namespace {
 
@@ -24,6 +25,41 @@ bool OneLine(const QString& text)
 }
 
 } // namespace
+
+class LineLabel::RecentLayouts {
+public:
+    // A line of practice text is longer and seldom comes back; the labels beside it share it.
+    static constexpr int LongestText = 64;
+    static constexpr std::size_t Capacity = 64;
+
+    std::shared_ptr<const Laid> Find(const LineLabel& label, const QString& shown, int dpi)
+    {
+        for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+            if ((*it)->Fits(label, shown, dpi)) {
+                kept_.splice(kept_.begin(), kept_, it); // the newest first
+                return kept_.front();
+            }
+        }
+        return nullptr;
+    }
+
+    void Keep(const std::shared_ptr<const Laid>& laid)
+    {
+        if (laid->text.size() > LongestText)
+            return;
+        kept_.push_front(laid);
+        if (kept_.size() > Capacity)
+            kept_.pop_back();
+    }
+
+private:
+    std::list<std::shared_ptr<const Laid>> kept_;
+};
+
+std::shared_ptr<LineLabel::RecentLayouts> LineLabel::NewRecentLayouts()
+{
+    return std::make_shared<RecentLayouts>();
+}
 
 LineLabel::LineLabel(QWidget* parent) : QLabel(parent) {}
 
@@ -75,6 +111,8 @@ const LineLabel::Laid& LineLabel::Layout() const
     std::shared_ptr<const Laid> found;
     if (previous_ && previous_->Fits(*this, shown, dpi))
         found = previous_;
+    if (!found && recent_)
+        found = recent_->Find(*this, shown, dpi);
     if (!found && parentWidget()) {
         for (const QObject* child : parentWidget()->children()) {
             const auto* sibling = dynamic_cast<const LineLabel*>(child);
@@ -123,6 +161,8 @@ const LineLabel::Laid& LineLabel::Layout() const
         laid->width = line.naturalTextWidth();
         laid->height = line.ascent() + line.descent();
     }
+    if (recent_)
+        recent_->Keep(laid);
     laid_ = std::move(laid);
     return *laid_;
 }

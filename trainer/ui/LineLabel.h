@@ -25,6 +25,13 @@ public:
     // the ordinary way.
     static void ShowText(QLabel* label, const QString& text, bool fitWidth);
 
+    // The short texts laid out last for the labels that share them. The keys of a unit, the next
+    // key and the first unit of a line come back again and again, and shaping a text costs more
+    // than drawing it.
+    class RecentLayouts;
+    static std::shared_ptr<RecentLayouts> NewRecentLayouts();
+    void ShareRecentLayouts(std::shared_ptr<RecentLayouts> recent) { recent_ = std::move(recent); }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -57,4 +64,5 @@ private:
     // Shared with the labels beside it that show the same text.
     mutable std::shared_ptr<const Laid> laid_;
     mutable std::shared_ptr<const Laid> previous_; // the text before, which often comes back
+    std::shared_ptr<RecentLayouts> recent_;
 };

@@ -253,6 +253,11 @@ void TForm1::CreateElements()
     LabelDown = MakeLabel("LabelDown", Panel1, 9, 17, 9, false);
     LabelDown->setText(QStringLiteral("KeyDown"));
     LabelDown->hide();
+    // The practice labels lay each short text out once for all of them.
+    const auto recent = LineLabel::NewRecentLayouts();
+    for (QLabel* label : {LabelKey, LabelText, LabelChar, LabelInput, LabelInputText, LabelNextChar,
+                          LabelQuestText})
+        static_cast<LineLabel*>(label)->ShareRecentLayouts(recent);
 
     PanelKeyboard = new QFrame(Panel1);
     PanelKeyboard->setObjectName(QStringLiteral("PanelKeyboard"));
