@@ -797,8 +797,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     return HandleKeyPress(key) || fromMenuBar;
 }
 
-// Edit1 takes no input method, in either setting of ImeView. Only whether it is enabled and the
-// hints are answered: an input method asks nothing more of a control that takes none.
 // A character typed without Ctrl, Alt or Meta is no shortcut of the window's menus: the edit box
 // claims it at once, which spares the application its search of every shortcut for the key (the
 // read-only edit box would claim none).
@@ -812,6 +810,8 @@ bool TForm1::ClaimTypedCharacter(QKeyEvent* event) const
     return true;
 }
 
+// Edit1 takes no input method, in either setting of ImeView. Only whether it is enabled and the
+// hints are answered: an input method asks nothing more of a control that takes none.
 bool TForm1::RefuseInputMethod(QInputMethodQueryEvent* query) const
 {
     query->setValue(Qt::ImEnabled, false);
