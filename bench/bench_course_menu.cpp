@@ -3,6 +3,7 @@
 // with 10,000 runs in the history and lessons passed in both tracks.
 //   QT_QPA_PLATFORM=offscreen bench_course_menu
 #include "FormFixture.h"
+#include "support/Measure.h"
 #include "support/SampleRun.h"
 
 #include "platform/Cp932.h"
@@ -27,30 +28,12 @@ using namespace Utils;
 
 namespace {
 
-double Percentile(std::vector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    const auto i = static_cast<size_t>(p * double(v.size() - 1) + 0.5);
-    return v[std::min(i, v.size() - 1)];
-}
-
-class PaintWatch : public QObject {
-public:
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return QObject::eventFilter(watched, event);
-    }
-};
+using BenchSupport::Percentile;
 
 // Opens the menu as the menu bar does and waits for its first paint; the time in ms.
 double OpenMs(QMenu* menu, QPoint at)
 {
-    PaintWatch watch;
+    BenchSupport::PaintSeen watch;
     menu->installEventFilter(&watch);
     QElapsedTimer t;
     t.start();

@@ -12,6 +12,7 @@
 //   bench_history [write|window|import|kill|all] [kills=200]
 #include "TestSupport.h"
 #include "support/KillWhileWriting.h"
+#include "support/Measure.h"
 #include "support/SampleRun.h"
 
 #include "platform/Cp932.h"
@@ -43,13 +44,7 @@
 namespace {
 
 using Access = History::Database::Access;
-
-double Percentile(std::vector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    const auto i = static_cast<size_t>(p * double(v.size() - 1) + 0.5);
-    return v[std::min(i, v.size() - 1)];
-}
+using BenchSupport::Percentile;
 
 // Fills the user's history with `count` runs through the program's own writer.
 void Fill(int count)
@@ -130,19 +125,6 @@ void BenchWrite()
 }
 
 // Time from creating the window to the first paint of the table's rows.
-class FirstPaint : public QObject {
-public:
-    bool seen = false;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            seen = true;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 void BenchWindow(int runs)
 {
     TempProgramFolder folder;
@@ -154,10 +136,10 @@ void BenchWindow(int runs)
         t.start();
         TfrmRecords window;
         const double built = t.nsecsElapsed() / 1e6;
-        FirstPaint paint;
+        BenchSupport::PaintSeen paint;
         window.GridRecords->viewport()->installEventFilter(&paint);
         window.show();
-        while (!paint.seen)
+        while (!paint.painted)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         const double elapsed = t.nsecsElapsed() / 1e6;
         if (i > 0) { // the first opening warms the font and style caches

@@ -1,6 +1,7 @@
 // Time of the records window from its creation to the end of its first paint, with a full record
 // log (100 records) and a statistics file at its size bound.
 #include "TestSupport.h"
+#include "support/Measure.h"
 
 #include "platform/TextFile.h"
 #include "store/RecordLog.h"
@@ -21,17 +22,6 @@
 using namespace Utils;
 
 namespace {
-
-class PaintWatch : public QObject {
-public:
-    bool painted = false;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
 
 // A statistics file as large as practice can make it: every key of both modes, the most units
 // the file keeps, the last 100 runs with long titles.
@@ -99,7 +89,7 @@ void BM_RecordsWindowToFirstPaint(benchmark::State& state)
         const auto t0 = std::chrono::steady_clock::now();
         {
             TfrmRecords window;
-            PaintWatch watch;
+            BenchSupport::PaintSeen watch;
             window.installEventFilter(&watch);
             window.show();
             while (!watch.painted)
