@@ -720,6 +720,16 @@ void TForm1::GameStop()
 // text), which follows in the same turn of the event loop, a fraction of a millisecond later.
 void TForm1::ShowTypedNow() { QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest); }
 
+// A keystroke within the line: the labels of the line are set; they go to the screen, then the
+// status text and the next key, blue again after a miss.
+void TForm1::ShowTypedThenNextKey(const std::string& sequence, int position)
+{
+    ShowTypedNow();
+    SetStatusBar();
+    SetFontColor(LabelNextChar, Colors::Blue);
+    ShowNextKey(sequence, position);
+}
+
 // The edit box holds the keyboard focus, so a screen reader reads what it is named: the next key
 // (or, stopped, the result line) as its name and the line to type as its description. Each is
 // set only when it changes, which is when assistive technology hears of it.
@@ -938,19 +948,14 @@ void TForm1::GamePlay(Drill::Outcome outcome)
         SetLabelText(LabelInputText, TypedShown());
         KeepUnitInView();
         PlaceUnitKeys();
-        ShowTypedNow();
-        SetStatusBar();
-        SetFontColor(LabelNextChar, Colors::Blue);
-        ShowNextKey(drill_.UnitKeys().front(), 1);
+        ShowTypedThenNextKey(drill_.UnitKeys().front(), 1);
         return;
     }
     case Drill::Outcome::Partial:
         SetLabelText(LabelInput, drill_.InputKeys());
         SetLabelText(LabelKey, drill_.FollowedKeys());
-        ShowTypedNow();
-        SetStatusBar();
-        SetFontColor(LabelNextChar, Colors::Blue);
-        ShowNextKey(drill_.FollowedKeys(), static_cast<int>(drill_.InputKeys().size()) + 1);
+        ShowTypedThenNextKey(drill_.FollowedKeys(),
+                             static_cast<int>(drill_.InputKeys().size()) + 1);
         return;
     }
 }

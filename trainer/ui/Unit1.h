@@ -208,6 +208,7 @@ private:
     std::string_view TypedShown() const; // the typed part of the line that is on the labels
     void PlaceUnitKeys();
     void ShowTypedNow();
+    void ShowTypedThenNextKey(const std::string& sequence, int position);
     void KeepUnitInView();
     void ShowSaved(const Utils::RunStore::Saved& saved, unsigned run);
     void ShowShiftLamp(Utils::ShiftSide side);
