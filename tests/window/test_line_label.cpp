@@ -1,14 +1,17 @@
-// The window's text labels draw and measure their one line exactly as a QLabel does, and the
-// window painted key by key shows what a full repaint of it shows.
+// The window's text labels draw and measure their one line exactly as a QLabel does, its framed
+// panels draw their borders only where a repaint reaches them, and the window painted key by key
+// shows what a full repaint of it shows.
 #include "FormFixture.h"
 
 #include "platform/gui/Fonts.h"
 #include "ui/LineLabel.h"
 #include "ui/Panel.h"
+#include "ui/PanelFrame.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -177,6 +180,74 @@ TEST(LineLabel, TakesATextFromALabelBesideItAsAQLabelWould)
             EXPECT_EQ(Drawn(small), Drawn(plainSmall)) << utf8;
         }
     }
+}
+
+// Counts the borders it draws for one widget.
+class BorderCount : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        if (element == CE_ShapedFrame && widget == watched)
+            ++drawn;
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    const QWidget* watched = nullptr;
+    mutable int drawn = 0;
+};
+
+QImage ScreenOf(QWidget& widget)
+{
+    return widget.screen()
+        ->grabWindow(widget.winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+TEST(PanelFrame, DrawsItsBorderWhereARepaintReachesItAndLooksAsAFrameDoes)
+{
+    BorderCount style;
+    PanelFrame panel;
+    QFrame plain;
+    for (QFrame* frame : {static_cast<QFrame*>(&panel), &plain}) {
+        frame->setStyle(&style);
+        frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        frame->setLineWidth(2);
+        frame->setAutoFillBackground(true);
+        frame->resize(120, 60);
+    }
+    LineLabel label(QStringLiteral("あいう"), &panel);
+    label.move(10, 10);
+    style.watched = &panel;
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    const QImage whole = ScreenOf(panel);
+    struct Case {
+        const char* what;
+        QRect repainted;
+        bool border;
+    } const cases[] = {
+        {"a label inside", {10, 10, 40, 20}, false},
+        {"all of the contents", {2, 2, 116, 56}, false},
+        {"the top edge", {10, 0, 40, 20}, true},
+        {"one pixel of the right edge", {50, 20, 69, 10}, true},
+        {"all of it", {0, 0, 120, 60}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = style.drawn;
+        panel.update(c.repainted);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        EXPECT_EQ(style.drawn - before, c.border ? 1 : 0);
+        EXPECT_EQ(ScreenOf(panel), whole);
+    }
+    // Drawn as a whole, it is the frame it stands for.
+    label.hide();
+    QImage drawn(panel.size(), QImage::Format_RGB32);
+    QImage drawnPlain(plain.size(), QImage::Format_RGB32);
+    panel.render(&drawn);
+    plain.render(&drawnPlain);
+    EXPECT_EQ(drawn, drawnPlain);
 }
 
 // Whatever the keys repaint, the window on the screen equals a full repaint of it.

@@ -13,6 +13,7 @@
 #include "ui/LineLabel.h"
 #include "ui/MenuStyle.h"
 #include "ui/Panel.h"
+#include "ui/PanelFrame.h"
 #include "ui/ProblemBoxes.h"
 #include "ui/QuestListPopup.h"
 #include "ui/QuestMenuModel.h"
@@ -219,7 +220,7 @@ void TForm1::CreateElements()
     Edit1->installEventFilter(this);
     Edit1->setFocus();
 
-    Panel1 = new QFrame(client);
+    Panel1 = new PanelFrame(client);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Panel1->setLineWidth(1);
@@ -259,7 +260,7 @@ void TForm1::CreateElements()
                           LabelQuestText})
         static_cast<LineLabel*>(label)->ShareRecentLayouts(recent);
 
-    PanelKeyboard = new QFrame(Panel1);
+    PanelKeyboard = new PanelFrame(Panel1);
     PanelKeyboard->setObjectName(QStringLiteral("PanelKeyboard"));
     PanelKeyboard->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     PanelKeyboard->setGeometry(107, 159, 378, 165);
