@@ -1108,20 +1108,27 @@ void TForm1::SetLabelText(QLabel* label, std::string_view text, std::string_view
         kept.append(more.substr(0, limit - kept.size()));
     if (kept.size() == limit)
         kept.resize(WholeCharsWithin(kept, limit)); // never half a character
+    std::string whole = DisplayForm(kept);
     ShownText& shown = labelTexts_[label];
-    shown.whole = DisplayForm(kept);
+    // Most keystrokes set some labels to what they already show (the line, an empty unit's keys):
+    // the same text from the same place fits as it did.
+    if (whole == shown.whole && shown.shown == label->text() && shown.room == RoomOf(label))
+        return;
+    shown.whole = std::move(whole);
     shown.shown = label->text(); // the label's own, so that the refit takes the new text
     RefitLabelText(label);
 }
+
+// The label starts inside Panel1; whatever lies past its right edge is never seen.
+int TForm1::RoomOf(const QLabel* label) const { return Panel1->width() - label->x(); }
 
 void TForm1::RefitLabelText(QLabel* label)
 {
     const auto text = labelTexts_.find(label);
     if (text != labelTexts_.end() && text->second.shown == label->text()) {
-        // The label starts inside Panel1; whatever lies past its right edge is never seen.
-        const int room = Panel1->width() - label->x();
-        text->second.shown =
-            Cp932::ToUnicode(VisiblePart(text->second.whole, QFontMetrics(label->font()), room));
+        text->second.room = RoomOf(label);
+        text->second.shown = Cp932::ToUnicode(
+            VisiblePart(text->second.whole, QFontMetrics(label->font()), text->second.room));
         LineLabel::ShowText(label, text->second.shown, true);
         return;
     }

@@ -177,6 +177,7 @@ public:
     void SetLabelText(QLabel* label, std::string_view text, std::string_view more = {});
     // Puts a label's text on it again for its new font or a new width of Panel1.
     void RefitLabelText(QLabel* label);
+    int RoomOf(const QLabel* label) const;
     static void SetFontColor(QWidget* widget, const QColor& color);
 
     // Key preview: every key of the window's own controls passes here first.
@@ -242,6 +243,7 @@ private:
     struct ShownText {
         std::string whole; // CP932
         QString shown;     // the part of it on the label
+        int room = -1;     // the width it was cut to
     };
     std::map<const QLabel*, ShownText> labelTexts_;
 };
