@@ -18,9 +18,15 @@ struct Unit {
     bool unsupported;
 };
 
+// The unit as the table's rows give it one by one; the table's index must give the same.
 Unit Cut(const std::string& rest)
 {
-    const TypingUnit unit = SearchKeyMap(KanaMode ? KanaKeyMap : RomaKeyMap, rest);
+    const KeyMapTable& table = KanaMode ? KanaKeyMap : RomaKeyMap;
+    const TypingUnit unit = SearchKeyMap(table, rest);
+    const TypingUnit indexed = SearchKeyMap(UnitIndex(table), rest);
+    EXPECT_EQ(indexed.text, unit.text) << U8(rest);
+    EXPECT_EQ(indexed.keys, unit.keys) << U8(rest);
+    EXPECT_EQ(indexed.unsupported, unit.unsupported) << U8(rest);
     return {unit.text, unit.keys, unit.unsupported};
 }
 } // namespace
@@ -115,6 +121,12 @@ TEST(SearchKeyMapTest, FirstRowWinsAndOrderDecidesTheUnit)
     const Unit u = Cut(S("きゃく"));
     EXPECT_EQ(u.text, S("きゃ"));
     EXPECT_EQ(u.keys, Lines{"kya"});
+    // A row of half a character (a lead byte alone) and a row of the whole one: the first wins.
+    const std::string lead = S("か").substr(0, 1);
+    RomaKeyMap = {{lead, "x"}, {S("か"), "ka"}};
+    EXPECT_EQ(Cut(S("かき")).keys, Lines{"x"});
+    RomaKeyMap = {{S("か"), "ka"}, {lead, "x"}};
+    EXPECT_EQ(Cut(S("かき")).keys, Lines{"ka"});
 }
 
 TEST(SearchKeyMapTest, UncoveredCharacters)

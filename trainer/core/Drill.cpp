@@ -65,6 +65,8 @@ void Drill::Start(const std::string& questTitle, std::vector<std::string> lines)
     recordValid_ = true;
     runMode_ = mode_;
     lastKeyMs_ = -1;
+    romaIndex_.reset();
+    kanaIndex_.reset();
     Notify([&](DrillListener& l) { l.RunStarted(questTitle_, runMode_); });
 }
 
@@ -166,8 +168,10 @@ void Drill::SearchKeyMap()
     // The mode is taken at every cut, so a switch during a run applies from the next unit on,
     // to the key map and to the keys (UnitInputMode) together.
     unitMode_ = mode_;
+    const std::optional<Utils::UnitIndex>& index = IsKana(unitMode_) ? kanaIndex_ : romaIndex_;
     Utils::TypingUnit unit =
-        Utils::SearchKeyMap(IsKana(unitMode_) ? kanaKeyMap_ : romaKeyMap_, restText_);
+        index ? Utils::SearchKeyMap(*index, restText_)
+              : Utils::SearchKeyMap(IsKana(unitMode_) ? kanaKeyMap_ : romaKeyMap_, restText_);
     unitText_ = std::move(unit.text);
     unitKeys_ = std::move(unit.keys);
     unitUnsupported_ = unit.unsupported;
@@ -175,6 +179,13 @@ void Drill::SearchKeyMap()
     if (unitUnsupported_)
         unitKeys_.front() = " ";
     followed_ = 0;
+}
+
+void Drill::PrepareUnitCuts()
+{
+    std::optional<Utils::UnitIndex>& index = IsKana(mode_) ? kanaIndex_ : romaIndex_;
+    if (!index)
+        index.emplace(IsKana(mode_) ? kanaKeyMap_ : romaKeyMap_);
 }
 
 const std::string& Drill::FollowedKeys() const

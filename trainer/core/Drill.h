@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,9 @@ public:
     // Milliseconds from any fixed origin; only differences are used.
     using Clock = std::function<std::int64_t()>;
 
-    // The tables are the program's own key maps, read at every unit cut; they must outlive the
-    // drill. Without a clock the steady clock of the system is used.
+    // The tables are the program's own key maps; they must outlive the drill. A run reads them
+    // as they are when it starts (Start): a change during a run applies from the next one on.
+    // Without a clock the steady clock of the system is used.
     Drill(const Utils::KeyMapTable& romaKeyMap, const Utils::KeyMapTable& kanaKeyMap,
           Clock clock = {});
 
@@ -63,6 +65,10 @@ public:
     void RewindLines() { lineIndex_ = 0; }
     // Cuts the next typing unit off RestText with the key map of the input mode.
     void SearchKeyMap();
+    // Makes this run's cuts in the input mode quick; until then a cut tries the rows one by one.
+    // It costs a tenth of a millisecond or more, once per run and mode, which the window spends
+    // after the first line is on the screen.
+    void PrepareUnitCuts();
 
     // One character delivered by a key. In kana input `ownChar` is the key's own character: it
     // counts where the kana does not continue a sequence of the unit but it does.
@@ -107,6 +113,10 @@ private:
 
     const Utils::KeyMapTable& romaKeyMap_;
     const Utils::KeyMapTable& kanaKeyMap_;
+    // The maps' rows by their first bytes, for this run: a cut that tried every row in turn was
+    // a tenth of a keystroke's work before its paint.
+    std::optional<Utils::UnitIndex> romaIndex_;
+    std::optional<Utils::UnitIndex> kanaIndex_;
     Clock clock_;
     std::vector<DrillListener*> listeners_;
 

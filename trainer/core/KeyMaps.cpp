@@ -19,20 +19,20 @@ KeyMapTable ParseKeyMap(const std::vector<std::string>& lines)
     return table;
 }
 
-TypingUnit SearchKeyMap(const KeyMapTable& table, const std::string& rest)
+namespace {
+
+TypingUnit UnitOfRow(const KeyMapTable::Row& row)
 {
     TypingUnit unit;
-    // A row fits only if its text begins with the first byte of the rest: most rows are passed
-    // over on that byte alone, which a keystroke would otherwise spend comparing every row.
-    for (const auto& row : table) {
-        const std::string_view text = row[0];
-        if (!text.empty() && !rest.empty() && text[0] == rest[0] &&
-            rest.compare(0, text.size(), text) == 0) {
-            unit.text = text;
-            unit.keys.assign(row.begin() + 1, row.end());
-            return unit;
-        }
-    }
+    unit.text = row[0];
+    unit.keys.assign(row.begin() + 1, row.end());
+    return unit;
+}
+
+// No row fits the head of `rest`: its first character stands alone.
+TypingUnit UnitWithoutRow(const std::string& rest)
+{
+    TypingUnit unit;
     if (rest.empty()) { // never asked for; an empty unit that no key completes
         unit.keys.assign(1, std::string());
         return unit;
@@ -49,6 +49,31 @@ TypingUnit SearchKeyMap(const KeyMapTable& table, const std::string& rest)
     // A lone half-width ﾐ that no row covers keeps the behaviour of an uncovered character.
     unit.unsupported = unit.text == UnsupportedMark;
     return unit;
+}
+
+} // namespace
+
+TypingUnit SearchKeyMap(const KeyMapTable& table, const std::string& rest)
+{
+    // A row fits only if its text begins with the first byte of the rest: most rows are passed
+    // over on that byte alone.
+    for (const auto& row : table) {
+        const std::string_view text = row[0];
+        if (!text.empty() && !rest.empty() && text[0] == rest[0] &&
+            rest.compare(0, text.size(), text) == 0)
+            return UnitOfRow(row);
+    }
+    return UnitWithoutRow(rest);
+}
+
+TypingUnit SearchKeyMap(const UnitIndex& index, const std::string& rest)
+{
+    if (!rest.empty()) {
+        const std::size_t row = index.FirstRow(rest, 0);
+        if (row < index.Map().size())
+            return UnitOfRow(index.Map()[row]);
+    }
+    return UnitWithoutRow(rest);
 }
 
 } // namespace Utils

@@ -1,6 +1,7 @@
 // Key maps and typing units: the rows of a key map and the unit cut off the front of a text.
 #pragma once
 #include "core/KeyMapTable.h"
+#include "core/UnitIndex.h"
 
 #include <string>
 #include <string_view>
@@ -24,5 +25,7 @@ struct TypingUnit {
 };
 // The unit at the head of `rest` by the first row of `table` that fits, else one character.
 TypingUnit SearchKeyMap(const KeyMapTable& table, const std::string& rest);
+// The same unit, found through an index of the table's rows instead of by trying them in turn.
+TypingUnit SearchKeyMap(const UnitIndex& index, const std::string& rest);
 
 } // namespace Utils

@@ -30,6 +30,19 @@ UnitIndex::UnitIndex(const KeyMapTable& map) : map_(map), byFirstByte_(256)
 
 UnitIndex::Found UnitIndex::At(std::string_view text, std::size_t at) const
 {
+    const std::size_t found = FirstRow(text, at);
+    if (found < map_.size()) {
+        const auto row = map_[found];
+        return {row[0].size(), row[1], false};
+    }
+    const auto b0 = static_cast<unsigned char>(text[at]);
+    if (Cp932::IsLeadByte(b0))
+        return {std::min<std::size_t>(2, text.size() - at), {}, true};
+    return {1, text.substr(at, 1), false};
+}
+
+std::size_t UnitIndex::FirstRow(std::string_view text, std::size_t at) const
+{
     static const std::vector<std::uint32_t> none;
     const auto b0 = static_cast<unsigned char>(text[at]);
     const std::vector<std::uint32_t>& single = byFirstByte_[b0];
@@ -44,13 +57,12 @@ UnitIndex::Found UnitIndex::At(std::string_view text, std::size_t at) const
     auto p = pair->begin();
     while (s != single.end() || p != pair->end()) {
         const bool takeSingle = p == pair->end() || (s != single.end() && *s < *p);
-        const auto row = map_[takeSingle ? *s++ : *p++];
-        if (text.substr(at, row[0].size()) == row[0])
-            return {row[0].size(), row[1], false};
+        const std::uint32_t index = takeSingle ? *s++ : *p++;
+        const std::string_view unit = map_[index][0];
+        if (text.substr(at, unit.size()) == unit)
+            return index;
     }
-    if (Cp932::IsLeadByte(b0))
-        return {std::min<std::size_t>(2, text.size() - at), {}, true};
-    return {1, text.substr(at, 1), false};
+    return map_.size();
 }
 
 } // namespace Utils

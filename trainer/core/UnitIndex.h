@@ -23,6 +23,9 @@ public:
     };
     // The unit at byte `at` of `text` (at < text.size()).
     Found At(std::string_view text, std::size_t at) const;
+    // The first row of the map whose unit text `text` has at byte `at`, or the map's size.
+    std::size_t FirstRow(std::string_view text, std::size_t at) const;
+    const KeyMapTable& Map() const { return map_; }
 
 private:
     const KeyMapTable& map_;

@@ -618,6 +618,7 @@ void TForm1::ShowLine()
                                      drill_.ElapsedSec(), drill_.TypeCount())));
     ShowNextKey(drill_.UnitKeys().front(), 1);
     SetFontColor(LabelNextChar, Colors::Blue);
+    drill_.PrepareUnitCuts(); // once a run, when the first line is already on the screen
 }
 
 std::string_view TForm1::TypedShown() const
