@@ -25,9 +25,9 @@ public:
     // Milliseconds from any fixed origin; only differences are used.
     using Clock = std::function<std::int64_t()>;
 
-    // The tables are the program's own key maps; they must outlive the drill. A run reads them
-    // as they are when it starts (Start): a change during a run applies from the next one on.
-    // Without a clock the steady clock of the system is used.
+    // The tables are the program's own key maps; they must outlive the drill and stay unchanged
+    // while a run is in progress (a change between runs applies from the next Start). Without a
+    // clock the steady clock of the system is used.
     Drill(const Utils::KeyMapTable& romaKeyMap, const Utils::KeyMapTable& kanaKeyMap,
           Clock clock = {});
 

@@ -1,6 +1,7 @@
 // The rows of a key map by the bytes their unit texts start with, so that the unit at the head of
 // a text is found without trying every row: the same unit as SearchKeyMap cuts, for work that
-// cuts thousands of words at once (the course's lessons, the weak-spot drill).
+// cuts thousands of words at once (the course's lessons, the weak-spot drill) and for the units
+// of a run, cut while a keystroke waits for its paint.
 #pragma once
 #include "core/KeyMapTable.h"
 
