@@ -7,9 +7,8 @@
 #include <QTextOption>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstdint>
+#include <list>
 
 namespace {
 
@@ -33,42 +32,28 @@ public:
     static constexpr int LongestText = 64;
     static constexpr std::size_t Capacity = 64;
 
-    // A keystroke looks here with a cold cache: the texts' hashes lie side by side, and only a
-    // layout whose hash matches is looked at.
     std::shared_ptr<const Laid> Find(const LineLabel& label, const QString& shown, int dpi)
     {
-        const std::size_t hash = qHash(shown);
-        for (std::size_t i = 0; i < count_; ++i) {
-            if (hashes_[i] == hash && kept_[i]->Fits(label, shown, dpi)) {
-                used_[i] = ++clock_;
-                return kept_[i];
+        for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+            if ((*it)->Fits(label, shown, dpi)) {
+                kept_.splice(kept_.begin(), kept_, it); // the newest first
+                return kept_.front();
             }
         }
         return nullptr;
     }
 
-    // The least recently used layout makes room for a new one.
     void Keep(const std::shared_ptr<const Laid>& laid)
     {
         if (laid->text.size() > LongestText)
             return;
-        std::size_t slot = count_;
-        if (count_ < Capacity)
-            ++count_;
-        else
-            slot = static_cast<std::size_t>(std::min_element(used_.begin(), used_.end()) -
-                                            used_.begin());
-        hashes_[slot] = qHash(laid->text);
-        used_[slot] = ++clock_;
-        kept_[slot] = laid;
+        kept_.push_front(laid);
+        if (kept_.size() > Capacity)
+            kept_.pop_back();
     }
 
 private:
-    std::size_t count_ = 0;
-    std::array<std::size_t, Capacity> hashes_{};
-    std::array<std::uint64_t, Capacity> used_{};
-    std::array<std::shared_ptr<const Laid>, Capacity> kept_;
-    std::uint64_t clock_ = 0;
+    std::list<std::shared_ptr<const Laid>> kept_;
 };
 
 std::shared_ptr<LineLabel::RecentLayouts> LineLabel::NewRecentLayouts()
