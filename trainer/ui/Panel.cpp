@@ -98,10 +98,8 @@ TPanel::TPanel(const QString& name, const QString& caption, QWidget* parent)
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(1);
     setAlignment(Qt::AlignCenter);
-    // The panel paints its own face: a change of colour is a repaint, not a new palette. It is
-    // not declared opaque: the window would then cut the forty-nine keys out of every repaint
-    // of the practice panel, region by region, which cost more than the panel's background under
-    // a key that changes.
+    // The panel paints its own face: a change of colour is a repaint, not a new palette.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     color_ = palette().color(QPalette::Button);
     fontColor_ = palette().color(QPalette::WindowText);
 }

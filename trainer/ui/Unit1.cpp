@@ -263,6 +263,9 @@ void TForm1::CreateElements()
     PanelKeyboard = new PanelFrame(Panel1);
     PanelKeyboard->setObjectName(QStringLiteral("PanelKeyboard"));
     PanelKeyboard->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    // The keyboard fills its own background, Panel1's colour: to the repaints of the practice
+    // labels above it, it is one opaque rectangle and not forty-nine keys to cut around.
+    PanelKeyboard->setAutoFillBackground(true);
     PanelKeyboard->setGeometry(107, 159, 378, 165);
 
     // The indicators are children of the window itself, tied to its bottom edge.
