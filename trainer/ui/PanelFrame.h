@@ -4,7 +4,7 @@
 
 // The style draws all of a frame's border for every paint of the frame, clipped to the part being
 // repainted. A keystroke repaints a few labels inside the practice panel and a few keys inside the
-// keyboard, never their borders, and drawing the borders for nothing was a tenth of its paint.
+// keyboard, never their borders, and drawing the borders for nothing was a seventh of its paint.
 class PanelFrame : public QFrame {
 public:
     using QFrame::QFrame;
