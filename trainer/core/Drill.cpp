@@ -168,10 +168,9 @@ void Drill::SearchKeyMap()
     // The mode is taken at every cut, so a switch during a run applies from the next unit on,
     // to the key map and to the keys (UnitInputMode) together.
     unitMode_ = mode_;
-    const std::optional<Utils::UnitIndex>& index = IsKana(unitMode_) ? kanaIndex_ : romaIndex_;
-    Utils::TypingUnit unit =
-        index ? Utils::SearchKeyMap(*index, restText_)
-              : Utils::SearchKeyMap(IsKana(unitMode_) ? kanaKeyMap_ : romaKeyMap_, restText_);
+    const std::optional<Utils::UnitIndex>& index = IndexOf(unitMode_);
+    Utils::TypingUnit unit = index ? Utils::SearchKeyMap(*index, restText_)
+                                   : Utils::SearchKeyMap(KeyMapOf(unitMode_), restText_);
     unitText_ = std::move(unit.text);
     unitKeys_ = std::move(unit.keys);
     unitUnsupported_ = unit.unsupported;
@@ -183,9 +182,19 @@ void Drill::SearchKeyMap()
 
 void Drill::PrepareUnitCuts()
 {
-    std::optional<Utils::UnitIndex>& index = IsKana(mode_) ? kanaIndex_ : romaIndex_;
+    std::optional<Utils::UnitIndex>& index = IndexOf(mode_);
     if (!index)
-        index.emplace(IsKana(mode_) ? kanaKeyMap_ : romaKeyMap_);
+        index.emplace(KeyMapOf(mode_));
+}
+
+const Utils::KeyMapTable& Drill::KeyMapOf(InputMode mode) const
+{
+    return IsKana(mode) ? kanaKeyMap_ : romaKeyMap_;
+}
+
+std::optional<Utils::UnitIndex>& Drill::IndexOf(InputMode mode)
+{
+    return IsKana(mode) ? kanaIndex_ : romaIndex_;
 }
 
 const std::string& Drill::FollowedKeys() const

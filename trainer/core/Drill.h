@@ -106,6 +106,8 @@ public:
     RunSummary Summary() const;
 
 private:
+    const Utils::KeyMapTable& KeyMapOf(InputMode mode) const;
+    std::optional<Utils::UnitIndex>& IndexOf(InputMode mode);
     Outcome Judge(const std::string& newKey, const std::string& ownKey);
     void FinishRun();
     void NotifyKey(const std::string& expected, const std::string& pressed, bool hit);

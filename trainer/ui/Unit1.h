@@ -177,7 +177,6 @@ public:
     void SetLabelText(QLabel* label, std::string_view text, std::string_view more = {});
     // Puts a label's text on it again for its new font or a new width of Panel1.
     void RefitLabelText(QLabel* label);
-    int RoomOf(const QLabel* label) const;
     static void SetFontColor(QWidget* widget, const QColor& color);
 
     // Key preview: every key of the window's own controls passes here first.
@@ -208,6 +207,7 @@ private:
     void AnnounceLine();
     std::string_view TypedShown() const; // the typed part of the line that is on the labels
     void PlaceUnitKeys();
+    int RoomOf(const QLabel* label) const; // the width a label has up to Panel1's right edge
     void ShowTypedNow();
     void ShowTypedThenNextKey(const std::string& sequence, int position);
     void KeepUnitInView();
