@@ -18,6 +18,7 @@ BUILD/bench/latency.
 """
 import argparse
 import os
+import random
 import shutil
 import statistics
 import subprocess
@@ -37,6 +38,10 @@ SHARED_TOOLS = HERE.parent.parent / "shared/tools"
 LINE_TEXT = "あいうえおかきくけこ"
 LINE_KEYS = "aiueokakikukeko"
 LINES_PER_RUN = 2
+# TIPP10 types one lesson a round and starts it with clicks, so it has one first key and one run
+# end a round; its lesson has more lines than Lorvan's question, so its line ends do not rest on
+# a handful of keys.
+TIPP10_LINES = 8
 # --long-line: one line of LINE_TEXT this many times (about a megabyte in CP932), and the keys
 # typed into it per run.
 LONG_LINE_REPEATS = 52429
@@ -124,10 +129,10 @@ def tipp10_script():
     """One lesson of TIPP10 (started by a click on its start button): space starts it, each line
     is typed and ended with Return, the last Return ends the lesson and shows its report."""
     lines = ["k:space f5"]
-    for n in range(LINES_PER_RUN):
+    for n in range(TIPP10_LINES):
         for i, key in enumerate(LINE_KEYS):
             lines.append(f"{ord(key):x} " + ("first" if n == 0 and i == 0 else "mid"))
-        lines.append("k:Return " + ("end" if n == LINES_PER_RUN - 1 else "eol"))
+        lines.append("k:Return " + ("end" if n == TIPP10_LINES - 1 else "eol"))
     lines.append("sleep 500")
     return lines
 
@@ -139,7 +144,7 @@ def prepare_tipp10_home(archive_path, home):
         archive.extractall(home)
     db = sqlite3.connect(str(home / ".local/share/TIPP10/TIPP10/tipp10v2.db"))
     db.execute("INSERT INTO own_list VALUES (900, 'Bench', 'bench', 0)")
-    for n in range(LINES_PER_RUN):
+    for n in range(TIPP10_LINES):
         db.execute("INSERT INTO own_content VALUES (?, ?, 900)", (9000 + n, LINE_KEYS))
     db.commit()
     db.close()
@@ -339,11 +344,25 @@ MOMENTS = [
 ]
 
 
+def ratio_interval(mine, theirs, draws=2000, seed=1):
+    """A 90 % bootstrap interval of the ratio of two medians: how far the ratio could move if the
+    same keys were measured again."""
+    pick = random.Random(seed)
+    ratios = []
+    for _ in range(draws):
+        a = statistics.median(pick.choices(mine, k=len(mine)))
+        b = statistics.median(pick.choices(theirs, k=len(theirs)))
+        ratios.append(a / b if b > 0 else float("inf"))
+    ratios.sort()
+    return ratios[int(0.05 * draws)], ratios[int(0.95 * draws) - 1]
+
+
 def report(table, names, args):
     slow = f", fsync +{args.slow_fsync} ms" if args.slow_fsync else ""
     what = (f"{LONG_LINE_KEYS} keys into a line of a megabyte" if args.long_line
             else f"{LINES_PER_RUN} lines each")
-    print(f"{args.runs} runs of {what}, alternating on one Xvfb{slow}; median / p99 in ms")
+    print(f"{args.runs} runs of {what}, alternating on one Xvfb{slow}; median / p99 in ms;"
+          " [90 % bootstrap interval of a ratio]")
     print(f"{'moment':46}" + "".join(f"{n:>18}" for n in names) + "   ratios (median)")
     for cls, label, what in MOMENTS:
         cells, medians = [], {}
@@ -358,10 +377,15 @@ def report(table, names, args):
             cells.append(f"{med:8.2f} /{p99:7.1f}  ")
         ratios = []
         if "lorvan" in medians:
+            mine = [r[0] if what == "first" else r[1] for r in table["lorvan"][cls]]
             for other in ("floor", "tipp10", "baseline"):
                 if other in medians and medians[other] > 0:
-                    ratios.append(f"{medians['lorvan'] / medians[other]:.2f}x {other}")
-            ratios.append(f"n={len(table['lorvan'].get(cls, []))}")
+                    theirs = [r[0] if what == "first" else r[1] for r in table[other][cls]]
+                    low, high = ratio_interval(mine, theirs)
+                    ratios.append(f"{medians['lorvan'] / medians[other]:.2f}x {other}"
+                                  f" [{low:.2f}-{high:.2f}]")
+        # The keys behind each median: a ratio to a median of a few keys moves with the machine.
+        ratios.append("n=" + "/".join(str(len(table[name].get(cls, []))) for name in names))
         print(f"{label:46}" + "".join(cells) + "   " + ", ".join(ratios))
     counts = ", ".join(f"{n} {sum(len(v) for v in table[n].values())}" for n in names)
     print(f"keys measured: {counts}")
