@@ -119,20 +119,24 @@ TEST(LineLabel, FollowsANewTextAndANewFont)
     LineLabel line;
     line.ShareRecentLayouts(LineLabel::NewRecentLayouts());
     const Look& look = Looks[0];
-    for (const char* utf8 : {"あいう", "あいうえお", "か"}) {
+    for (const char* utf8 : {"あいう", "", "あいうえお", "", "か"}) {
         Dress(plain, look, QString::fromUtf8(utf8));
         Dress(line, look, QString::fromUtf8(utf8));
         (void)Drawn(line); // laid out for the text before
         ASSERT_EQ(line.sizeHint(), plain.sizeHint()) << utf8;
         EXPECT_EQ(Drawn(line), Drawn(plain)) << utf8;
     }
+    // An empty text takes the height of each font, as the text beside it does.
     for (int size : {12, 30}) {
-        plain.setFont(LorvanFont(size, true));
-        line.setFont(LorvanFont(size, true));
-        plain.resize(plain.sizeHint());
-        line.resize(line.sizeHint());
-        ASSERT_EQ(line.size(), plain.size()) << size;
-        EXPECT_EQ(Drawn(line), Drawn(plain)) << size;
+        for (const char* utf8 : {"か", ""}) {
+            for (QLabel* label : {&plain, static_cast<QLabel*>(&line)}) {
+                label->setText(QString::fromUtf8(utf8));
+                label->setFont(LorvanFont(size, true));
+                label->resize(label->sizeHint());
+            }
+            ASSERT_EQ(line.size(), plain.size()) << size << utf8;
+            EXPECT_EQ(Drawn(line), Drawn(plain)) << size << utf8;
+        }
     }
     // Back to a text laid out in the first font, and to the first font.
     for (const bool firstFont : {false, true}) {

@@ -147,8 +147,12 @@ size_t WholeCharsWithin(std::string_view text, size_t bytes)
 // character, so the cost follows the room and not the length of the text.
 std::string_view VisiblePart(std::string_view text, const QFontMetrics& metrics, int width)
 {
-    size_t chars =
-        static_cast<size_t>(std::max(16, std::max(width, 1) / std::max(1, metrics.height() / 4)));
+    // The first step is never below sixteen characters: a shorter text is shown whole, unmeasured.
+    constexpr size_t fewestChars = 16;
+    if (CharsEnd(text, fewestChars) >= text.size())
+        return text;
+    size_t chars = static_cast<size_t>(std::max(
+        static_cast<int>(fewestChars), std::max(width, 1) / std::max(1, metrics.height() / 4)));
     for (;;) {
         const size_t end = CharsEnd(text, chars);
         if (end >= text.size())
