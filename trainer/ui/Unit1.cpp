@@ -1106,11 +1106,14 @@ void TForm1::KeyPanelCursolReSet()
 void TForm1::SetLabelText(QLabel* label, std::string_view text, std::string_view more)
 {
     // No room this label can get shows more than one character per pixel of the widest screen
-    // (or of Panel1, if wider), two to spare; a character takes at most two bytes.
-    int widest = Panel1->width();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        widest = std::max(widest, screen->virtualGeometry().width());
-    const size_t limit = 4 * static_cast<size_t>(std::max(widest, 1));
+    // (or of Panel1, if wider), two to spare; a character takes at most two bytes. A text within
+    // that for Panel1 alone is kept whole without asking the screens.
+    int widest = std::max(Panel1->width(), 1);
+    if (text.size() + more.size() >= 4 * static_cast<size_t>(widest)) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            widest = std::max(widest, screen->virtualGeometry().width());
+    }
+    const size_t limit = 4 * static_cast<size_t>(widest);
     std::string kept(text.substr(0, limit));
     if (kept.size() < limit)
         kept.append(more.substr(0, limit - kept.size()));
