@@ -126,7 +126,7 @@ TEST(LineLabel, FollowsANewTextAndANewFont)
         ASSERT_EQ(line.sizeHint(), plain.sizeHint()) << utf8;
         EXPECT_EQ(Drawn(line), Drawn(plain)) << utf8;
     }
-    // An empty text takes the height of each font, as the text beside it does.
+    // A label emptied after a text measures as a QLabel does in each font.
     for (int size : {12, 30}) {
         for (const char* utf8 : {"か", ""}) {
             for (QLabel* label : {&plain, static_cast<QLabel*>(&line)}) {
