@@ -9,8 +9,10 @@ records on, so every run ends with the record log and the statistics written; --
 delay to every fsync/fdatasync of Lorvan (an LD_PRELOAD shim), as a data folder on a slow device.
 
 Prints, per moment of a run, the median and 99th percentile of press -> first damage (ms) and of
-the program's CPU time per key, with Lorvan's ratios to the floor and to TIPP10. Absolute figures
-move by a third between runs on a shared machine; compare within one run.
+the program's CPU time per key, with Lorvan's ratios to the floor and to TIPP10, a 90 % bootstrap
+interval of each ratio, and the number of keys behind each median. Absolute figures move by a
+third between runs on a shared machine; compare within one run, and read a ratio whose interval
+spans 1 as a tie.
 
 Usage: bench/bench_latency.py [--build BUILD] [--runs 60] [--slow-fsync MS] [--baseline BUILD]
 The build folder must hold the target Lorvan (RelWithDebInfo); the tools are built into
