@@ -367,27 +367,26 @@ def report(table, names, args):
           " [90 % bootstrap interval of a ratio]")
     print(f"{'moment':46}" + "".join(f"{n:>18}" for n in names) + "   ratios (median)")
     for cls, label, what in MOMENTS:
+        # Each program's figures for this moment, taken once for the cells, ratios and counts.
+        values = {name: [r[0] if what == "first" else r[1] for r in table[name].get(cls, [])]
+                  for name in names}
         cells, medians = [], {}
         for name in names:
-            rows = table[name].get(cls, [])
-            values = [r[0] if what == "first" else r[1] for r in rows]
-            if not values:
+            if not values[name]:
                 cells.append(f"{'':>18}")
                 continue
-            med, p99 = statistics.median(values), percentile(values, 99)
+            med, p99 = statistics.median(values[name]), percentile(values[name], 99)
             medians[name] = med
             cells.append(f"{med:8.2f} /{p99:7.1f}  ")
         ratios = []
         if "lorvan" in medians:
-            mine = [r[0] if what == "first" else r[1] for r in table["lorvan"][cls]]
             for other in ("floor", "tipp10", "baseline"):
                 if other in medians and medians[other] > 0:
-                    theirs = [r[0] if what == "first" else r[1] for r in table[other][cls]]
-                    low, high = ratio_interval(mine, theirs)
+                    low, high = ratio_interval(values["lorvan"], values[other])
                     ratios.append(f"{medians['lorvan'] / medians[other]:.2f}x {other}"
                                   f" [{low:.2f}-{high:.2f}]")
         # The keys behind each median: a ratio to a median of a few keys moves with the machine.
-        ratios.append("n=" + "/".join(str(len(table[name].get(cls, []))) for name in names))
+        ratios.append("n=" + "/".join(str(len(values[name])) for name in names))
         print(f"{label:46}" + "".join(cells) + "   " + ", ".join(ratios))
     counts = ", ".join(f"{n} {sum(len(v) for v in table[n].values())}" for n in names)
     print(f"keys measured: {counts}")
