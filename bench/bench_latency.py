@@ -5,7 +5,8 @@ Runs the latency tool (shared/tools/lat.c) against Lorvan, the floor (a bare Qt 
 label echoes the keys, shared/tools/echo-floor.cpp) and, when it is installed, TIPP10 (Debian
 packages tipp10 and libqt6sql6-sqlite, started with the home of a returning user), alternating
 between them on one Xvfb server. Lorvan types a short question of its own again and again with
-records on, so every run ends with the record log and the statistics written; --slow-fsync adds a
+records on, so every run ends with the record log and the statistics written; each of its lines
+(and of TIPP10's lesson) is a new text, the same keys in another order; --slow-fsync adds a
 delay to every fsync/fdatasync of Lorvan (an LD_PRELOAD shim), as a data folder on a slow device.
 
 Prints, per moment of a run, the median and 99th percentile of press -> first damage (ms) and of
@@ -36,10 +37,14 @@ from xvfb import free_display, start_xvfb
 HERE = Path(__file__).resolve().parent
 SHARED_TOOLS = HERE.parent.parent / "shared/tools"
 
-# One line of the question and the keys that type it in romaji.
-LINE_TEXT = "あいうえおかきくけこ"
-LINE_KEYS = "aiueokakikukeko"
-LINES_PER_RUN = 2
+# The syllables of a line and the keys that type them in romaji. The first line is LINE_TEXT;
+# each line after it starts one syllable later, so every line end puts a new text up, as in a
+# real question, and every line takes the same keys in another order.
+SYLLABLES = [("あ", "a"), ("い", "i"), ("う", "u"), ("え", "e"), ("お", "o"),
+             ("か", "ka"), ("き", "ki"), ("く", "ku"), ("け", "ke"), ("こ", "ko")]
+LINE_TEXT = "".join(text for text, _ in SYLLABLES)
+LINE_KEYS = "".join(keys for _, keys in SYLLABLES)
+LINES_PER_RUN = 4
 # TIPP10 types one lesson a round and starts it with clicks, so it has one first key and one run
 # end a round; its lesson has more lines than Lorvan's question, so its line ends do not rest on
 # a handful of keys.
@@ -48,6 +53,13 @@ TIPP10_LINES = 8
 # typed into it per run.
 LONG_LINE_REPEATS = 52429
 LONG_LINE_KEYS = 150
+
+
+def question_line(n):
+    """Line `n` of a question (text, keys): LINE_TEXT begun `n` syllables later."""
+    shift = n % len(SYLLABLES)
+    turned = SYLLABLES[shift:] + SYLLABLES[:shift]
+    return "".join(text for text, _ in turned), "".join(keys for _, keys in turned)
 
 
 def newer(target, *sources):
@@ -83,7 +95,8 @@ def lay_out_lorvan(build, folder, long_line=False):
     if long_line:
         quest.write_bytes(LINE_TEXT.encode("cp932") * LONG_LINE_REPEATS + b"\r\n")
     else:
-        quest.write_bytes(b"".join(LINE_TEXT.encode("cp932") + b"\r\n" for _ in range(LINES_PER_RUN)))
+        quest.write_bytes(b"".join(question_line(n)[0].encode("cp932") + b"\r\n"
+                                   for n in range(LINES_PER_RUN)))
     entry = "ベンチ".encode("cp932") + b"\t" + str(quest).encode("cp932")
     qlist = folder / "Env/QList.dat"
     qlist.write_bytes(entry + b"\r\n" + qlist.read_bytes())
@@ -106,10 +119,11 @@ def lorvan_script(runs, long_line=False):
     for _ in range(runs):
         lines.append("k:F5 f5")
         for n in range(LINES_PER_RUN):
-            for i, key in enumerate(LINE_KEYS):
+            keys = question_line(n)[1]
+            for i, key in enumerate(keys):
                 if n == 0 and i == 0:
                     kind = "first"
-                elif i == len(LINE_KEYS) - 1:
+                elif i == len(keys) - 1:
                     kind = "end" if n == LINES_PER_RUN - 1 else "eol"
                 else:
                     kind = "mid"
@@ -132,7 +146,7 @@ def tipp10_script():
     is typed and ended with Return, the last Return ends the lesson and shows its report."""
     lines = ["k:space f5"]
     for n in range(TIPP10_LINES):
-        for i, key in enumerate(LINE_KEYS):
+        for i, key in enumerate(question_line(n)[1]):
             lines.append(f"{ord(key):x} " + ("first" if n == 0 and i == 0 else "mid"))
         lines.append("k:Return " + ("end" if n == TIPP10_LINES - 1 else "eol"))
     lines.append("sleep 500")
@@ -147,7 +161,7 @@ def prepare_tipp10_home(archive_path, home):
     db = sqlite3.connect(str(home / ".local/share/TIPP10/TIPP10/tipp10v2.db"))
     db.execute("INSERT INTO own_list VALUES (900, 'Bench', 'bench', 0)")
     for n in range(TIPP10_LINES):
-        db.execute("INSERT INTO own_content VALUES (?, ?, 900)", (9000 + n, LINE_KEYS))
+        db.execute("INSERT INTO own_content VALUES (?, ?, 900)", (9000 + n, question_line(n)[1]))
     db.commit()
     db.close()
     conf = home / ".config/TIPP10/TIPP10.conf"
