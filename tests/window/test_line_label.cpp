@@ -147,6 +147,39 @@ TEST(LineLabel, FollowsANewTextAndANewFont)
     }
 }
 
+TEST(LineLabel, ShowsATextLaidOutAheadAsAQLabelDoes)
+{
+    // A text laid out ahead of time is shown in the font the label has when it shows it: laid
+    // out for another font or never shown at all, it changes nothing.
+    struct Step {
+        const char* prepared; // laid out ahead, before the label is dressed
+        int look;             // in Looks
+        const char* shown;
+    };
+    const Step steps[] = {
+        {"", 0, "あいう"},
+        {"かきくけこ", 0, "かきくけこ"},                   // shown as laid out
+        {"さしすせそ", 2, "さしすせそ"},                   // laid out before the font changed
+        {"たちつてと", 2, "な"},                           // laid out, another text shown
+        {"", 2, "たちつてと"},                             // ... and the text laid out, later
+        {"", 1, "あ"},
+        {"漢字とEnglish, 1234 ＆ ｶﾅ。", 1, "漢字とEnglish, 1234 ＆ ｶﾅ。"}, // taller than its text
+        {"", 0, ""},
+    };
+    QLabel plain;
+    LineLabel line;
+    line.ShareRecentLayouts(LineLabel::NewRecentLayouts());
+    for (const Step& step : steps) {
+        LineLabel::PrepareText(&line, QString::fromUtf8(step.prepared));
+        Dress(plain, Looks[step.look], QString::fromUtf8(step.shown));
+        Dress(line, Looks[step.look], QString::fromUtf8(step.shown));
+        SCOPED_TRACE(std::string(step.prepared) + " / " + step.shown);
+        ASSERT_EQ(line.sizeHint(), plain.sizeHint());
+        ASSERT_EQ(line.size(), plain.size());
+        EXPECT_EQ(Drawn(line), Drawn(plain));
+    }
+}
+
 TEST(LineLabel, TakesATextFromALabelBesideItAsAQLabelWould)
 {
     // Texts go from one label to the next, beside it or through the layouts they share; a label

@@ -76,20 +76,29 @@ bool Drill::GameSet()
         FinishRun();
         return false;
     }
-    const std::string& line = lines_[static_cast<std::size_t>(lineIndex_)];
-    const std::size_t tab = line.find('\t');
-    if (tab != std::string::npos) {
-        restText_ = line.substr(0, tab);
-        questText_ = line.substr(tab + 1);
-    } else {
-        restText_ = line;
-        questText_.clear();
-    }
+    LineTexts texts = SplitLine(lines_[static_cast<std::size_t>(lineIndex_)]);
+    restText_ = std::move(texts.rest);
+    questText_ = std::move(texts.quest);
     SearchKeyMap();
     inputKeys_.clear();
     doneText_.clear();
     ++lineIndex_;
     return true;
+}
+
+Drill::LineTexts Drill::SplitLine(const std::string& line)
+{
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string::npos)
+        return {line, {}};
+    return {line.substr(0, tab), line.substr(tab + 1)};
+}
+
+std::optional<Drill::LineTexts> Drill::UpcomingLine() const
+{
+    if (!playing_ || lineIndex_ < 0 || lineIndex_ >= static_cast<std::int32_t>(lines_.size()))
+        return std::nullopt;
+    return SplitLine(lines_[static_cast<std::size_t>(lineIndex_)]);
 }
 
 void Drill::FinishRun()

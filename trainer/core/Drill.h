@@ -49,6 +49,14 @@ public:
     void Start(const std::string& questTitle, std::vector<std::string> lines);
     // Presents the line at LineIndex; false when the question is finished, which ends the run.
     bool GameSet();
+    // A line of a question as it is shown: the text to type, then its display text, if any.
+    struct LineTexts {
+        std::string rest;
+        std::string quest;
+    };
+    static LineTexts SplitLine(const std::string& line);
+    // The line that GameSet presents next; none after the last line or when stopped.
+    std::optional<LineTexts> UpcomingLine() const;
     // Ends a run in progress without completing it; nothing when stopped.
     void GameStop();
     // The Stop command and Esc: the run no longer qualifies for a record, then GameStop.

@@ -111,6 +111,8 @@ const LineLabel::Laid& LineLabel::Layout() const
     std::shared_ptr<const Laid> found;
     if (previous_ && previous_->Fits(*this, shown, dpi))
         found = previous_;
+    if (!found && prepared_ && prepared_->Fits(*this, shown, dpi))
+        found = std::move(prepared_);
     if (!found && recent_)
         found = recent_->Find(*this, shown, dpi);
     if (!found && parentWidget()) {
@@ -133,7 +135,15 @@ const LineLabel::Laid& LineLabel::Layout() const
         laid_ = std::move(found);
         return *laid_;
     }
+    auto laid = LayOut(shown, dpi);
+    if (recent_)
+        recent_->Keep(laid);
+    laid_ = std::move(laid);
+    return *laid_;
+}
 
+std::shared_ptr<LineLabel::Laid> LineLabel::LayOut(const QString& shown, int dpi) const
+{
     auto laid = std::make_shared<Laid>();
     laid->text = shown;
     laid->font = font();
@@ -161,10 +171,20 @@ const LineLabel::Laid& LineLabel::Layout() const
         laid->width = line.naturalTextWidth();
         laid->height = line.ascent() + line.descent();
     }
-    if (recent_)
-        recent_->Keep(laid);
-    laid_ = std::move(laid);
-    return *laid_;
+    return laid;
+}
+
+void LineLabel::PrepareText(QLabel* label, const QString& text)
+{
+    auto* line = dynamic_cast<LineLabel*>(label);
+    if (!line)
+        return;
+    const int dpi = line->logicalDpiY();
+    for (const auto& laid : {line->laid_, line->previous_, line->prepared_}) {
+        if (laid && laid->Fits(*line, text, dpi))
+            return;
+    }
+    line->prepared_ = line->LayOut(text, dpi);
 }
 
 QSize LineLabel::sizeHint() const

@@ -32,6 +32,12 @@ public:
     static std::shared_ptr<RecentLayouts> NewRecentLayouts();
     void ShareRecentLayouts(std::shared_ptr<RecentLayouts> recent) { recent_ = std::move(recent); }
 
+    // Lays out a text that the label is given later, in its font and on its screen as they are
+    // now, so that the keystroke that shows it does not shape it. The next line of a question is
+    // laid out this way while the learner types the one before it. A label that is not a LineLabel
+    // is left alone.
+    static void PrepareText(QLabel* label, const QString& text);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -58,11 +64,13 @@ private:
     bool PlainSize() const;  // ... and as it measures it
     bool PlainPaint() const; // ... and as it paints it
     const Laid& Layout() const;
+    std::shared_ptr<Laid> LayOut(const QString& shown, int dpi) const;
     // Where the text is drawn, from its left to its right end, in the label's coordinates.
     std::pair<qreal, qreal> Extent() const;
 
     // Shared with the labels beside it that show the same text.
     mutable std::shared_ptr<const Laid> laid_;
     mutable std::shared_ptr<const Laid> previous_; // the text before, which often comes back
+    mutable std::shared_ptr<const Laid> prepared_; // a text laid out before the label shows it
     std::shared_ptr<RecentLayouts> recent_;
 };

@@ -626,6 +626,22 @@ void TForm1::ShowLine()
     ShowNextKey(drill_.UnitKeys().front(), 1);
     SetFontColor(LabelNextChar, Colors::Blue);
     drill_.PrepareUnitCuts(); // once a run, when the first line is already on the screen
+    ShowTypedNow();           // the status text and the next key too, before the next line
+    PrepareNextLine();
+}
+
+// The texts of the next line are shaped while this one is typed, so that the key that ends it
+// only draws them. They are cut as SetLabelText will cut them; a label whose font or room has
+// changed by then shapes its text as before.
+void TForm1::PrepareNextLine()
+{
+    const std::optional<Drill::LineTexts> next = drill_.UpcomingLine();
+    if (!next)
+        return;
+    LineLabel::PrepareText(LabelText, FittedText(LabelText, KeptText(next->rest, {})));
+    if (!next->quest.empty())
+        LineLabel::PrepareText(LabelQuestText,
+                               FittedText(LabelQuestText, KeptText(next->quest, {})));
 }
 
 std::string_view TForm1::TypedShown() const
@@ -1103,7 +1119,7 @@ void TForm1::KeyPanelCursolReSet()
 // ---------------------------------------------------------------------------------------------
 // Helpers and window events
 
-void TForm1::SetLabelText(QLabel* label, std::string_view text, std::string_view more)
+std::string TForm1::KeptText(std::string_view text, std::string_view more) const
 {
     // No room this label can get shows more than one character per pixel of the widest screen
     // (or of Panel1, if wider), two to spare; a character takes at most two bytes. A text within
@@ -1119,7 +1135,17 @@ void TForm1::SetLabelText(QLabel* label, std::string_view text, std::string_view
         kept.append(more.substr(0, limit - kept.size()));
     if (kept.size() == limit)
         kept.resize(WholeCharsWithin(kept, limit)); // never half a character
-    std::string whole = DisplayForm(kept);
+    return DisplayForm(kept);
+}
+
+QString TForm1::FittedText(const QLabel* label, const std::string& whole) const
+{
+    return Cp932::ToUnicode(VisiblePart(whole, QFontMetrics(label->font()), RoomOf(label)));
+}
+
+void TForm1::SetLabelText(QLabel* label, std::string_view text, std::string_view more)
+{
+    std::string whole = KeptText(text, more);
     ShownText& shown = labelTexts_[label];
     // Most keystrokes set some labels to what they already show (the line, an empty unit's keys):
     // the same text from the same place fits as it did.
@@ -1138,8 +1164,7 @@ void TForm1::RefitLabelText(QLabel* label)
     const auto text = labelTexts_.find(label);
     if (text != labelTexts_.end() && text->second.shown == label->text()) {
         text->second.room = RoomOf(label);
-        text->second.shown = Cp932::ToUnicode(
-            VisiblePart(text->second.whole, QFontMetrics(label->font()), text->second.room));
+        text->second.shown = FittedText(label, text->second.whole);
         LineLabel::ShowText(label, text->second.shown, true);
         return;
     }

@@ -208,6 +208,10 @@ private:
     std::string_view TypedShown() const; // the typed part of the line that is on the labels
     void PlaceUnitKeys();
     int RoomOf(const QLabel* label) const; // the width a label has up to Panel1's right edge
+    // A text as a label keeps it (CP932, in the form shown), and the part of it its room shows.
+    std::string KeptText(std::string_view text, std::string_view more) const;
+    QString FittedText(const QLabel* label, const std::string& whole) const;
+    void PrepareNextLine();
     void ShowTypedNow();
     void ShowTypedThenNextKey(const std::string& sequence, int position);
     void KeepUnitInView();
