@@ -4,6 +4,8 @@
 #include "core/Drill.h"
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <gtest/gtest.h>
 
 using namespace Utils;
@@ -287,6 +289,30 @@ TEST(DrillRun, LineCommandsActOnlyWhereALineExists)
     EXPECT_TRUE(drill.FrontLine());
     EXPECT_EQ(drill.RestText(), "b");
     EXPECT_EQ(drill.LineIndex(), 2);
+}
+
+TEST(DrillRun, NamesTheLineItPresentsNextWhileThereIsOne)
+{
+    Drill drill(RomaMap(), KanaMap());
+    const auto upcoming = [&drill] {
+        const std::optional<Drill::LineTexts> next = drill.UpcomingLine();
+        return next ? next->rest + "|" + next->quest : std::string("none");
+    };
+    EXPECT_EQ(upcoming(), "none"); // stopped
+    drill.Start("Q", {"a", S("b\t表示"), "c"});
+    drill.GameSet();
+    EXPECT_EQ(upcoming(), S("b|表示"));
+    drill.NextLine();
+    EXPECT_EQ(upcoming(), "c|");
+    drill.FrontLine();
+    EXPECT_EQ(upcoming(), S("b|表示"));
+    drill.NextLine();
+    drill.NextLine();
+    EXPECT_EQ(upcoming(), "none"); // the last line
+    drill.Start("Q", {"a", "b"});
+    drill.GameSet();
+    drill.GameStop();
+    EXPECT_EQ(upcoming(), "none");
 }
 
 TEST(DrillRun, TheClockStopsAt3600SecondsAndAQuestionChoiceClearsItAndTheKeystrokes)
