@@ -315,25 +315,6 @@ TEST(DrillRun, NamesTheLineItPresentsNextWhileThereIsOne)
     EXPECT_EQ(upcoming(), "none");
 }
 
-TEST(DrillRun, NamesTheUnitAfterTheOneOnScreenAsItWouldCutIt)
-{
-    Drill drill(RomaMap(), KanaMap());
-    drill.Start("Q", {S("しゃか漢あ"), "b"});
-    drill.GameSet();
-    EXPECT_EQ(drill.UpcomingUnitText(), ""); // no quick cuts made yet
-    drill.PrepareUnitCuts();
-    EXPECT_EQ(drill.UpcomingUnitText(), S("か")); // after しゃ, a unit of two characters
-    EXPECT_EQ(TypeKeys(drill, "sha"), "ppu");
-    EXPECT_EQ(drill.UpcomingUnitText(), S("漢")); // a character that no row covers
-    EXPECT_EQ(TypeKeys(drill, "ka"), "pu");
-    EXPECT_EQ(drill.UnitText(), S("漢"));
-    EXPECT_EQ(drill.UpcomingUnitText(), S("あ"));
-    EXPECT_EQ(TypeKeys(drill, " "), "u");
-    EXPECT_EQ(drill.UpcomingUnitText(), ""); // the line's last unit
-    drill.GameStop();
-    EXPECT_EQ(drill.UpcomingUnitText(), "");
-}
-
 TEST(DrillRun, TheClockStopsAt3600SecondsAndAQuestionChoiceClearsItAndTheKeystrokes)
 {
     Drill drill(RomaMap(), KanaMap());

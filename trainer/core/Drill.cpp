@@ -101,16 +101,6 @@ std::optional<Drill::LineTexts> Drill::UpcomingLine() const
     return SplitLine(lines_[static_cast<std::size_t>(lineIndex_)]);
 }
 
-std::string Drill::UpcomingUnitText() const
-{
-    const std::optional<Utils::UnitIndex>& index = IsKana(mode_) ? kanaIndex_ : romaIndex_;
-    // The unit on screen is the head of the rest; the next one follows it.
-    const std::size_t at = unitText_.size();
-    if (!playing_ || !index || at >= restText_.size())
-        return {};
-    return restText_.substr(at, index->At(restText_, at).size);
-}
-
 void Drill::FinishRun()
 {
     if (!playing_)

@@ -57,9 +57,6 @@ public:
     static LineTexts SplitLine(const std::string& line);
     // The line that GameSet presents next; none after the last line or when stopped.
     std::optional<LineTexts> UpcomingLine() const;
-    // The unit that follows the one on screen in its line, as it would be cut now; empty at the
-    // line's last unit, when stopped, or before PrepareUnitCuts has been made for the mode.
-    std::string UpcomingUnitText() const;
     // Ends a run in progress without completing it; nothing when stopped.
     void GameStop();
     // The Stop command and Esc: the run no longer qualifies for a record, then GameStop.

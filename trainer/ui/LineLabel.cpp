@@ -184,11 +184,7 @@ void LineLabel::PrepareText(QLabel* label, const QString& text)
         if (laid && laid->Fits(*line, text, dpi))
             return;
     }
-    if (line->recent_ && line->recent_->Find(*line, text, dpi))
-        return;
     line->prepared_ = line->LayOut(text, dpi);
-    if (line->recent_)
-        line->recent_->Keep(line->prepared_); // as if the label had shown it
 }
 
 QSize LineLabel::sizeHint() const

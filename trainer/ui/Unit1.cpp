@@ -628,7 +628,6 @@ void TForm1::ShowLine()
     drill_.PrepareUnitCuts(); // once a run, when the first line is already on the screen
     ShowTypedNow();           // the status text and the next key too, before the next line
     PrepareNextLine();
-    PrepareUnitDone();
 }
 
 // The texts of the next line are shaped while this one is typed, so that the key that ends it
@@ -643,17 +642,6 @@ void TForm1::PrepareNextLine()
     if (!next->quest.empty())
         LineLabel::PrepareText(LabelQuestText,
                                FittedText(LabelQuestText, KeptText(next->quest, {})));
-}
-
-// The unit's blue label after the keystroke that completes the unit: the typed part, the unit and
-// the unit after it, laid out while the learner types the unit. After a scroll it is shaped then.
-void TForm1::PrepareUnitDone()
-{
-    const std::string next = drill_.UpcomingUnitText();
-    if (next.empty())
-        return; // the line's last unit: its keystroke shows the next line
-    LineLabel::PrepareText(LabelChar,
-                           FittedText(LabelChar, KeptText(TypedShown(), drill_.UnitText() + next)));
 }
 
 std::string_view TForm1::TypedShown() const
@@ -986,8 +974,6 @@ void TForm1::GamePlay(Drill::Outcome outcome)
         KeepUnitInView();
         PlaceUnitKeys();
         ShowTypedThenNextKey(drill_.UnitKeys().front(), 1);
-        ShowTypedNow(); // the status text and the next key too, before the next unit
-        PrepareUnitDone();
         return;
     }
     case Drill::Outcome::Partial:

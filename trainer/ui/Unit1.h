@@ -212,7 +212,6 @@ private:
     std::string KeptText(std::string_view text, std::string_view more) const;
     QString FittedText(const QLabel* label, const std::string& whole) const;
     void PrepareNextLine();
-    void PrepareUnitDone();
     void ShowTypedNow();
     void ShowTypedThenNextKey(const std::string& sequence, int position);
     void KeepUnitInView();
