@@ -626,8 +626,8 @@ void TForm1::ShowLine()
     ShowNextKey(drill_.UnitKeys().front(), 1);
     SetFontColor(LabelNextChar, Colors::Blue);
     drill_.PrepareUnitCuts(); // once a run, when the first line is already on the screen
-    ShowTypedNow();           // the status text and the next key too, before the next line
-    PrepareNextLine();
+    // After this keystroke's paints, which the event loop makes first.
+    QTimer::singleShot(1, this, [this] { PrepareNextLine(); });
 }
 
 // The texts of the next line are shaped while this one is typed, so that the key that ends it
