@@ -184,7 +184,12 @@ void LineLabel::PrepareText(QLabel* label, const QString& text)
         if (laid && laid->Fits(*line, text, dpi))
             return;
     }
+    // A text that comes back (a question typed again) is found where the label would find it.
+    if (line->recent_ && line->recent_->Find(*line, text, dpi))
+        return;
     line->prepared_ = line->LayOut(text, dpi);
+    if (line->recent_)
+        line->recent_->Keep(line->prepared_); // as if the label had shown it
 }
 
 QSize LineLabel::sizeHint() const
