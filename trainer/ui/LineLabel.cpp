@@ -106,30 +106,9 @@ const LineLabel::Laid& LineLabel::Layout() const
     const int dpi = logicalDpiY();
     if (laid_ && laid_->Fits(*this, shown, dpi))
         return *laid_;
-    // A text often moves from one label to another of the same font (the typed part becomes
-    // the red label's text after it was the blue one's) or comes back: it is shaped once.
-    std::shared_ptr<const Laid> found;
-    if (previous_ && previous_->Fits(*this, shown, dpi))
-        found = previous_;
-    if (!found && prepared_ && prepared_->Fits(*this, shown, dpi))
-        found = std::move(prepared_);
-    if (!found && recent_)
-        found = recent_->Find(*this, shown, dpi);
-    if (!found && parentWidget()) {
-        for (const QObject* child : parentWidget()->children()) {
-            const auto* sibling = dynamic_cast<const LineLabel*>(child);
-            if (!sibling || sibling == this)
-                continue;
-            for (const auto& laid : {sibling->laid_, sibling->previous_}) {
-                if (laid && laid->Fits(*this, shown, dpi)) {
-                    found = laid;
-                    break;
-                }
-            }
-            if (found)
-                break;
-        }
-    }
+    std::shared_ptr<const Laid> found = HeldLayout(shown, dpi);
+    if (found && found == prepared_)
+        prepared_.reset(); // shown now; it stays as the label's layout
     previous_ = std::move(laid_);
     if (found) {
         laid_ = std::move(found);
@@ -140,6 +119,32 @@ const LineLabel::Laid& LineLabel::Layout() const
         recent_->Keep(laid);
     laid_ = std::move(laid);
     return *laid_;
+}
+
+std::shared_ptr<const LineLabel::Laid> LineLabel::HeldLayout(const QString& shown, int dpi) const
+{
+    // A text often moves from one label to another of the same font (the typed part becomes
+    // the red label's text after it was the blue one's) or comes back: it is shaped once.
+    for (const auto& laid : {previous_, prepared_}) {
+        if (laid && laid->Fits(*this, shown, dpi))
+            return laid;
+    }
+    if (recent_) {
+        if (auto found = recent_->Find(*this, shown, dpi))
+            return found;
+    }
+    if (!parentWidget())
+        return nullptr;
+    for (const QObject* child : parentWidget()->children()) {
+        const auto* sibling = dynamic_cast<const LineLabel*>(child);
+        if (!sibling || sibling == this)
+            continue;
+        for (const auto& laid : {sibling->laid_, sibling->previous_}) {
+            if (laid && laid->Fits(*this, shown, dpi))
+                return laid;
+        }
+    }
+    return nullptr;
 }
 
 std::shared_ptr<LineLabel::Laid> LineLabel::LayOut(const QString& shown, int dpi) const
@@ -180,12 +185,8 @@ void LineLabel::PrepareText(QLabel* label, const QString& text)
     if (!line)
         return;
     const int dpi = line->logicalDpiY();
-    for (const auto& laid : {line->laid_, line->previous_, line->prepared_}) {
-        if (laid && laid->Fits(*line, text, dpi))
-            return;
-    }
     // A text that comes back (a question typed again) is found where the label would find it.
-    if (line->recent_ && line->recent_->Find(*line, text, dpi))
+    if ((line->laid_ && line->laid_->Fits(*line, text, dpi)) || line->HeldLayout(text, dpi))
         return;
     line->prepared_ = line->LayOut(text, dpi);
     if (line->recent_)

@@ -64,6 +64,8 @@ private:
     bool PlainSize() const;  // ... and as it measures it
     bool PlainPaint() const; // ... and as it paints it
     const Laid& Layout() const;
+    // A layout of that text that this label, its recent layouts or a label beside it holds.
+    std::shared_ptr<const Laid> HeldLayout(const QString& shown, int dpi) const;
     std::shared_ptr<Laid> LayOut(const QString& shown, int dpi) const;
     // Where the text is drawn, from its left to its right end, in the label's coordinates.
     std::pair<qreal, qreal> Extent() const;
