@@ -2,6 +2,7 @@
 #include "core/Course.h"
 
 #include "platform/Cp932.h"
+#include "platform/Errors.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -149,8 +150,51 @@ const std::vector<Stage>& Plan(InputMode track)
 {
     static const std::vector<Stage> romaji = StagesOf(RomajiStages);
     static const std::vector<Stage> kana = StagesOf(KanaStages);
-    return track == InputMode::Kana ? kana : romaji;
+    switch (track) {
+    case InputMode::Romaji:
+        return romaji;
+    case InputMode::Kana:
+        return kana;
+    }
+    throw LorvanError("no course for an input mode");
 }
+
+namespace {
+std::string TrackTitle(InputMode track)
+{
+    switch (track) {
+    case InputMode::Romaji:
+        return Cp932::Tr("Course", "コース（ローマ字入力）");
+    case InputMode::Kana:
+        return Cp932::Tr("Course", "コース（カナ入力）");
+    }
+    return {};
+}
+QString TestTitle(InputMode track)
+{
+    switch (track) {
+    case InputMode::Romaji:
+        return QCoreApplication::translate("Course", "タイムテスト %1分（ローマ字入力）");
+    case InputMode::Kana:
+        return QCoreApplication::translate("Course", "タイムテスト %1分（カナ入力）");
+    }
+    return {};
+}
+// The signs a lesson of signs puts after words: the kana keys give を and ・ where the Latin keys
+// give ！ and ？.
+const char* const* SentenceEnds(InputMode track)
+{
+    static const char* const latin[] = {"！", "？"};
+    static const char* const kanaKeys[] = {"を", "・"};
+    switch (KeySourceOf(track)) {
+    case KeySource::LayoutCharacters:
+        return latin;
+    case KeySource::JisKanaKeys:
+        return kanaKeys;
+    }
+    return latin;
+}
+} // namespace
 
 KeySet KeysTaught(InputMode track, std::size_t stage)
 {
@@ -350,9 +394,7 @@ Lesson Generator::Compose(std::size_t stage, int lesson, std::mt19937& rng,
     const Stage& s = Plan(track_)[stage];
     const KeySet taught = KeysTaught(track_, stage);
     Lesson out;
-    out.title = (track_ == InputMode::Kana ? Cp932::Tr("Course", "コース（カナ入力）")
-                                           : Cp932::Tr("Course", "コース（ローマ字入力）")) +
-                std::to_string(stage + 1) + "-" + std::to_string(lesson + 1) + " " + StageTitle(s);
+    out.title = TrackTitle(track_) + std::to_string(stage + 1) + "-" + std::to_string(lesson + 1) + " " + StageTitle(s);
 
     std::vector<Pick> pool = Pool(stage, lesson);
     // Made-up items live here while the lesson is composed: the picks point into it.
@@ -370,19 +412,17 @@ Lesson Generator::Compose(std::size_t stage, int lesson, std::mt19937& rng,
     if (s.kind == Kind::Signs) {
         // Signs around the words the learner knows, and numbers where the keys give digits.
         const std::size_t words = std::min<std::size_t>(pool.size(), 120);
-        const bool kana = track_ == InputMode::Kana;
-        const char* const marks[][2] = {{"", "、"},
-                                        {"", "。"},
-                                        {"「", "」"},
-                                        {"", kana ? "を" : "！"},
-                                        {"", kana ? "・" : "？"}};
+        const char* const* ends = SentenceEnds(track_);
+        const char* const marks[][2] = {
+            {"", "、"}, {"", "。"}, {"「", "」"}, {"", ends[0]}, {"", ends[1]}};
         for (std::size_t i = 0; i < words; ++i) {
             const Item& w = *pool[i].item;
             const auto& m = marks[i % std::size(marks)];
             addMade(Cp932::Text(m[0]) + w.typed + Cp932::Text(m[1]),
                     Cp932::Text(m[0]) + w.shown + Cp932::Text(m[1]), 3.0);
         }
-        if (!kana) {
+        // The kana keys give no digits.
+        if (!TypesJisKanaKeys(track_)) {
             static const char* const digits[] = {"０", "１", "２", "３", "４",
                                                  "５", "６", "７", "８", "９"};
             std::uniform_int_distribution<int> digit(0, 9), length(1, 4);
@@ -472,11 +512,7 @@ Lesson Generator::MakeTest(int minutes, std::mt19937& rng) const
         ++stage;
     Lesson test = Compose(stage, LessonsPerStage - 1, rng,
                           static_cast<std::size_t>(std::max(1, minutes) * TestKeysPerMinute));
-    test.title = Cp932::FromUnicode(
-        (IsKana(track_)
-             ? QCoreApplication::translate("Course", "タイムテスト %1分（カナ入力）")
-             : QCoreApplication::translate("Course", "タイムテスト %1分（ローマ字入力）"))
-            .arg(minutes));
+    test.title = Cp932::FromUnicode(TestTitle(track_).arg(minutes));
     return test;
 }
 

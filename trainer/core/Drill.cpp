@@ -2,6 +2,7 @@
 #include "core/Drill.h"
 
 #include "core/Text.h"
+#include "platform/Errors.h"
 
 #include <algorithm>
 #include <chrono>
@@ -21,10 +22,28 @@ std::int64_t SteadyMilliseconds()
 
 } // namespace
 
+Drill::Drill(const PerInputMode<const Utils::KeyMapTable*>& keyMaps, Clock clock)
+    : keyMaps_(keyMaps), clock_(clock ? std::move(clock) : Clock(SteadyMilliseconds))
+{
+    for (const InputMode mode : AllInputModes)
+        if (!keyMaps_[mode])
+            throw LorvanError("no key map for an input mode");
+}
+
+namespace {
+PerInputMode<const Utils::KeyMapTable*> MapsOf(const Utils::KeyMapTable& roma,
+                                               const Utils::KeyMapTable& kana)
+{
+    PerInputMode<const Utils::KeyMapTable*> maps;
+    maps[InputMode::Romaji] = &roma;
+    maps[InputMode::Kana] = &kana;
+    return maps;
+}
+} // namespace
+
 Drill::Drill(const Utils::KeyMapTable& romaKeyMap, const Utils::KeyMapTable& kanaKeyMap,
              Clock clock)
-    : romaKeyMap_(romaKeyMap), kanaKeyMap_(kanaKeyMap),
-      clock_(clock ? std::move(clock) : Clock(SteadyMilliseconds))
+    : Drill(MapsOf(romaKeyMap, kanaKeyMap), std::move(clock))
 {
 }
 
@@ -65,8 +84,8 @@ void Drill::Start(const std::string& questTitle, std::vector<std::string> lines)
     recordValid_ = true;
     runMode_ = mode_;
     lastKeyMs_ = -1;
-    romaIndex_.reset();
-    kanaIndex_.reset();
+    for (const InputMode mode : AllInputModes)
+        indexes_[mode].reset();
     Notify([&](DrillListener& l) { l.RunStarted(questTitle_, runMode_); });
 }
 
@@ -177,7 +196,7 @@ void Drill::SearchKeyMap()
     // The mode is taken at every cut, so a switch during a run applies from the next unit on,
     // to the key map and to the keys (UnitInputMode) together.
     unitMode_ = mode_;
-    const std::optional<Utils::UnitIndex>& index = IndexOf(unitMode_);
+    const std::optional<Utils::UnitIndex>& index = indexes_[unitMode_];
     Utils::TypingUnit unit = index ? Utils::SearchKeyMap(*index, restText_)
                                    : Utils::SearchKeyMap(KeyMapOf(unitMode_), restText_);
     unitText_ = std::move(unit.text);
@@ -191,20 +210,12 @@ void Drill::SearchKeyMap()
 
 void Drill::PrepareUnitCuts()
 {
-    std::optional<Utils::UnitIndex>& index = IndexOf(mode_);
+    std::optional<Utils::UnitIndex>& index = indexes_[mode_];
     if (!index)
         index.emplace(KeyMapOf(mode_));
 }
 
-const Utils::KeyMapTable& Drill::KeyMapOf(InputMode mode) const
-{
-    return IsKana(mode) ? kanaKeyMap_ : romaKeyMap_;
-}
-
-std::optional<Utils::UnitIndex>& Drill::IndexOf(InputMode mode)
-{
-    return IsKana(mode) ? kanaIndex_ : romaIndex_;
-}
+const Utils::KeyMapTable& Drill::KeyMapOf(InputMode mode) const { return *keyMaps_[mode]; }
 
 const std::string& Drill::FollowedKeys() const
 {

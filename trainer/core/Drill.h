@@ -28,6 +28,7 @@ public:
     // The tables are the program's own key maps; they must outlive the drill and stay unchanged
     // while a run is in progress (a change between runs applies from the next Start). Without a
     // clock the steady clock of the system is used.
+    Drill(const PerInputMode<const Utils::KeyMapTable*>& keyMaps, Clock clock = {});
     Drill(const Utils::KeyMapTable& romaKeyMap, const Utils::KeyMapTable& kanaKeyMap,
           Clock clock = {});
 
@@ -115,18 +116,15 @@ public:
 
 private:
     const Utils::KeyMapTable& KeyMapOf(InputMode mode) const;
-    std::optional<Utils::UnitIndex>& IndexOf(InputMode mode);
     Outcome Judge(const std::string& newKey, const std::string& ownKey);
     void FinishRun();
     void NotifyKey(const std::string& expected, const std::string& pressed, bool hit);
     template <typename Call> void Notify(Call call);
 
-    const Utils::KeyMapTable& romaKeyMap_;
-    const Utils::KeyMapTable& kanaKeyMap_;
+    PerInputMode<const Utils::KeyMapTable*> keyMaps_;
     // The maps' rows by their first bytes, for this run: a cut that tried every row in turn was
     // a tenth of a keystroke's work before its paint.
-    std::optional<Utils::UnitIndex> romaIndex_;
-    std::optional<Utils::UnitIndex> kanaIndex_;
+    PerInputMode<std::optional<Utils::UnitIndex>> indexes_;
     Clock clock_;
     std::vector<DrillListener*> listeners_;
 

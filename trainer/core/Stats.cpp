@@ -6,6 +6,7 @@
 #include "core/KanaLayout.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
+#include "platform/Errors.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -47,7 +48,13 @@ const std::string& ModeName(Mode mode)
 {
     static const std::string romaji = Cp932::Text("ローマ字");
     static const std::string kana = Cp932::Text("カナ");
-    return mode == Kana ? kana : romaji;
+    switch (mode) {
+    case InputMode::Romaji:
+        return romaji;
+    case InputMode::Kana:
+        return kana;
+    }
+    throw LorvanError("no name for an input mode");
 }
 std::optional<Mode> ModeNamed(const std::string& text)
 {
@@ -448,7 +455,7 @@ std::vector<WeakSpot> WeakestUnits(const Table& table, Mode mode, std::size_t n)
 
 std::int32_t KeyNumberOf(Mode mode, unsigned char key, Utils::KeyLayout layout)
 {
-    if (mode == Romaji || key == ' ')
+    if (KeySourceOf(mode) == KeySource::LayoutCharacters || key == ' ')
         return Utils::GetKeyNumber(std::string(1, static_cast<char>(key)), layout);
     if (key == 0xA6) // ｦ: Shift and the 0 key
         return 10;

@@ -13,6 +13,17 @@ namespace WeakDrill {
 
 namespace {
 
+std::string DrillTitle(Stats::Mode mode)
+{
+    switch (mode) {
+    case InputMode::Romaji:
+        return Cp932::Tr("WeakDrill", "苦手練習（ローマ字入力）");
+    case InputMode::Kana:
+        return Cp932::Tr("WeakDrill", "苦手練習（カナ入力）");
+    }
+    return {};
+}
+
 // Units of a drill line: a line is about as long as a line of the shipped texts.
 constexpr std::size_t UnitsPerLine = 14;
 constexpr std::size_t WeakUnitsShown = 5;
@@ -109,8 +120,7 @@ std::optional<Drill> BuildDrill(const Stats::Table& table, Stats::Mode mode,
         return std::nullopt;
 
     Drill drill;
-    drill.title = mode == Stats::Kana ? Cp932::Tr("WeakDrill", "苦手練習（カナ入力）")
-                                      : Cp932::Tr("WeakDrill", "苦手練習（ローマ字入力）");
+    drill.title = DrillTitle(mode);
 
     // The weakest units themselves, each twice, as the key map spells them.
     if (!weakUnits.empty()) {
@@ -291,8 +301,7 @@ std::optional<Drill> BuildWordDrill(const Stats::Table& table, Stats::Mode mode,
         return std::nullopt;
 
     Drill drill;
-    drill.title = mode == Stats::Kana ? Cp932::Tr("WeakDrill", "苦手練習（カナ入力）")
-                                      : Cp932::Tr("WeakDrill", "苦手練習（ローマ字入力）");
+    drill.title = DrillTitle(mode);
     std::vector<double> weights;
     for (const auto& c : pool)
         weights.push_back(c.weight);

@@ -12,7 +12,7 @@
 
 namespace Course {
 
-std::string TrackName(InputMode track) { return IsKana(track) ? "kana" : "romaji"; }
+std::string TrackName(InputMode track) { return std::string(NameOf(track)); }
 
 std::string LessonId(std::size_t stage, int lesson)
 {

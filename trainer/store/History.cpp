@@ -443,8 +443,9 @@ std::string SetAside(const std::string& path)
     return aside;
 }
 
-int ModeValue(InputMode mode) { return mode == InputMode::Kana ? 1 : 0; }
-InputMode ModeFrom(std::int64_t v) { return v == 1 ? InputMode::Kana : InputMode::Romaji; }
+std::int64_t ModeValue(InputMode mode) { return StoredValueOf(mode); }
+// A value that no mode of this program stores (a newer program's mode) is no mode at all.
+std::optional<InputMode> ModeFrom(std::int64_t v) { return InputModeStored(v); }
 
 // bindLeading binds the values before the counts' own and says how many it bound.
 void InsertCounts(sqlite3* db, const char* keySql, const char* unitSql, const Stats::Table& table,
@@ -453,13 +454,13 @@ void InsertCounts(sqlite3* db, const char* keySql, const char* unitSql, const St
     Statement keys(db, keySql);
     Statement units(db, unitSql);
     int first = 1;
-    for (const InputMode mode : {InputMode::Romaji, InputMode::Kana}) {
+    for (const InputMode mode : AllInputModes) {
         for (int k = 0; k < 256; ++k) {
             const Stats::Count& c = table.KeyCount(mode, static_cast<unsigned char>(k));
             if (c.Empty())
                 continue;
             first = 1 + (bindLeading ? bindLeading(keys) : 0);
-            keys.Bind(first, std::int64_t{ModeValue(mode)})
+            keys.Bind(first, ModeValue(mode))
                 .Bind(first + 1, std::int64_t{k})
                 .Bind(first + 2, c.strokes)
                 .Bind(first + 3, c.misses)
@@ -469,7 +470,7 @@ void InsertCounts(sqlite3* db, const char* keySql, const char* unitSql, const St
         }
         for (const auto& [unit, c] : table.Units(mode)) {
             first = 1 + (bindLeading ? bindLeading(units) : 0);
-            units.Bind(first, std::int64_t{ModeValue(mode)})
+            units.Bind(first, ModeValue(mode))
                 .BindBytes(first + 1, unit)
                 .Bind(first + 2, c.strokes)
                 .Bind(first + 3, c.misses)
@@ -490,7 +491,7 @@ std::int64_t InsertRun(sqlite3* db, const RunRecord& run, std::optional<InputMod
         .BindBytes(3, run.questTitle)
         .BindBytes(4, run.questFile);
     if (mode)
-        st.Bind(5, std::int64_t{ModeValue(*mode)});
+        st.Bind(5, ModeValue(*mode));
     else
         st.BindNull(5);
     st.Bind(6, std::int64_t{run.typeCount}).Bind(7, std::int64_t{run.missCount});
@@ -575,7 +576,7 @@ Where WhereOf(const RunFilter& f, const std::string& periodColumn, std::int64_t 
                 if (f.questTitle)
                     st.BindBytes(i++, *f.questTitle);
                 if (f.mode)
-                    st.Bind(i++, std::int64_t{ModeValue(*f.mode)});
+                    st.Bind(i++, ModeValue(*f.mode));
                 if (f.sinceUtcMs)
                     st.Bind(i++, *f.sinceUtcMs / unitMs);
                 return i;
@@ -888,9 +889,10 @@ Stats::Table Database::KeyTotals(const RunFilter& filter) const
             Statement st(db_, sql.c_str());
             int i = where.bind(st, 1);
             if (withCarried && filter.mode)
-                st.Bind(i++, std::int64_t{ModeValue(*filter.mode)});
+                st.Bind(i++, ModeValue(*filter.mode));
             while (st.Step())
-                set(ModeFrom(st.Int(0)), st);
+                if (const auto mode = ModeFrom(st.Int(0)))
+                    set(*mode, st);
         };
         const bool byDay = filter.sinceUtcMs.has_value();
         sum(byDay ? "day_keys" : "total_keys", "key", "carried_keys",

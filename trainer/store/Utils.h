@@ -74,6 +74,11 @@ std::string UnusedAsideName(const std::string& path);
 KeyMapTable ParseKeyMapBytes(std::string bytes);
 [[nodiscard]] Problems LoadRomaKeyMap();
 [[nodiscard]] Problems LoadKanaKeyMap();
+// The key map a mode types with, and reading it from its file.
+KeyMapTable& KeyMapOf(InputMode mode);
+[[nodiscard]] Problems LoadKeyMapOf(InputMode mode);
+// The key maps of every mode, for the drill.
+PerInputMode<const KeyMapTable*> KeyMaps();
 
 // ---- Settings file, command line, relocation -------------------------------------------------
 void LoadIniFile();

@@ -37,7 +37,31 @@ KeyMapTable ParseKeyMapBytes(std::string bytes)
     return table;
 }
 
-Problems LoadRomaKeyMap() { return LoadKeyMap("Env/rKeyMap.dat", RomaKeyMap); }
-Problems LoadKanaKeyMap() { return LoadKeyMap("Env/kKeyMap.dat", KanaKeyMap); }
+KeyMapTable& KeyMapOf(InputMode mode)
+{
+    switch (mode) {
+    case InputMode::Romaji:
+        return RomaKeyMap;
+    case InputMode::Kana:
+        return KanaKeyMap;
+    }
+    throw LorvanError("no key map for an input mode");
+}
+
+PerInputMode<const KeyMapTable*> KeyMaps()
+{
+    PerInputMode<const KeyMapTable*> maps;
+    for (const InputMode mode : AllInputModes)
+        maps[mode] = &KeyMapOf(mode);
+    return maps;
+}
+
+Problems LoadKeyMapOf(InputMode mode)
+{
+    return LoadKeyMap("Env/" + std::string(RowOf(mode).keyMapFile), KeyMapOf(mode));
+}
+
+Problems LoadRomaKeyMap() { return LoadKeyMapOf(InputMode::Romaji); }
+Problems LoadKanaKeyMap() { return LoadKeyMapOf(InputMode::Kana); }
 
 } // namespace Utils

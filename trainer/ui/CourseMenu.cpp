@@ -40,23 +40,43 @@ QString StageCaption(std::size_t index, const Course::Stage& stage)
         .arg(stage.targetKpm);
 }
 
+// A track's menu: its caption, its object name and the name a screen reader says.
+struct TrackMenuTexts {
+    QString caption;
+    const char* objectName;
+    QString accessibleName;
+};
+TrackMenuTexts TrackMenuTextsOf(InputMode track)
+{
+    switch (track) {
+    case InputMode::Romaji:
+        return {QCoreApplication::translate("CourseMenu", "ローマ字入力(&R)"), "mnuCourseRomaji",
+                QCoreApplication::translate("CourseMenu", "ローマ字入力")};
+    case InputMode::Kana:
+        return {QCoreApplication::translate("CourseMenu", "カナ入力(&K)"), "mnuCourseKana",
+                QCoreApplication::translate("CourseMenu", "カナ入力")};
+    }
+    return {};
+}
+
 } // namespace
 
 CourseMenu::CourseMenu(TForm1* form, QMenu* menu)
     : QObject(form), form_(form), progress_(Course::UsersProgress()), rng_(std::random_device{}())
 {
-    trackMenus_[0] = menu->addMenu(QCoreApplication::translate("CourseMenu", "ローマ字入力(&R)"));
-    trackMenus_[1] = menu->addMenu(QCoreApplication::translate("CourseMenu", "カナ入力(&K)"));
-    trackMenus_[0]->setObjectName(QStringLiteral("mnuCourseRomaji"));
-    trackMenus_[1]->setObjectName(QStringLiteral("mnuCourseKana"));
     // An opened menu is read by its own name, which Qt leaves empty.
     menu->setAccessibleName(QCoreApplication::translate("CourseMenu", "コース"));
-    trackMenus_[0]->setAccessibleName(QCoreApplication::translate("CourseMenu", "ローマ字入力"));
-    trackMenus_[1]->setAccessibleName(QCoreApplication::translate("CourseMenu", "カナ入力"));
+    for (const InputMode track : AllInputModes) {
+        const TrackMenuTexts texts = TrackMenuTextsOf(track);
+        QMenu* trackMenu = menu->addMenu(texts.caption);
+        trackMenu->setObjectName(QString::fromLatin1(texts.objectName));
+        trackMenu->setAccessibleName(texts.accessibleName);
+        trackMenus_[ModeIndex(track)] = trackMenu;
+    }
     // The stages and lessons are made, and the marks read, when a track's menu opens: start-up
     // makes none of them and opens no history.
     for (const InputMode track : AllInputModes)
-        connect(trackMenus_[Index(track)], &QMenu::aboutToShow, this, [this, track] {
+        connect(trackMenus_[ModeIndex(track)], &QMenu::aboutToShow, this, [this, track] {
             TrackMenu(track);
             ShowMarks(track);
         });
@@ -86,7 +106,7 @@ CourseMenu::~CourseMenu() = default;
 
 QMenu* CourseMenu::TrackMenu(InputMode track)
 {
-    QMenu* menu = trackMenus_[Index(track)];
+    QMenu* menu = trackMenus_[ModeIndex(track)];
     if (menu->isEmpty())
         FillTrack(track);
     return menu;
@@ -96,7 +116,7 @@ void CourseMenu::FillTrack(InputMode track)
 {
     const auto& plan = Course::Plan(track);
     for (std::size_t s = 0; s < plan.size(); ++s) {
-        QMenu* stageMenu = trackMenus_[Index(track)]->addMenu(StageCaption(s, plan[s]));
+        QMenu* stageMenu = trackMenus_[ModeIndex(track)]->addMenu(StageCaption(s, plan[s]));
         for (int l = 0; l < Course::LessonsPerStage; ++l) {
             QAction* item = stageMenu->addAction(LessonCaption(plan[s], l));
             item->setCheckable(true);
@@ -114,7 +134,7 @@ void CourseMenu::ShowMarks(InputMode track)
     ShowProblems(problems);
     const auto& plan = Course::Plan(track);
     bool suggested = false;
-    const auto stages = trackMenus_[Index(track)]->actions();
+    const auto stages = trackMenus_[ModeIndex(track)]->actions();
     for (int s = 0; s < stages.size() && s < static_cast<int>(plan.size()); ++s) {
         QMenu* stageMenu = stages[s]->menu();
         if (!stageMenu)
@@ -153,24 +173,24 @@ const Course::Generator* CourseMenu::GeneratorOf(InputMode track)
         ShowProblems(loaded.problems);
         material_ = std::move(loaded.material);
     }
-    auto& generator = generators_[Index(track)];
+    auto& generator = generators_[ModeIndex(track)];
     if (!generator)
         generator = std::make_unique<Course::Generator>(
-            track, IsKana(track) ? Utils::KanaKeyMap : Utils::RomaKeyMap, *material_);
+            track, Utils::KeyMapOf(track), *material_);
     return generator.get();
 }
 
 void CourseMenu::ChooseLesson(InputMode track, std::size_t stage, int lesson)
 {
     const Course::Generator* generator = GeneratorOf(track);
-    Course::Lesson made = generator->Make(stage, lesson, rng_, &previous_[Index(track)]);
+    Course::Lesson made = generator->Make(stage, lesson, rng_, &previous_[ModeIndex(track)]);
     if (made.lines.empty()) {
         Dialogs::ShowInformation(Cp932::Tr(
             "CourseMenu",
             "このレッスンを作る単語がありません。コースの単語リストを確かめてください。"));
         return;
     }
-    previous_[Index(track)] = made;
+    previous_[ModeIndex(track)] = made;
     // A lesson is typed in its track's input mode: switched as a click on the mode's indicator
     // does, for this session.
     if (Utils::KanaMode != IsKana(track))
@@ -179,8 +199,8 @@ void CourseMenu::ChooseLesson(InputMode track, std::size_t stage, int lesson)
     test_.reset();
     form_->LoadGeneratedQuest(made.title, made.lines);
     // A kana lesson shows the kana of the keys and lights the next one while it is the question.
-    form_->GuideThisQuestion(IsKana(track));
-    if (IsKana(track) && stage == 0 && lesson == 0)
+    form_->GuideThisQuestion(RowOf(track).kanaGuide);
+    if (RowOf(track).kanaGuide && stage == 0 && lesson == 0)
         OfferKanaGuide();
 }
 

@@ -59,7 +59,6 @@ private:
         int lesson = 0;
         std::string title;
     };
-    static std::size_t Index(InputMode track) { return IsKana(track) ? 1 : 0; }
     void FillTrack(InputMode track);
     void ShowMarks(InputMode track);
     const Course::Generator* GeneratorOf(InputMode track);
@@ -69,11 +68,11 @@ private:
     TForm1* form_;
     QAction* guideItem_ = nullptr;
     bool guideOffered_ = false; // the first kana lesson asked once this session
-    std::array<QMenu*, 2> trackMenus_{};
+    std::array<QMenu*, InputModeCount> trackMenus_{};
     std::unique_ptr<Course::Progress> progress_;
     std::optional<Course::Material> material_;
-    std::array<std::unique_ptr<Course::Generator>, 2> generators_;
-    std::array<Course::Lesson, 2> previous_; // the last lesson made, per track
+    std::array<std::unique_ptr<Course::Generator>, InputModeCount> generators_;
+    std::array<Course::Lesson, InputModeCount> previous_; // the last lesson made, per track
     std::optional<Chosen> chosen_;           // the lesson in hand
     std::optional<Chosen> running_;          // the lesson being typed
     std::int64_t typedMs_ = 0;               // its first keystroke to the last so far

@@ -76,7 +76,7 @@ QString KeyName(Stats::Mode mode, const std::string& byte, KeyLayout layout)
     QString name = U(byte);
     if (c < 0x20 || c == 0x7F)
         name = QStringLiteral("0x%1").arg(int(c), 2, 16, QLatin1Char('0'));
-    if (mode == Stats::Romaji)
+    if (!TypesJisKanaKeys(mode))
         return name.toUpper();
     const auto k = Stats::KeyNumberOf(mode, c, layout);
     for (const auto& info : KeyTable())
@@ -649,7 +649,7 @@ void TfrmRecords::FillWeakSpots()
     for (const auto& info : KeyTable())
         keys[static_cast<size_t>(info.number)].caption =
             QString::fromUtf8(FaceOf(info, keyLayout_).caption);
-    if (mode == Stats::Kana)
+    if (TypesJisKanaKeys(mode))
         for (int k = 1; k <= 48; ++k)
             if (const unsigned char kana = Stats::KanaOfKey(k, keyLayout_))
                 keys[static_cast<size_t>(k)].kana = U(std::string(1, static_cast<char>(kana)));

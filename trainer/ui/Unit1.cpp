@@ -899,7 +899,8 @@ bool TForm1::HandleKeyPress(QKeyEvent* event)
     if (plainKey && !bytes.empty() && !LabelImeNote->isHidden())
         LabelImeNote->hide(); // the keys arrive as keys again
     // The keys follow the mode of the unit on screen, as the key map that cut it does.
-    const bool kanaKeys = IsKana(drill_.Playing() ? drill_.UnitInputMode() : InputModeOf(KanaMode));
+    const bool kanaKeys =
+        TypesJisKanaKeys(drill_.Playing() ? drill_.UnitInputMode() : InputModeOf(KanaMode));
     if (kanaKeys && plainKey) {
         const KanaKeys::KanaChar kana =
             KanaKeys::Lookup(event->nativeScanCode(), shift, keyLayout_ == KeyLayout::Us);
@@ -923,7 +924,8 @@ void TForm1::FormKeyDown(int virtualKey, bool shift)
         drill_.StopByHand();
         GameStop();
     }
-    if (shift && drill_.Playing() && virtualKey == VkZero && IsKana(drill_.UnitInputMode()))
+    if (shift && drill_.Playing() && virtualKey == VkZero &&
+        TypesJisKanaKeys(drill_.UnitInputMode()))
         GamePlay(drill_.Keystroke(0xA6));
 }
 

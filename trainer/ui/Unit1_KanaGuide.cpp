@@ -49,7 +49,7 @@ void TForm1::ShowKanaGuide()
 
 void TForm1::ShowKeyFaces()
 {
-    const bool kana = KanaGuideShown() && KanaMode;
+    const bool kana = KanaGuideShown() && RowOf(InputModeOf(KanaMode)).kanaGuide;
     for (const auto& key : KeyTable()) {
         TPanel* panel = PanArray[static_cast<size_t>(key.number)];
         if (!panel)
@@ -73,7 +73,7 @@ void TForm1::ShowKeyFaces()
 
 bool TForm1::KanaGuideLights() const
 {
-    return KanaGuideShown() && drill_.Playing() && IsKana(drill_.UnitInputMode());
+    return KanaGuideShown() && drill_.Playing() && RowOf(drill_.UnitInputMode()).kanaGuide;
 }
 
 void TForm1::ShowKanaNextKey(const std::string& next)

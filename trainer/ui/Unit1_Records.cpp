@@ -191,7 +191,7 @@ void TForm1::mnuWeakDrillClick()
         state = Stats::LoadResult::Damaged;
     }
     std::mt19937 rng(std::random_device{}());
-    const KeyMapTable& map = mode == Stats::Kana ? KanaKeyMap : RomaKeyMap;
+    const KeyMapTable& map = KeyMapOf(mode);
     // The course's words, within the keys met; without the word list, those of the questions.
     std::vector<WeakDrill::DrillWord> words;
     for (const Course::Word& word : Course::LoadMaterial().material.words)
