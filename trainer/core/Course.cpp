@@ -160,25 +160,10 @@ const std::vector<Stage>& Plan(InputMode track)
 }
 
 namespace {
-std::string TrackTitle(InputMode track)
-{
-    switch (track) {
-    case InputMode::Romaji:
-        return Cp932::Tr("Course", "コース（ローマ字入力）");
-    case InputMode::Kana:
-        return Cp932::Tr("Course", "コース（カナ入力）");
-    }
-    return {};
-}
+std::string TrackTitle(InputMode track) { return Cp932::Tr("Course", RowOf(track).courseTitle); }
 QString TestTitle(InputMode track)
 {
-    switch (track) {
-    case InputMode::Romaji:
-        return QCoreApplication::translate("Course", "タイムテスト %1分（ローマ字入力）");
-    case InputMode::Kana:
-        return QCoreApplication::translate("Course", "タイムテスト %1分（カナ入力）");
-    }
-    return {};
+    return QCoreApplication::translate("Course", RowOf(track).testTitle);
 }
 // The signs a lesson of signs puts after words: the kana keys give を and ・ where the Latin keys
 // give ！ and ？.

@@ -2,6 +2,7 @@
 // keys. A new mode is a row here, its key map, and the cases of the switches that the compiler
 // then names (the build treats an unhandled enumerator as an error).
 #pragma once
+#include <QtGlobal>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -21,11 +22,30 @@ struct InputModeRow {
     std::string_view keyMapFile; // the key map, in the program folder's Env folder
     KeySource keys;
     bool kanaGuide; // the on-screen keys can show the kana this mode types
+    // The statistics file's name of the mode (UTF-8; the file keeps it in CP932).
+    const char* statsName;
+    // Texts for the user: source texts of the program's translations (UTF-8), in their context.
+    const char* courseTitle;     // "Course": a lesson's title, before its stage and number
+    const char* testTitle;       // "Course": a timed test's title, %1 the minutes
+    const char* weakDrillTitle;  // "WeakDrill": the weak-spot drill's title
+    const char* menuCaption;     // "CourseMenu": the course track's menu, with its shortcut
+    const char* menuName;        // "CourseMenu": the same menu as a screen reader names it
+    const char* menuObjectName;  // the track menu's object name
 };
 
 inline constexpr std::array<InputModeRow, 2> InputModes = {{
-    {InputMode::Romaji, "romaji", 0, "rKeyMap.dat", KeySource::LayoutCharacters, false},
-    {InputMode::Kana, "kana", 1, "kKeyMap.dat", KeySource::JisKanaKeys, true},
+    {InputMode::Romaji, "romaji", 0, "rKeyMap.dat", KeySource::LayoutCharacters, false,
+     "ローマ字", QT_TRANSLATE_NOOP("Course", "コース（ローマ字入力）"),
+     QT_TRANSLATE_NOOP("Course", "タイムテスト %1分（ローマ字入力）"),
+     QT_TRANSLATE_NOOP("WeakDrill", "苦手練習（ローマ字入力）"),
+     QT_TRANSLATE_NOOP("CourseMenu", "ローマ字入力(&R)"),
+     QT_TRANSLATE_NOOP("CourseMenu", "ローマ字入力"), "mnuCourseRomaji"},
+    {InputMode::Kana, "kana", 1, "kKeyMap.dat", KeySource::JisKanaKeys, true, "カナ",
+     QT_TRANSLATE_NOOP("Course", "コース（カナ入力）"),
+     QT_TRANSLATE_NOOP("Course", "タイムテスト %1分（カナ入力）"),
+     QT_TRANSLATE_NOOP("WeakDrill", "苦手練習（カナ入力）"),
+     QT_TRANSLATE_NOOP("CourseMenu", "カナ入力(&K)"), QT_TRANSLATE_NOOP("CourseMenu", "カナ入力"),
+     "mnuCourseKana"},
 }};
 constexpr std::size_t InputModeCount = InputModes.size();
 

@@ -46,22 +46,19 @@ const std::string& RunSection()
 }
 const std::string& ModeName(Mode mode)
 {
-    static const std::string romaji = Cp932::Text("ローマ字");
-    static const std::string kana = Cp932::Text("カナ");
-    switch (mode) {
-    case InputMode::Romaji:
-        return romaji;
-    case InputMode::Kana:
-        return kana;
-    }
-    throw LorvanError("no name for an input mode");
+    static const PerInputMode<std::string> names = [] {
+        PerInputMode<std::string> n;
+        for (const InputModeRow& row : InputModes)
+            n[row.mode] = Cp932::Text(row.statsName);
+        return n;
+    }();
+    return names[mode];
 }
 std::optional<Mode> ModeNamed(const std::string& text)
 {
-    if (text == ModeName(Romaji))
-        return Romaji;
-    if (text == ModeName(Kana))
-        return Kana;
+    for (const Mode mode : AllInputModes)
+        if (text == ModeName(mode))
+            return mode;
     return std::nullopt;
 }
 

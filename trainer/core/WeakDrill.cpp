@@ -15,13 +15,7 @@ namespace {
 
 std::string DrillTitle(Stats::Mode mode)
 {
-    switch (mode) {
-    case InputMode::Romaji:
-        return Cp932::Tr("WeakDrill", "苦手練習（ローマ字入力）");
-    case InputMode::Kana:
-        return Cp932::Tr("WeakDrill", "苦手練習（カナ入力）");
-    }
-    return {};
+    return Cp932::Tr("WeakDrill", RowOf(mode).weakDrillTitle);
 }
 
 // Units of a drill line: a line is about as long as a line of the shipped texts.

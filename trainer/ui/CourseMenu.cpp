@@ -40,25 +40,6 @@ QString StageCaption(std::size_t index, const Course::Stage& stage)
         .arg(stage.targetKpm);
 }
 
-// A track's menu: its caption, its object name and the name a screen reader says.
-struct TrackMenuTexts {
-    QString caption;
-    const char* objectName;
-    QString accessibleName;
-};
-TrackMenuTexts TrackMenuTextsOf(InputMode track)
-{
-    switch (track) {
-    case InputMode::Romaji:
-        return {QCoreApplication::translate("CourseMenu", "ローマ字入力(&R)"), "mnuCourseRomaji",
-                QCoreApplication::translate("CourseMenu", "ローマ字入力")};
-    case InputMode::Kana:
-        return {QCoreApplication::translate("CourseMenu", "カナ入力(&K)"), "mnuCourseKana",
-                QCoreApplication::translate("CourseMenu", "カナ入力")};
-    }
-    return {};
-}
-
 } // namespace
 
 CourseMenu::CourseMenu(TForm1* form, QMenu* menu)
@@ -67,10 +48,11 @@ CourseMenu::CourseMenu(TForm1* form, QMenu* menu)
     // An opened menu is read by its own name, which Qt leaves empty.
     menu->setAccessibleName(QCoreApplication::translate("CourseMenu", "コース"));
     for (const InputMode track : AllInputModes) {
-        const TrackMenuTexts texts = TrackMenuTextsOf(track);
-        QMenu* trackMenu = menu->addMenu(texts.caption);
-        trackMenu->setObjectName(QString::fromLatin1(texts.objectName));
-        trackMenu->setAccessibleName(texts.accessibleName);
+        const InputModeRow& row = RowOf(track);
+        QMenu* trackMenu =
+            menu->addMenu(QCoreApplication::translate("CourseMenu", row.menuCaption));
+        trackMenu->setObjectName(QString::fromLatin1(row.menuObjectName));
+        trackMenu->setAccessibleName(QCoreApplication::translate("CourseMenu", row.menuName));
         trackMenus_[ModeIndex(track)] = trackMenu;
     }
     // The stages and lessons are made, and the marks read, when a track's menu opens: start-up
