@@ -1,4 +1,5 @@
 // The question list and question files.
+#include "core/Text.h"
 #include "TestSupport.h"
 #include "ui/ProblemBoxes.h"
 
@@ -127,4 +128,28 @@ TEST(QuestList, MissingListWarns)
     EXPECT_EQ(boxes.boxes[0].text,
               "設定ファイル(" + U8(folder.File("Env/QList.dat")) + ")がありません");
     EXPECT_EQ(QuestList, Lines{"keep"});
+}
+
+TEST(QuestLineSplit, TheFirstTabParts)
+{
+    struct Case {
+        const char* line;
+        const char* typed;
+        std::optional<const char*> shown;
+    };
+    const Case cases[] = {
+        {"kyou\t今日", "kyou", "今日"},
+        {"kyou", "kyou", std::nullopt},
+        {"kyou\t", "kyou", ""},
+        {"\t今日", "", "今日"},
+        {"a\tb\tc", "a", "b\tc"},
+    };
+    for (const Case& c : cases) {
+        const Utils::QuestLineParts parts = Utils::SplitQuestLine(c.line);
+        EXPECT_EQ(parts.typed, c.typed) << c.line;
+        ASSERT_EQ(parts.shown.has_value(), c.shown.has_value()) << c.line;
+        if (c.shown)
+            EXPECT_EQ(*parts.shown, *c.shown) << c.line;
+        EXPECT_EQ(parts.Shown(), c.shown ? *c.shown : c.typed) << c.line;
+    }
 }

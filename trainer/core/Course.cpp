@@ -1,6 +1,7 @@
 // The course's plan and its lesson generator.
 #include "core/Course.h"
 
+#include "core/Text.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
 
@@ -233,9 +234,8 @@ Generator::Generator(InputMode track, const Utils::KeyMapTable& map, const Mater
             words_.push_back(std::move(item));
     }
     for (const std::string& line : material.sentences) {
-        const std::size_t tab = line.find('\t');
-        const std::string typed = line.substr(0, tab);
-        Item item = Prepare(typed, tab == std::string::npos ? typed : line.substr(tab + 1));
+        const Utils::QuestLineParts parts = Utils::SplitQuestLine(line);
+        Item item = Prepare(std::string(parts.typed), std::string(parts.Shown()));
         if (!item.keys.empty())
             sentences_.push_back(std::move(item));
     }

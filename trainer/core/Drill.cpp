@@ -107,10 +107,8 @@ bool Drill::GameSet()
 
 Drill::LineTexts Drill::SplitLine(const std::string& line)
 {
-    const std::size_t tab = line.find('\t');
-    if (tab == std::string::npos)
-        return {line, {}};
-    return {line.substr(0, tab), line.substr(tab + 1)};
+    const Utils::QuestLineParts parts = Utils::SplitQuestLine(line);
+    return {std::string(parts.typed), std::string(parts.shown.value_or(std::string_view()))};
 }
 
 std::optional<Drill::LineTexts> Drill::UpcomingLine() const

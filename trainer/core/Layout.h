@@ -54,6 +54,9 @@ Rect Anchored(const Anchor& anchor, const Rect& label, Size newPanel, bool tiedR
 
 // ---- The four text lines ----------------------------------------------------------------------
 
+// The window's outer size when the settings file holds none; it is also the smallest it takes.
+constexpr int DefaultOuterWidth = 600;
+constexpr int DefaultOuterHeight = 430;
 // Tops of LabelQuestText and LabelText when the settings file holds none.
 constexpr int DefaultLineOneTop = 24;
 constexpr int DefaultLineTwoTop = 56;

@@ -8,6 +8,14 @@
 
 namespace Utils {
 
+QuestLineParts SplitQuestLine(std::string_view line)
+{
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string_view::npos)
+        return {line, std::nullopt};
+    return {line.substr(0, tab), line.substr(tab + 1)};
+}
+
 std::string LowerAscii(std::string text)
 {
     for (auto& c : text)

@@ -4,8 +4,18 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace Utils {
+
+// A line of a question: the text to type, then, after the first TAB, the text shown for it.
+struct QuestLineParts {
+    std::string_view typed;
+    std::optional<std::string_view> shown; // nothing without a TAB
+    // The text shown: the display text, or the typed text where the line has none.
+    std::string_view Shown() const { return shown ? *shown : typed; }
+};
+QuestLineParts SplitQuestLine(std::string_view line);
 
 std::string LowerAscii(std::string text); // A..Z -> a..z only
 std::string UpperAscii(std::string text); // a..z -> A..Z only

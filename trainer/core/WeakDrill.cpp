@@ -2,6 +2,7 @@
 #include "core/WeakDrill.h"
 
 #include "core/UnitIndex.h"
+#include "core/Text.h"
 #include "platform/Cp932.h"
 
 #include <algorithm>
@@ -79,7 +80,7 @@ std::vector<std::string> WordsOf(const std::vector<std::string>& questLines)
     std::vector<std::string> words;
     std::set<std::string> seen;
     for (const std::string& line : questLines) {
-        const std::string typed = line.substr(0, line.find('\t'));
+        const std::string typed(Utils::SplitQuestLine(line).typed);
         std::string word;
         const auto flush = [&] {
             if (!word.empty() && seen.insert(word).second)

@@ -4,6 +4,7 @@
 #include "core/DrillEvents.h"
 #include "core/KeyMaps.h"
 #include "core/Keys.h"
+#include "core/Layout.h"
 #include "core/Text.h"
 #include "store/Problem.h"
 
@@ -33,10 +34,10 @@ inline bool KanaMode = false;
 inline bool ImeView = false;
 inline bool RecordSave = false;
 inline bool CdrMode = false;
-inline std::int32_t WindHeight = 430;
-inline std::int32_t WindWidth = 600;
-inline std::int32_t LabelOneTop = 24;
-inline std::int32_t LabelTwoTop = 56;
+inline std::int32_t WindHeight = Layout::DefaultOuterHeight;
+inline std::int32_t WindWidth = Layout::DefaultOuterWidth;
+inline std::int32_t LabelOneTop = Layout::DefaultLineOneTop;
+inline std::int32_t LabelTwoTop = Layout::DefaultLineTwoTop;
 // The keyboard the hints follow: "Auto" (the window system's layout), "JIS" or "US".
 inline std::string KeyboardLayout = "Auto";
 // In kana input the keys show their kana and the next key lights (the course menu's key guide).

@@ -13,10 +13,10 @@ void ResetProgramState()
 {
     AppPath.clear();
     CharDist = KanaMode = ImeView = RecordSave = CdrMode = false;
-    WindHeight = 430;
-    WindWidth = 600;
-    LabelOneTop = 24;
-    LabelTwoTop = 56;
+    WindHeight = Layout::DefaultOuterHeight;
+    WindWidth = Layout::DefaultOuterWidth;
+    LabelOneTop = Layout::DefaultLineOneTop;
+    LabelTwoTop = Layout::DefaultLineTwoTop;
     KeyboardLayout = "Auto";
     KanaGuide = false;
     Language = "Auto";

@@ -236,25 +236,25 @@ void TForm1::CreateElements()
     Panel1->setGeometry(0, 0, 592, 364);
 
     // Created in painting order: each later label is drawn over the earlier ones.
-    LabelBack = MakeLabel("LabelBack", Panel1, 83, 56, 20, false);
+    LabelBack = MakeLabel("LabelBack", Panel1, 83, Layout::DefaultLineTwoTop, 20, false);
     LabelBack->setAutoFillBackground(true);
     QPalette white = LabelBack->palette();
     white.setColor(QPalette::Window, Qt::white);
     LabelBack->setPalette(white);
     LabelBack->resize(425, 27);
     LabelKey = MakeLabel("LabelKey", Panel1, 83, 89, 20, true);
-    LabelText = MakeLabel("LabelText", Panel1, 83, 56, 20, true);
-    LabelChar = MakeLabel("LabelChar", Panel1, 83, 56, 20, true);
+    LabelText = MakeLabel("LabelText", Panel1, 83, Layout::DefaultLineTwoTop, 20, true);
+    LabelChar = MakeLabel("LabelChar", Panel1, 83, Layout::DefaultLineTwoTop, 20, true);
     SetFontColor(LabelChar, Colors::Blue);
     LabelInput = MakeLabel("LabelInput", Panel1, 83, 89, 20, true);
     SetFontColor(LabelInput, Colors::Red);
-    LabelInputText = MakeLabel("LabelInputText", Panel1, 83, 56, 20, true);
+    LabelInputText = MakeLabel("LabelInputText", Panel1, 83, Layout::DefaultLineTwoTop, 20, true);
     SetFontColor(LabelInputText, Colors::Red);
     LabelNextChar = MakeLabel("LabelNextChar", Panel1, 83, 123, 20, true);
     LabelNextChar->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     LabelNextChar->resize(425, 27);
     SetFontColor(LabelNextChar, Colors::Blue);
-    LabelQuestText = MakeLabel("LabelQuestText", Panel1, 83, 24, 20, false);
+    LabelQuestText = MakeLabel("LabelQuestText", Panel1, 83, Layout::DefaultLineOneTop, 20, false);
     LabelDown = MakeLabel("LabelDown", Panel1, 9, 17, 9, false);
     LabelDown->setText(QStringLiteral("KeyDown"));
     LabelDown->hide();

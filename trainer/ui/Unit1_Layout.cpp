@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr int MinOuterWidth = 600;
-constexpr int MinOuterHeight = 430;
+constexpr int MinOuterWidth = Layout::DefaultOuterWidth;
+constexpr int MinOuterHeight = Layout::DefaultOuterHeight;
 constexpr int MaxOuterExtent = 32767;
 // The design's client area inside that outer size: menu bar excluded, status bar included.
 constexpr int DesignClientWidth = 592;
