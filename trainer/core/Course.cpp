@@ -2,6 +2,7 @@
 #include "core/Course.h"
 
 #include "core/Text.h"
+#include "core/Stats.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
 
@@ -195,6 +196,30 @@ KeySet KeysTaught(InputMode track, std::size_t stage)
 bool Passed(const Stage& stage, double accuracyPercent, double keysPerMinute)
 {
     return accuracyPercent >= PassAccuracy && keysPerMinute >= stage.targetKpm;
+}
+
+std::optional<LessonPlace> NextLesson(InputMode track, LessonPlace place)
+{
+    if (place.lesson + 1 < LessonsPerStage)
+        return LessonPlace{place.stage, place.lesson + 1};
+    if (place.stage + 1 < Plan(track).size())
+        return LessonPlace{place.stage + 1, 0};
+    return std::nullopt;
+}
+
+Verdict JudgeLesson(InputMode track, LessonPlace place, std::int32_t typeCount,
+                    std::int32_t missCount, std::int32_t elapsedSec, std::int64_t typedMs)
+{
+    const Stage& stage = Plan(track).at(place.stage);
+    Verdict v;
+    v.accuracyPercent = Stats::AccuracyPercent(typeCount, missCount).value_or(0.0);
+    // The exact speed: keystrokes over the time from the first to the last (a run of a single
+    // keystroke, or one typed within a millisecond, by the clock's seconds).
+    v.speedTenths = typedMs > 0 ? Utils::SpeedTenthsOfMs(typeCount, typedMs)
+                                : Utils::SpeedTenths(typeCount, elapsedSec);
+    v.passed = Passed(stage, v.accuracyPercent, double(v.speedTenths) / 10.0);
+    v.next = v.passed ? NextLesson(track, place) : std::optional<LessonPlace>(place);
+    return v;
 }
 
 std::vector<Word> ParseWordList(const std::vector<std::string>& lines)

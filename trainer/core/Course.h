@@ -10,6 +10,7 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -56,6 +57,29 @@ KeySet KeysTaught(InputMode track, std::size_t stage);
 
 // Passed: accuracy and speed both at the bar.
 bool Passed(const Stage& stage, double accuracyPercent, double keysPerMinute);
+
+// A lesson of a track: its stage and its number within the stage.
+struct LessonPlace {
+    std::size_t stage = 0;
+    int lesson = 0;
+    bool operator==(const LessonPlace& o) const { return stage == o.stage && lesson == o.lesson; }
+};
+// The lesson after this one, or nothing after the track's last.
+std::optional<LessonPlace> NextLesson(InputMode track, LessonPlace place);
+
+// What a completed run of a lesson came to.
+struct Verdict {
+    double accuracyPercent = 0.0;
+    std::int64_t speedTenths = 0; // keystrokes per minute, in tenths
+    bool passed = false;
+    // Where the learner goes on: the next lesson when passed (nothing after the track's last),
+    // the same lesson again when not.
+    std::optional<LessonPlace> next;
+};
+// The verdict on a run of the lesson at `place`: `typedMs` is the time from its first keystroke
+// to its last; a run typed within no measurable time is timed by the clock's seconds.
+Verdict JudgeLesson(InputMode track, LessonPlace place, std::int32_t typeCount,
+                    std::int32_t missCount, std::int32_t elapsedSec, std::int64_t typedMs);
 
 // A word of the course's list.
 struct Word {

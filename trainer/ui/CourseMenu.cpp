@@ -202,11 +202,10 @@ void CourseMenu::OfferKanaGuide()
 std::optional<std::pair<std::size_t, int>> CourseMenu::NextLesson(InputMode track,
                                                                   std::size_t stage, int lesson)
 {
-    if (lesson + 1 < Course::LessonsPerStage)
-        return std::make_pair(stage, lesson + 1);
-    if (stage + 1 < Course::Plan(track).size())
-        return std::make_pair(stage + 1, 0);
-    return std::nullopt;
+    const auto next = Course::NextLesson(track, {stage, lesson});
+    if (!next)
+        return std::nullopt;
+    return std::make_pair(next->stage, next->lesson);
 }
 
 void CourseMenu::KeyJudged(const JudgedKey& key)
@@ -401,14 +400,12 @@ void CourseMenu::RunCompleted(const RunSummary& summary)
 void CourseMenu::Judge(const Chosen& lesson, const RunSummary& summary, std::int64_t typedMs)
 {
     const Course::Stage& stage = Course::Plan(lesson.track)[lesson.stage];
-    const double accuracy =
-        Stats::AccuracyPercent(summary.typeCount, summary.missCount).value_or(0.0);
-    // The exact speed: keystrokes over the time from the first to the last (a run of a single
-    // keystroke, or one typed within a millisecond, by the clock's seconds).
-    const std::int64_t tenths = typedMs > 0
-                                    ? Utils::SpeedTenthsOfMs(summary.typeCount, typedMs)
-                                    : Utils::SpeedTenths(summary.typeCount, summary.elapsedSec);
-    const bool passed = Course::Passed(stage, accuracy, double(tenths) / 10.0);
+    const Course::Verdict verdict =
+        Course::JudgeLesson(lesson.track, {lesson.stage, lesson.lesson}, summary.typeCount,
+                            summary.missCount, summary.elapsedSec, typedMs);
+    const double accuracy = verdict.accuracyPercent;
+    const std::int64_t tenths = verdict.speedTenths;
+    const bool passed = verdict.passed;
     ShowProblems(progress_->RecordLesson(
         lesson.track, Course::LessonId(lesson.stage, lesson.lesson), passed, tenths, accuracy));
     const QString result = QCoreApplication::translate("CourseMenu", "正確さ %1%、速さ %2打/分")
@@ -425,7 +422,7 @@ void CourseMenu::Judge(const Chosen& lesson, const RunSummary& summary, std::int
         ChooseLesson(lesson.track, lesson.stage, lesson.lesson);
         return;
     }
-    const auto next = NextLesson(lesson.track, lesson.stage, lesson.lesson);
+    const auto& next = verdict.next;
     if (!next) {
         Dialogs::ShowInformation(Cp932::FromUnicode(
             QCoreApplication::translate("CourseMenu",
@@ -433,13 +430,13 @@ void CourseMenu::Judge(const Chosen& lesson, const RunSummary& summary, std::int
                 .arg(result)));
         return;
     }
-    const Course::Stage& nextStage = Course::Plan(lesson.track)[next->first];
+    const Course::Stage& nextStage = Course::Plan(lesson.track)[next->stage];
     Dialogs::ShowInformation(Cp932::FromUnicode(
         QCoreApplication::translate("CourseMenu",
                                     "合格です（%1）。次は %2. %3 の%4です。F5 で始めます。")
             .arg(result)
-            .arg(next->first + 1)
+            .arg(next->stage + 1)
             .arg(Cp932::ToUnicode(Course::StageTitle(nextStage)))
-            .arg(LessonCaption(nextStage, next->second))));
-    ChooseLesson(lesson.track, next->first, next->second);
+            .arg(LessonCaption(nextStage, next->lesson))));
+    ChooseLesson(lesson.track, next->stage, next->lesson);
 }
