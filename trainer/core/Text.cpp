@@ -8,6 +8,21 @@
 
 namespace Utils {
 
+std::int32_t CharacterCount(std::string_view text)
+{
+    static const std::string blank = Cp932::Text("　");
+    std::int32_t n = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text.compare(i, blank.size(), blank) == 0) {
+            i += blank.size();
+            continue;
+        }
+        i += Cp932::IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+        ++n;
+    }
+    return n;
+}
+
 QuestLineParts SplitQuestLine(std::string_view line)
 {
     const std::size_t tab = line.find('\t');

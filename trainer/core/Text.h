@@ -16,6 +16,8 @@ struct QuestLineParts {
     std::string_view Shown() const { return shown ? *shown : typed; }
 };
 QuestLineParts SplitQuestLine(std::string_view line);
+// The characters of a CP932 text, the full-width blanks between words left out.
+std::int32_t CharacterCount(std::string_view text);
 
 std::string LowerAscii(std::string text); // A..Z -> a..z only
 std::string UpperAscii(std::string text); // a..z -> A..Z only

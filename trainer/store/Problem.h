@@ -7,7 +7,7 @@
 namespace Utils {
 
 struct Problem {
-    enum class Kind { Warning, Error };
+    enum class Kind { Warning, Error, Information };
     Kind kind = Kind::Warning;
     std::string text;  // CP932
     bool beep = false; // the default beep sounds before the box
@@ -19,5 +19,10 @@ inline Problem WarningProblem(std::string text, bool beep = false)
     return {Problem::Kind::Warning, std::move(text), beep};
 }
 inline Problem ErrorProblem(std::string text) { return {Problem::Kind::Error, std::move(text)}; }
+// Not a failure: something the user is to know (an information box).
+inline Problem InformationProblem(std::string text)
+{
+    return {Problem::Kind::Information, std::move(text)};
+}
 
 } // namespace Utils

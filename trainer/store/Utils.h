@@ -125,6 +125,8 @@ std::vector<std::string> FilterQuestLines(std::vector<std::string> lines);
 // first kept whole beside itself ("QList.dat.bad"), with a warning, so the rewrite loses nothing.
 [[nodiscard]] Problems WriteQuestList(const std::vector<std::string>& entries);
 [[nodiscard]] Problems LoadQuestFile(const std::string& path);
+// The same into `lines`, which is left as it was when the file cannot be read.
+[[nodiscard]] Problems ReadQuestFile(const std::string& path, std::vector<std::string>& lines);
 // Where a stored question path is read from: on read-only media, under the folder the program runs
 // from now.
 std::string QuestFileReadPath(const std::string& storedPath);

@@ -96,7 +96,9 @@ std::vector<std::string> ReadQuestLines(const std::string& path)
     return FilterQuestLines(ReadTextLines(path));
 }
 
-Problems LoadQuestFile(const std::string& storedPath)
+Problems LoadQuestFile(const std::string& storedPath) { return ReadQuestFile(storedPath, QuestLines); }
+
+Problems ReadQuestFile(const std::string& storedPath, std::vector<std::string>& lines)
 {
     const std::string path = QuestFileReadPath(storedPath);
     if (!TextFile::FileExists(path)) {
@@ -104,7 +106,7 @@ Problems LoadQuestFile(const std::string& storedPath)
                                Cp932::Tr("Store", ")がありません"))};
     }
     try {
-        QuestLines = ReadQuestLines(path);
+        lines = ReadQuestLines(path);
     } catch (const LorvanError& e) {
         return {
             ErrorProblem(Cp932::Tr("Store", "問題ファイル 読み込み中のエラー：\r\n") + e.what())};

@@ -8,9 +8,16 @@ void ShowProblems(const Utils::Problems& problems)
     for (const Utils::Problem& problem : problems) {
         if (problem.beep)
             Dialogs::Beep();
-        if (problem.kind == Utils::Problem::Kind::Error)
+        switch (problem.kind) {
+        case Utils::Problem::Kind::Error:
             Dialogs::ShowError(problem.text);
-        else
+            break;
+        case Utils::Problem::Kind::Warning:
             Dialogs::ShowWarning(problem.text);
+            break;
+        case Utils::Problem::Kind::Information:
+            Dialogs::ShowInformation(problem.text);
+            break;
+        }
     }
 }
