@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ja">
 <context>
+    <name>Announcer</name>
+    <message>
+        <source>練習開始。%1。最初のキーは %2</source>
+        <translation>Run started. %1. First key: %2</translation>
+    </message>
+    <message>
+        <source>次の行。%1。最初のキーは %2</source>
+        <translation>Next line. %1. First key: %2</translation>
+    </message>
+    <message>
+        <source>ミス。キーは %1</source>
+        <translation>Miss. The key is %1</translation>
+    </message>
+</context>
+<context>
     <name>Course</name>
     <message>
         <source>母音と n</source>
@@ -1258,6 +1273,10 @@ There is no folder to save the settings in, so they cannot be changed.</translat
 CD-Rモードに設定されました。</source>
         <translation>
 CD-R mode is set.</translation>
+    </message>
+    <message>
+        <source>ミスの時に音を鳴らす</source>
+        <translation>Beep on a miss</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #include "platform/gui/Dialogs.h"
 
 #include "platform/Cp932.h"
+#include "platform/gui/EventSound.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -33,7 +34,9 @@ public:
         box.setTextFormat(Qt::PlainText); // texts carry file names and file contents
         box.exec();
     }
-    void Beep() override { QApplication::beep(); }
+    // The desktop's bell sound through its sound server, which reaches the speakers where the X
+    // bell is off or missing (most desktops, Wayland); the X bell where no sound server answers.
+    void Beep() override { sound_.Play("bell"); }
     bool Ask(const std::string& text, const std::string& caption) override
     {
         QMessageBox box(QMessageBox::Question, Cp932::ToUnicode(caption), Cp932::ToUnicode(text),
@@ -42,6 +45,9 @@ public:
         box.setDefaultButton(QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes;
     }
+
+private:
+    EventSound sound_;
 };
 
 QtBoxSink g_qtSink;

@@ -44,6 +44,8 @@ inline std::string KeyboardLayout = "Auto";
 inline bool KanaGuide = false;
 // The language of the interface: "Auto" (the locale's), "Japanese" or "English"; read at start-up.
 inline std::string Language = "Auto";
+// A miss sounds the beep; off, a miss shows only on the screen.
+inline bool MissSound = true;
 inline std::string UserName = "Lorvan";
 
 // ---- Question state --------------------------------------------------------------------------
@@ -94,6 +96,7 @@ struct OptionValues {
     bool cdrMode = false;
     std::string keyboardLayout = "Auto"; // "Auto", "JIS" or "US"
     std::string language = "Auto";       // "Auto", "Japanese" or "English"
+    bool missSound = true;
     std::vector<std::string> questList;
 };
 // Takes the options: the question list file first (a failed write ends it there, before anything
@@ -109,6 +112,8 @@ void SaveKeyboardLayout();
 void SaveKanaGuide();
 // Writes Language alone.
 void SaveLanguage();
+// Writes MissSound alone.
+void SaveMissSound();
 // The stored language choice alone, read before the windows are made (they need their texts in
 // the chosen language from the start): "Auto", "Japanese" or "English".
 std::string ReadLanguageChoice();

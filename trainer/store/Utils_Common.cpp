@@ -20,6 +20,7 @@ void ResetProgramState()
     KeyboardLayout = "Auto";
     KanaGuide = false;
     Language = "Auto";
+    MissSound = true;
     UserName = "Lorvan";
     QuestList.clear();
     QuestTitle.clear();

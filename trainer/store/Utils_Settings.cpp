@@ -17,8 +17,8 @@ namespace {
 
 // Which routine saves a setting: SaveIniFile the options, SaveWindSize the window layout,
 // SaveKeyboardLayout the keyboard the hints follow, SaveKanaGuide the key guide of kana input,
-// SaveLanguage the language of the interface.
-enum class Group { Options, Window, Keyboard, KanaGuide, Language };
+// SaveLanguage the language of the interface, SaveMissSound the beep of a miss.
+enum class Group { Options, Window, Keyboard, KanaGuide, Language, MissSound };
 
 struct SettingRow {
     const char* section;
@@ -29,9 +29,9 @@ struct SettingRow {
 };
 
 // In reading order; each routine writes its own group in this order too.
-const std::array<SettingRow, 13>& SettingsTable()
+const std::array<SettingRow, 14>& SettingsTable()
 {
-    static const std::array<SettingRow, 13> table{{
+    static const std::array<SettingRow, 14> table{{
         {"App", "Path", Group::Options, &AppPath, 0},
         {"Env", "CharDist", Group::Options, &CharDist, 0},
         {"Env", "Kana", Group::Options, &KanaMode, 0},
@@ -45,6 +45,7 @@ const std::array<SettingRow, 13>& SettingsTable()
         {"Keyboard", "Layout", Group::Keyboard, &KeyboardLayout, 0},
         {"Keyboard", "KanaGuide", Group::KanaGuide, &KanaGuide, 0},
         {"Options", "Language", Group::Language, &Language, 0},
+        {"Options", "MissSound", Group::MissSound, &MissSound, 1},
     }};
     return table;
 }
@@ -163,6 +164,10 @@ Problems ApplyOptions(const OptionValues& values)
         Language = values.language;
         SaveLanguage();
     }
+    if (values.missSound != MissSound) {
+        MissSound = values.missSound;
+        SaveMissSound();
+    }
     return problems;
 }
 
@@ -183,6 +188,8 @@ void SaveKeyboardLayout() { SaveGroup(Group::Keyboard); }
 void SaveKanaGuide() { SaveGroup(Group::KanaGuide); }
 
 void SaveLanguage() { SaveGroup(Group::Language); }
+
+void SaveMissSound() { SaveGroup(Group::MissSound); }
 
 void ReadUserParam()
 {

@@ -245,6 +245,9 @@ void TfrmSetting::CreateOptionsPage()
                                 QCoreApplication::translate("TSetting", "練習の記録保存"));
     ckCDRMode = MakeCheckBox("ckCDRMode", page, QRect(14, 138, 91, 17),
                              QCoreApplication::translate("TSetting", "CD-Rモード"));
+    // Beside the CD-R box, which is short.
+    ckMissSound = MakeCheckBox("ckMissSound", page, QRect(128, 138, 166, 17),
+                               QCoreApplication::translate("TSetting", "ミスの時に音を鳴らす"));
     Label5 = MakeLabel(
         "Label5", page, 32, 155,
         QCoreApplication::translate("TSetting", "（必ずヘルプ読んでから使用して下さい。）"));
@@ -280,7 +283,7 @@ void TfrmSetting::SetTabOrder()
         btnCancel,     btnSetting,   PageControl1, edtQuestFileSelect, ListQuest,
         btnQuestSet,   btnQuestDel,  btnQuestAdd,  btnQuestUp,         btnQuestDown,
         edtQuestTitle, edtQuestFile, ckCharDist,   ckImeView,          ckKanaMode,
-        ckRecordSave,  ckCDRMode,    cbKeyLayout,  cbLanguage};
+        ckRecordSave,  ckCDRMode,    ckMissSound,  cbKeyLayout,        cbLanguage};
     for (size_t i = 1; i < chain.size(); ++i)
         setTabOrder(chain[i - 1], chain[i]);
 }
@@ -322,6 +325,7 @@ void TfrmSetting::FormCreate()
     ckRecordSave->setChecked(RecordSave);
     ckCDRMode->setChecked(CdrMode); // ticked, it unticks the record box
     ckRecordSave->setEnabled(!CdrMode);
+    ckMissSound->setChecked(MissSound);
     cbKeyLayout->setCurrentIndex(
         std::max(0, cbKeyLayout->findData(QString::fromStdString(KeyboardLayout))));
     cbLanguage->setCurrentIndex(
@@ -509,6 +513,7 @@ void TfrmSetting::btnSettingClick()
     values.imeView = ckImeView->isChecked();
     values.recordSave = ckRecordSave->isChecked();
     values.cdrMode = ckCDRMode->isChecked();
+    values.missSound = ckMissSound->isChecked();
     values.keyboardLayout = cbKeyLayout->currentData().toString().toStdString();
     values.language = cbLanguage->currentData().toString().toStdString();
     values.questList = QuestEditList;

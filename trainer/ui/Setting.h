@@ -47,6 +47,7 @@ public:
     QCheckBox* ckImeView = nullptr;
     QCheckBox* ckRecordSave = nullptr;
     QCheckBox* ckCDRMode = nullptr;
+    QCheckBox* ckMissSound = nullptr; // a miss beeps
     // The keyboard the hints follow: 自動 (the window system's layout), JIS or US.
     QLabel* LabelKeyLayout = nullptr;
     QLabel* LabelLanguage = nullptr;

@@ -6,6 +6,7 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/GuardedApplication.h"
 #include "platform/linux/SingleInstance.h"
+#include "ui/Announcer.h"
 #include "ui/CourseMenu.h"
 #include "ui/HelpPage.h"
 #include "ui/KanaInput.h"
@@ -308,6 +309,7 @@ void TForm1::CreateElements()
     StatusBar1->setTextFormat(Qt::PlainText);
     statusField->Hold(StatusBar1);
     statusBar()->addWidget(statusField, 1);
+    announcer_ = new Announcer(statusField);
     // Beside the status text, not over it: shown when composed text reaches the window anyway.
     LabelImeNote =
         new QLabel(QCoreApplication::translate("TForm1", "日本語入力をオフにしてください"), this);
@@ -554,6 +556,8 @@ void TForm1::mnuStartClick()
     KeyPanelCursolSet();
     SetTimerInterval(1000);
     GameSet();
+    if (drill_.Playing())
+        announcer_->RunStarted(Edit1->accessibleDescription(), LabelNextChar->text());
 }
 
 void TForm1::mnuStopClick()
@@ -623,6 +627,7 @@ void TForm1::ShowLine()
     // tick or keystroke refreshes it.
     StatusBar1->setText(U(StatusText(QuestTitle, drill_.LineIndex() - 1, QuestLines.size(),
                                      drill_.ElapsedSec(), drill_.TypeCount())));
+    ShowStatusToReader();
     ShowNextKey(drill_.UnitKeys().front(), 1);
     SetFontColor(LabelNextChar, Colors::Blue);
     drill_.PrepareUnitCuts(); // once a run, when the first line is already on the screen
@@ -736,6 +741,8 @@ void TForm1::GameStop()
         U(ResultLine(drill_.MissCount(), drill_.TypeCount(), drill_.ElapsedSec())));
     AnnounceLine();
     AnnounceNextKey();
+    ShowStatusToReader();
+    announcer_->Announce(LabelNextChar->text()); // the result line
     NextKeyColorClear();
     KeyPanelCursolReSet();
 }
@@ -786,6 +793,17 @@ void TForm1::SetStatusBar()
                         U(StatusText(QuestTitle, drill_.LineIndex(), QuestLines.size(),
                                      drill_.ElapsedSec(), drill_.TypeCount())),
                         false);
+    if (!drill_.Playing())
+        ShowStatusToReader();
+}
+
+// The status text reaches assistive technology as its own name, given here: a label without one
+// reports each new text, which in a run is every keystroke and every second of the clock. In a
+// run the name follows the lines; between runs, the text.
+void TForm1::ShowStatusToReader()
+{
+    if (StatusBar1->accessibleName() != StatusBar1->text())
+        StatusBar1->setAccessibleName(StatusBar1->text());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -942,7 +960,7 @@ void TForm1::ClickPanel(TPanel* panel)
         return;
     if (panel->Color() == Colors::SkyBlue)
         GamePlay(drill_.ClickLitKey());
-    else
+    else if (MissSound)
         Dialogs::Beep();
 }
 
@@ -956,7 +974,9 @@ void TForm1::GamePlay(Drill::Outcome outcome)
         SetFontColor(LabelNextChar, Colors::Red);
         NextKeyColorAtion(std::string(1, static_cast<char>(drill_.KeyChar())), Colors::Fuchsia);
         KanaMissColor(drill_.KeyChar());
-        Dialogs::Beep();
+        if (MissSound)
+            Dialogs::Beep();
+        announcer_->Miss(LabelNextChar->text());
         return;
     case Drill::Outcome::RunDone:
         SetStatusBar();
@@ -966,6 +986,7 @@ void TForm1::GamePlay(Drill::Outcome outcome)
     case Drill::Outcome::LineDone:
         // ShowLine puts the status text of the new line up, and the next key in blue.
         ShowLine();
+        announcer_->NextLine(Edit1->accessibleDescription(), LabelNextChar->text());
         return;
     case Drill::Outcome::UnitDone: {
         SetLabelText(LabelChar, TypedShown(), drill_.UnitText());

@@ -205,6 +205,7 @@ private:
     void FinishRun();
     void AnnounceNextKey();
     void AnnounceLine();
+    void ShowStatusToReader();
     std::string_view TypedShown() const; // the typed part of the line that is on the labels
     void PlaceUnitKeys();
     int RoomOf(const QLabel* label) const; // the width a label has up to Panel1's right edge
@@ -226,6 +227,7 @@ private:
 
     // Declared before the drill, so that it outlives the drill that reports to it.
     std::unique_ptr<Utils::RunStore> runStore_;
+    class Announcer* announcer_ = nullptr; // what a screen reader says during a run
     // After the store, so that it has written everything before the store goes.
     Utils::WriteQueue writes_;
     unsigned runsStarted_ = 0; // on the window's thread: a note is only for the latest run
