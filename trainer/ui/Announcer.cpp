@@ -54,6 +54,7 @@ void Announcer::Announce(const QString& text)
     // A notification shown is spoken at once; the same words twice are two announcements.
     QAccessibleEvent shown(this, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
+    emit Announced(text);
 }
 
 void Announcer::RunStarted(const QString& line, const QString& firstKey)

@@ -17,5 +17,8 @@ public:
     void RunStarted(const QString& line, const QString& firstKey);
     void NextLine(const QString& line, const QString& firstKey);
     void Miss(const QString& expectedKey);
-    QString LastText() const { return accessibleName(); }
+
+signals:
+    // Each announcement, as it goes to assistive technology.
+    void Announced(const QString& text);
 };
