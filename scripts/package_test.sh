@@ -30,7 +30,8 @@ fail() { echo "package test: FAILED: $*" >&2; exit 1; }
 deb=$(ls "$work"/out/lorvan_*.deb)
 echo "package test: built $(basename "$deb")"
 depends=$(dpkg-deb -f "$deb" Depends)
-for dep in libqt6widgets6 qt6-qpa-plugins fonts-ipafont-gothic qt6-translations-l10n; do
+for dep in libqt6widgets6 qt6-qpa-plugins fonts-ipafont-gothic qt6-translations-l10n libcanberra0 \
+           libcanberra-pulse sound-theme-freedesktop; do
   grep -q "$dep" <<<"$depends" || fail "Depends lacks $dep: $depends"
 done
 

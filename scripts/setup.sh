@@ -9,7 +9,7 @@ packages=(
   libxtst-dev libxdamage-dev libxfixes-dev
   libgtest-dev libbenchmark-dev
   libsqlite3-dev
-  libcanberra-dev sound-theme-freedesktop pulseaudio pulseaudio-utils
+  libcanberra-dev libcanberra-pulse sound-theme-freedesktop pulseaudio pulseaudio-utils
   python3-pyatspi gir1.2-atspi-2.0 at-spi2-core
   fonts-ipafont-gothic
   xvfb xauth x11-utils x11-xkb-utils desktop-file-utils xdotool dbus-daemon
