@@ -5,6 +5,7 @@
 
 #include <canberra.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -27,6 +28,10 @@ Context OpenContext()
     ca_context_change_props(context.get(), CA_PROP_APPLICATION_NAME, "Lorvan",
                             CA_PROP_APPLICATION_ID, "io.github.lorvan.Lorvan",
                             CA_PROP_APPLICATION_ICON_NAME, "lorvan", nullptr);
+    // The sound server only: a sound card opened directly may be held by another program, and
+    // is not how the desktop plays its sounds. CANBERRA_DRIVER still chooses where it is set.
+    if (!std::getenv("CANBERRA_DRIVER"))
+        ca_context_set_driver(context.get(), "pulse");
     if (ca_context_open(context.get()) != CA_SUCCESS)
         return nullptr;
     return context;

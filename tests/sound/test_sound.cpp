@@ -106,6 +106,12 @@ public:
         recorder_.waitForFinished(5000);
     }
     bool Started() { return recorder_.waitForStarted(10000); }
+    // Reads on for `ms` and starts the loudest sample anew.
+    void Drain(int ms)
+    {
+        PeakWithin(ms, 1 << 16);
+        peak_ = 0;
+    }
     // The loudest sample recorded until then, reading for at most `ms`.
     int PeakWithin(int ms, int enough)
     {
@@ -147,18 +153,20 @@ TEST(MissSound, AMissOnTheWindowReachesTheSoundServersSink)
     QTest::keyClick(&f.Form(), Qt::Key_F5);
     QTest::keyClick(&f.Form(), 'k'); // right: no sound
     EXPECT_LT(sink.PeakWithin(1500, 64), 64) << "a right key sounds nothing";
-    QTest::keyClick(&f.Form(), 'q'); // a miss
-    const int peak = sink.PeakWithin(10000, 300);
+    // Each miss sounds, the first and those after it.
+    for (int miss = 1; miss <= 3; ++miss) {
+        QTest::keyClick(&f.Form(), 'q');
+        EXPECT_GE(sink.PeakWithin(10000, 300), 300) << "miss " << miss << " reached the sink";
+        sink.Drain(1500); // the bell has ended
+    }
     Dialogs::InstallSink(recorder);
-    EXPECT_EQ(f.Run().MissCount(), 1);
-    EXPECT_GE(peak, 300) << "the bell's sound reached the sink";
+    EXPECT_EQ(f.Run().MissCount(), 3);
 }
 
 TEST(MissSound, WithoutASoundServerTheBellRingsInsteadOnTheApplicationsThread)
 {
     QTemporaryDir nowhere;
-    // Only the sound server is tried, at an address where none answers.
-    qputenv("CANBERRA_DRIVER", "pulse");
+    // The sound server's address, where none answers.
     qputenv("PULSE_SERVER", ("unix:" + nowhere.filePath(QStringLiteral("none"))).toUtf8());
     int bells = 0;
     {
@@ -171,7 +179,6 @@ TEST(MissSound, WithoutASoundServerTheBellRingsInsteadOnTheApplicationsThread)
             QTest::qWait(20);
     }
     QCoreApplication::processEvents();
-    qunsetenv("CANBERRA_DRIVER");
     EXPECT_EQ(bells, 1);
 }
 

@@ -40,6 +40,7 @@ struct BeepCase {
     const char* keys; // typed after F5 on the line "か"
     int beeps;
     int misses;
+    friend void PrintTo(const BeepCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MissBeep : public MissFeedbackTest, public ::testing::WithParamInterface<BeepCase> {};
