@@ -15,6 +15,10 @@
         <source>ミス。キーは %1</source>
         <translation>Miss. The key is %1</translation>
     </message>
+    <message>
+        <source>前の行。%1。最初のキーは %2</source>
+        <translation>Previous line. %1. First key: %2</translation>
+    </message>
 </context>
 <context>
     <name>Course</name>

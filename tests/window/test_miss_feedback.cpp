@@ -163,6 +163,17 @@ TEST_F(MissFeedbackTest, ARunIsAnnouncedFromItsStartToItsResult)
     EXPECT_FALSE(iface->state().focusable);
 }
 
+TEST_F(MissFeedbackTest, MovingToAnotherLineAnnouncesIt)
+{
+    QTest::keyClick(&form(), Qt::Key_F5);
+    AnnouncementRecorder reader(form());
+    QTest::keyClick(&form(), Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(&form(), Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClick(&form(), Qt::Key_B, Qt::ControlModifier); // no line before the first
+    EXPECT_EQ(reader.Announced(),
+              (std::vector<std::string>{"次の行。あい。最初のキーは A", "前の行。か。最初のキーは K"}));
+}
+
 TEST_F(MissFeedbackTest, StoppingARunAnnouncesItsResultLine)
 {
     QTest::keyClick(&form(), Qt::Key_F5);

@@ -69,6 +69,12 @@ void Announcer::NextLine(const QString& line, const QString& firstKey)
                  .arg(line, firstKey));
 }
 
+void Announcer::PreviousLine(const QString& line, const QString& firstKey)
+{
+    Announce(QCoreApplication::translate("Announcer", "前の行。%1。最初のキーは %2")
+                 .arg(line, firstKey));
+}
+
 void Announcer::Miss(const QString& expectedKey)
 {
     Announce(QCoreApplication::translate("Announcer", "ミス。キーは %1").arg(expectedKey));

@@ -12,10 +12,12 @@ public:
     explicit Announcer(QWidget* parent);
 
     void Announce(const QString& text);
-    // The moments of a run: its start and each next line with the line and its first key, a miss
+    // The moments of a run: its start and each next (or previous) line with the line and its
+    // first key, a miss
     // with the key that was expected.
     void RunStarted(const QString& line, const QString& firstKey);
     void NextLine(const QString& line, const QString& firstKey);
+    void PreviousLine(const QString& line, const QString& firstKey);
     void Miss(const QString& expectedKey);
 
 signals:

@@ -568,14 +568,18 @@ void TForm1::mnuStopClick()
 
 void TForm1::mnuNextQuestClick()
 {
-    if (drill_.NextLine())
+    if (drill_.NextLine()) {
         ShowLine();
+        announcer_->NextLine(Edit1->accessibleDescription(), LabelNextChar->text());
+    }
 }
 
 void TForm1::mnuFrontQuestClick()
 {
-    if (drill_.FrontLine())
+    if (drill_.FrontLine()) {
         ShowLine();
+        announcer_->PreviousLine(Edit1->accessibleDescription(), LabelNextChar->text());
+    }
 }
 
 void TForm1::Timer1Timer()
