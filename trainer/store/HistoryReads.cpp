@@ -10,7 +10,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <string_view>
 #include <utility>
 
 namespace History {
@@ -45,6 +48,14 @@ public:
     }
     std::int64_t Int(int col) const { return sqlite3_column_int64(stmt_, col); }
     bool IsNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+    // The bytes of a column, valid until the next step.
+    std::string_view View(int col) const
+    {
+        const void* data = sqlite3_column_blob(stmt_, col);
+        const int size = sqlite3_column_bytes(stmt_, col);
+        return data ? std::string_view(static_cast<const char*>(data), static_cast<size_t>(size))
+                    : std::string_view();
+    }
     std::string Bytes(int col) const
     {
         const void* data = sqlite3_column_blob(stmt_, col);
@@ -71,22 +82,6 @@ private:
 };
 
 std::int64_t ModeValue(InputMode mode) { return mode == InputMode::Kana ? 1 : 0; }
-
-// The speed of a run as the program reckons it everywhere (Utils::SpeedTenths), for SQL: a best
-// speed is then the one the table shows. Callable from the program's own statements alone.
-void SpeedTenthsFunction(sqlite3_context* context, int, sqlite3_value** args)
-{
-    sqlite3_result_int64(
-        context, Utils::SpeedTenths(static_cast<std::int32_t>(sqlite3_value_int64(args[0])),
-                                    static_cast<std::int32_t>(sqlite3_value_int64(args[1]))));
-}
-
-void AddSpeedFunction(sqlite3* db)
-{
-    sqlite3_create_function(db, "lorvan_speed_tenths", 2,
-                            SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
-                            SpeedTenthsFunction, nullptr, nullptr);
-}
 
 // The filter's conditions on the runs table, and the binding of their values.
 struct Conditions {
@@ -117,14 +112,53 @@ Conditions ConditionsOf(const RunFilter& f)
 
 std::vector<Database::TitleSummary> Database::TitleSummaries() const
 {
-    AddSpeedFunction(db_);
+    // One pass over the index of titles, which holds every column read and comes grouped by
+    // title. The best run is the one of the most keystrokes a second, compared exactly; its
+    // speed is then reckoned as everywhere else. (SQL's max() would compare rounded quotients,
+    // and a second max() for the order leaves undefined which row the counts come from.)
     Query q(db_, path_,
-            "SELECT quest_title, count(*), max(lorvan_speed_tenths(type_count, elapsed_sec))"
-            " FROM runs GROUP BY quest_title ORDER BY max(utc_ms) DESC, max(id) DESC");
-    std::vector<TitleSummary> titles;
-    while (q.Step())
-        titles.push_back({q.Bytes(0), q.Int(1), q.Int(2)});
-    return titles;
+            "SELECT quest_title, type_count, elapsed_sec, utc_ms, id FROM runs"
+            " INDEXED BY runs_by_title ORDER BY quest_title");
+    struct Title {
+        TitleSummary summary;
+        std::int64_t bestTyped = 0, bestSeconds = 0; // the best run's counts
+        RunKey last;
+    };
+    std::vector<Title> titles;
+    // Keystrokes a second of a over those of b, without rounding: a run of no whole second
+    // counts as one second, as its speed does.
+    const auto faster = [](std::int64_t typedA, std::int64_t secondsA, std::int64_t typedB,
+                           std::int64_t secondsB) {
+        return typedA * std::max<std::int64_t>(secondsB, 1) >
+               typedB * std::max<std::int64_t>(secondsA, 1);
+    };
+    while (q.Step()) {
+        const std::string_view title = q.View(0);
+        const std::int64_t typed = q.Int(1), seconds = q.Int(2);
+        const RunKey key{q.Int(3), q.Int(4)};
+        if (titles.empty() || titles.back().summary.title != title) {
+            titles.push_back({{std::string(title), 0, 0}, typed, seconds, key});
+        } else if (faster(typed, seconds, titles.back().bestTyped, titles.back().bestSeconds)) {
+            titles.back().bestTyped = typed;
+            titles.back().bestSeconds = seconds;
+        }
+        Title& t = titles.back();
+        ++t.summary.runs;
+        if (key.utcMs > t.last.utcMs || (key.utcMs == t.last.utcMs && key.id > t.last.id))
+            t.last = key;
+    }
+    // The most recently practised first.
+    std::sort(titles.begin(), titles.end(), [](const Title& a, const Title& b) {
+        return a.last.utcMs != b.last.utcMs ? a.last.utcMs > b.last.utcMs : a.last.id > b.last.id;
+    });
+    std::vector<TitleSummary> summaries;
+    summaries.reserve(titles.size());
+    for (Title& t : titles) {
+        t.summary.bestTenths = Utils::SpeedTenths(static_cast<std::int32_t>(t.bestTyped),
+                                                  static_cast<std::int32_t>(t.bestSeconds));
+        summaries.push_back(std::move(t.summary));
+    }
+    return summaries;
 }
 
 std::vector<RunRow> Database::NewestRuns(const RunFilter& filter, const std::optional<RunKey>& after,
@@ -171,18 +205,30 @@ bool Database::AnyModeKnown(const RunFilter& filter) const
 std::vector<Database::DaySum> Database::DaySums(const RunFilter& filter) const
 {
     const Conditions where = ConditionsOf(filter);
-    // Whole days below zero round down, as the calendar counts them.
+    // The rows come in the index's order and are summed here: grouping by day in SQL sorts every
+    // row first, which at a million runs took longer than the scan itself.
     Query q(db_, path_,
-            "SELECT CASE WHEN local >= 0 THEN local / 86400000 ELSE (local - 86399999) / 86400000"
-            " END AS day, sum(type_count), sum(miss_count), sum(elapsed_sec), count(*) FROM"
-            " (SELECT utc_ms + offset_sec * 1000 AS local, type_count, miss_count, elapsed_sec"
-            " FROM runs" +
-                where.sql + ") GROUP BY day ORDER BY day");
+            "SELECT utc_ms + offset_sec * 1000, type_count, miss_count, elapsed_sec FROM runs" +
+                where.sql);
     where.bind(q, 1);
-    std::vector<DaySum> days;
-    while (q.Step())
-        days.push_back({q.Int(0), q.Int(1), q.Int(2), q.Int(3), q.Int(4)});
-    return days;
+    constexpr std::int64_t dayMs = 24 * 3600 * 1000;
+    std::map<std::int64_t, DaySum> days;
+    while (q.Step()) {
+        const std::int64_t local = q.Int(0);
+        // Whole days below zero round down, as the calendar counts them.
+        const std::int64_t day = local >= 0 ? local / dayMs : (local - dayMs + 1) / dayMs;
+        DaySum& sum = days[day];
+        sum.day = day;
+        sum.typed += q.Int(1);
+        sum.missed += q.Int(2);
+        sum.seconds += q.Int(3);
+        ++sum.runs;
+    }
+    std::vector<DaySum> sums;
+    sums.reserve(days.size());
+    for (const auto& [day, sum] : days)
+        sums.push_back(sum);
+    return sums;
 }
 
 bool Database::HasRun(const RunRecord& run) const
