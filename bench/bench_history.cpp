@@ -72,8 +72,11 @@ void FillLarge(int count)
     sqlite3* db = nullptr;
     sqlite3_open(QFile::encodeName(Cp932::ToUnicode(History::HistoryPath())).constData(), &db);
     const std::string sql =
-        "WITH RECURSIVE n(i) AS (SELECT " + std::to_string(written) + " UNION ALL SELECT i + 1"
-        " FROM n WHERE i + 1 < " + std::to_string(count) + ")"
+        "WITH RECURSIVE n(i) AS (SELECT " + std::to_string(written) +
+        " UNION ALL SELECT i + 1"
+        " FROM n WHERE i + 1 < " +
+        std::to_string(count) +
+        ")"
         " INSERT INTO runs(utc_ms, offset_sec, quest_title, quest_file, mode, type_count,"
         " miss_count, elapsed_ms, elapsed_sec, key_layout)"
         " SELECT 1700000000000 + i * 600000, 32400, CAST(X'96E291E8' || (i % 20) AS BLOB), x'',"
@@ -190,8 +193,8 @@ void BenchWindow(int runs)
     }
     std::printf("window: runs=%d openings=%zu median_ms=%.1f max_ms=%.1f (built in %.1f) "
                 "memory_mib=%.1f rows_read=%d\n",
-                runs, ms.size(), Percentile(ms, 0.5), Percentile(ms, 1.0),
-                Percentile(builtMs, 0.5), Percentile(extraMiB, 0.5), rowsRead);
+                runs, ms.size(), Percentile(ms, 0.5), Percentile(ms, 1.0), Percentile(builtMs, 0.5),
+                Percentile(extraMiB, 0.5), rowsRead);
 }
 
 void BenchImport()

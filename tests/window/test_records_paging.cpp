@@ -138,8 +138,8 @@ TEST_F(RecordsPaging, TheTableReadsAPageAndTheRestAsItScrolls)
 
     ScrollToEnd();
     EXPECT_EQ(window->RowCount(), StoredRuns);
-    for (const int column : {TfrmRecords::ColTime, TfrmRecords::ColTitle, TfrmRecords::ColMiss,
-                             TfrmRecords::ColKeys})
+    for (const int column :
+         {TfrmRecords::ColTime, TfrmRecords::ColTitle, TfrmRecords::ColMiss, TfrmRecords::ColKeys})
         EXPECT_EQ(Column(column), Expected(column)) << "column " << column;
     EXPECT_TRUE(f.boxes.boxes.empty());
 }
@@ -156,8 +156,7 @@ TEST_F(RecordsPaging, OneQuestionPagesItsOwnRunsWithItsOwnCountAndBest)
         window->cbQuest->setCurrentIndex(window->cbQuest->findText(QString::fromUtf8(title)));
         EXPECT_EQ(window->LabelSummary->text().toStdString(), BestOf(S(title))) << title;
         ScrollToEnd();
-        EXPECT_EQ(Column(TfrmRecords::ColTime), Expected(TfrmRecords::ColTime, S(title)))
-            << title;
+        EXPECT_EQ(Column(TfrmRecords::ColTime), Expected(TfrmRecords::ColTime, S(title))) << title;
     }
 }
 

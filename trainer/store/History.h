@@ -221,6 +221,10 @@ private:
     int busyTimeoutMs_ = 10000; // as the connection was opened with, until SetBusyTimeout
 };
 
+// How long a read on the window's thread waits for another connection's lock: a fraction of a
+// second, after which the read fails and says so, rather than the window freezing.
+constexpr int WindowBusyTimeoutMs = 250;
+
 // The files of the user's history, named on the thread that asks (they follow the program-wide
 // user name and data folder).
 struct Sources {

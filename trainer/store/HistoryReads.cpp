@@ -161,8 +161,8 @@ std::vector<Database::TitleSummary> Database::TitleSummaries() const
     return summaries;
 }
 
-std::vector<RunRow> Database::NewestRuns(const RunFilter& filter, const std::optional<RunKey>& after,
-                                         int limit) const
+std::vector<RunRow> Database::NewestRuns(const RunFilter& filter,
+                                         const std::optional<RunKey>& after, int limit) const
 {
     const Conditions where = ConditionsOf(filter);
     Query q(db_, path_,
@@ -234,8 +234,8 @@ std::vector<Database::DaySum> Database::DaySums(const RunFilter& filter) const
 bool Database::HasRun(const RunRecord& run) const
 {
     // The record log keeps the time to the second: a run carried over from it has its second.
-    const std::int64_t second = run.utcMs >= 0 ? run.utcMs / 1000 * 1000
-                                               : (run.utcMs - 999) / 1000 * 1000;
+    const std::int64_t second =
+        run.utcMs >= 0 ? run.utcMs / 1000 * 1000 : (run.utcMs - 999) / 1000 * 1000;
     Query q(db_, path_,
             "SELECT EXISTS(SELECT 1 FROM runs WHERE utc_ms BETWEEN ? AND ? AND quest_title = ?"
             " AND type_count = ? AND miss_count = ? AND elapsed_sec = ?)");

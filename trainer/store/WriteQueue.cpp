@@ -45,8 +45,7 @@ bool WriteQueue::WaitFor(std::chrono::milliseconds limit)
     std::unique_lock<std::mutex> lock(mutex_);
     held_ = false;
     changed_.notify_all();
-    const bool done =
-        changed_.wait_for(lock, limit, [this] { return jobs_.empty() && !running_; });
+    const bool done = changed_.wait_for(lock, limit, [this] { return jobs_.empty() && !running_; });
     longestWait_ = std::max(longestWait_, std::chrono::steady_clock::now() - start);
     return done;
 }

@@ -32,9 +32,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <iterator>
 #include <map>
-#include <functional>
 #include <optional>
 
 using namespace Utils;
@@ -421,6 +421,8 @@ void TfrmRecords::FormCreate()
     Problems problems;
     history_ = History::OpenHistoryToShow(History::UserSources(), History::ReaderAccess(),
                                           *notices_, problems);
+    if (history_)
+        history_->SetBusyTimeout(History::WindowBusyTimeoutMs);
     try {
         if (history_)
             titles_ = history_->TitleSummaries();
@@ -626,10 +628,10 @@ std::vector<TSpeedChart::Run> TfrmRecords::ChartPoints(const std::string& title,
         TSpeedChart::Run run;
         run.speed = sum.seconds > 0 ? double(sum.typed) * 60.0 / double(sum.seconds) : 0.0;
         run.accuracy = Stats::AccuracyPercent(sum.typed, sum.missed);
-        run.label = start.toString(format) +
-                    (bucket == ByWeek ? QCoreApplication::translate("RecordsWindow", "の週")
-                                      : QString()) +
-                    QCoreApplication::translate("RecordsWindow", "  %1回").arg(sum.runs);
+        run.label =
+            start.toString(format) +
+            (bucket == ByWeek ? QCoreApplication::translate("RecordsWindow", "の週") : QString()) +
+            QCoreApplication::translate("RecordsWindow", "  %1回").arg(sum.runs);
         points.push_back(std::move(run));
     }
     return points;

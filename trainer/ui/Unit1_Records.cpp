@@ -214,6 +214,8 @@ void TForm1::mnuWeakDrillClick()
     Problems problems;
     const auto history = History::OpenHistoryToShow(History::UserSources(), History::ReaderAccess(),
                                                     runStore_->HistoryNotices(), problems);
+    if (history)
+        history->SetBusyTimeout(History::WindowBusyTimeoutMs);
     ShowProblems(problems);
     Stats::Table table;
     Stats::LoadResult state = history ? Stats::LoadResult::Loaded : Stats::LoadResult::Damaged;
