@@ -7,8 +7,10 @@
 #include "store/History.h"
 #include "store/Utils.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -144,9 +146,16 @@ TEST_F(RunRetry, RunsEndedWhileAnotherProgramHoldsTheHistoryAreToldOnceAndStored
         << f.boxes.boxes[0].text;
     EXPECT_TRUE(f.Form().Runs().HasKept());
 
-    // Let go: the timer's retry stores the kept runs in the order they ended, with no box.
+    // Let go: the timer that runs while runs are kept stores them in the order they ended, with
+    // no box, and stops. (Its interval is cut short here: the test waits for the ticks, not
+    // for a quarter of a minute.)
+    QCoreApplication::processEvents();
+    auto* retry = f.Form().findChild<QTimer*>(QStringLiteral("timerRetryKept"));
+    ASSERT_NE(retry, nullptr);
+    EXPECT_TRUE(retry->isActive());
     other.LetGo();
-    f.Form().RecordWrites().Post([this] { f.Form().Runs().RetryKept(); });
+    retry->setInterval(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !retry->isActive(); }, 10000));
     f.Form().WaitForRecords();
     EXPECT_EQ(HistoryMisses(), (std::vector<int>{0, 1, 2, 3}));
     EXPECT_FALSE(f.Form().Runs().HasKept());

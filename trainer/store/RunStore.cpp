@@ -175,6 +175,8 @@ void RunStore::Keep(Kept kept)
     if (kept_.size() > MaxKeptRuns)
         kept_.pop_front();
     keptCount_ = kept_.size();
+    if (onKept)
+        onKept();
 }
 
 bool RunStore::StoreKept(Problems& problems)

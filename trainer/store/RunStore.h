@@ -77,6 +77,8 @@ public:
     void RetryKept();
     // Safe from any thread.
     bool HasKept() const { return keptCount_.load() > 0; }
+    // Hears, where the writes run, that a run has been kept.
+    std::function<void()> onKept;
     // From now on the writes leave the history to the record log (the program is closing and the
     // history keeps it waiting): the log's carry-over at the history's next open takes them.
     // Safe from any thread.

@@ -294,8 +294,10 @@ void TfrmRecords::CreateElements()
     GridRecords = new QTableView(this);
     GridRecords->setObjectName(QStringLiteral("GridRecords"));
     runsModel_ = new TRunsModel(this);
+    // Told once the view is done asking for rows: a page is read while it lays out or paints.
     runsModel_->onReadFailed = [this](const std::string& text) {
-        ShowProblems({ErrorProblem(text)});
+        QMetaObject::invokeMethod(
+            this, [text] { ShowProblems({ErrorProblem(text)}); }, Qt::QueuedConnection);
     };
     GridRecords->setModel(runsModel_);
     GridRecords->verticalHeader()->hide();

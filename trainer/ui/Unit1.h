@@ -238,6 +238,7 @@ private:
     unsigned runsStarted_ = 0; // on the window's thread: a note is only for the latest run
     unsigned writingRun_ = 0;  // on the worker: the run whose writes are under way
     std::function<void()> flushAfterPaint_; // hands the writes waiting for a paint to the worker
+    QTimer* retryKept_ = nullptr;           // runs while runs are kept from the history
     Drill drill_{Utils::KeyMaps()};
     std::unique_ptr<SingleInstance> instance_;
     KeyLock::Tracker lockState_;

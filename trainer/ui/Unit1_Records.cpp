@@ -145,16 +145,29 @@ void TForm1::CreateRecordsElements()
         });
     };
     drill_.AddListener(&runStore_->StatsRecorder());
-    auto* retry = new QTimer(this);
-    retry->setInterval(RetryKeptMs);
-    connect(retry, &QTimer::timeout, this, &TForm1::RetryKeptRuns);
-    retry->start();
+    retryKept_ = new QTimer(this);
+    retryKept_->setObjectName(QStringLiteral("timerRetryKept"));
+    retryKept_->setInterval(RetryKeptMs);
+    connect(retryKept_, &QTimer::timeout, this, &TForm1::RetryKeptRuns);
+    runStore_->onKept = [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!retryKept_->isActive())
+                    retryKept_->start();
+            },
+            Qt::QueuedConnection);
+    };
 }
 
 void TForm1::RetryKeptRuns()
 {
+    if (!runStore_->HasKept()) {
+        retryKept_->stop();
+        return;
+    }
     // Between runs: a run's own write tries the kept ones first anyway.
-    if (runStore_->HasKept() && writes_.Idle())
+    if (writes_.Idle())
         writes_.Post([this] {
             writingRun_ = 0;
             runStore_->RetryKept();
