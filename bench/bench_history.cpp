@@ -3,7 +3,8 @@
 //            with 10,000 runs stored: median and p99 of 300 writes, and the checkpoints taken
 //            after them
 //   window   the records window from its creation to the first paint of its table, with
-//            10,000 and 100,000 runs stored: median of 7 openings
+//            10,000, 100,000 and 1,000,000 runs stored: median of 7 openings, and the memory
+//            the open window holds beyond what the program held before it
 //   import   the first use with a full statistics file and a 100-record log: median of 20
 //   kill     a child process stores runs one after another and is killed at random moments:
 //            runs whose store returned but are missing, databases that fail integrity_check or
@@ -39,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -56,6 +58,44 @@ void Fill(int count)
     std::mt19937 random(1);
     for (int n = 0; n < count; ++n)
         (void)db->AddRun(BenchSupport::SampleRun(n, random));
+}
+
+// The same for a large history: the first thousand runs through the writer (their keystrokes
+// fill the summed tables), the rest as rows of their totals in one transaction, as a history of
+// years would hold them.
+void FillLarge(int count)
+{
+    const int written = std::min(count, 1000);
+    Fill(written);
+    if (count == written)
+        return;
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(Cp932::ToUnicode(History::HistoryPath())).constData(), &db);
+    const std::string sql =
+        "WITH RECURSIVE n(i) AS (SELECT " + std::to_string(written) +
+        " UNION ALL SELECT i + 1"
+        " FROM n WHERE i + 1 < " +
+        std::to_string(count) +
+        ")"
+        " INSERT INTO runs(utc_ms, offset_sec, quest_title, quest_file, mode, type_count,"
+        " miss_count, elapsed_ms, elapsed_sec, key_layout)"
+        " SELECT 1700000000000 + i * 600000, 32400, CAST(X'96E291E8' || (i % 20) AS BLOB), x'',"
+        " CASE WHEN i % 3 = 0 THEN 1 ELSE 0 END, 250 + abs(random()) % 100, abs(random()) % 20,"
+        " NULL, 60 + abs(random()) % 60, 'JIS' FROM n";
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK)
+        std::printf("fill: %s\n", error ? error : "failed");
+    sqlite3_free(error);
+    sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// The memory the program has allocated now, in MiB: what a window holds shows in it whether or
+// not the allocator reuses what an earlier window gave back.
+double AllocatedMiB()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 void BenchWrite()
@@ -124,14 +164,16 @@ void BenchWrite()
                 Percentile(check, 0.5), Percentile(read, 0.5), Percentile(add, 0.5));
 }
 
-// Time from creating the window to the first paint of the table's rows.
+// Time from creating the window to the first paint of the table's rows, and the memory it holds.
 void BenchWindow(int runs)
 {
     TempProgramFolder folder;
     Utils::RecordSave = true;
-    Fill(runs);
-    std::vector<double> ms, builtMs;
+    FillLarge(runs);
+    std::vector<double> ms, builtMs, extraMiB;
+    int rowsRead = 0;
     for (int i = 0; i < 8; ++i) {
+        const double before = AllocatedMiB();
         QElapsedTimer t;
         t.start();
         TfrmRecords window;
@@ -145,13 +187,14 @@ void BenchWindow(int runs)
         if (i > 0) { // the first opening warms the font and style caches
             ms.push_back(elapsed);
             builtMs.push_back(built);
+            extraMiB.push_back(AllocatedMiB() - before);
         }
-        if (window.GridRecords->model()->rowCount() != runs)
-            std::printf("window: %d rows shown of %d\n", window.GridRecords->model()->rowCount(),
-                        runs);
+        rowsRead = window.GridRecords->model()->rowCount();
     }
-    std::printf("window: runs=%d openings=%zu median_ms=%.1f max_ms=%.1f (built in %.1f)\n", runs,
-                ms.size(), Percentile(ms, 0.5), Percentile(ms, 1.0), Percentile(builtMs, 0.5));
+    std::printf("window: runs=%d openings=%zu median_ms=%.1f max_ms=%.1f (built in %.1f) "
+                "memory_mib=%.1f rows_read=%d\n",
+                runs, ms.size(), Percentile(ms, 0.5), Percentile(ms, 1.0), Percentile(builtMs, 0.5),
+                Percentile(extraMiB, 0.5), rowsRead);
 }
 
 void BenchImport()
@@ -299,6 +342,7 @@ int main(int argc, char** argv)
     if (what == "window" || what == "all") {
         BenchWindow(10000);
         BenchWindow(100000);
+        BenchWindow(1000000);
     }
     if (what == "import" || what == "all")
         BenchImport();

@@ -758,6 +758,14 @@ The history so far is shown as far as it can be read, but new runs are not added
 The history so far is kept as it was.</translation>
     </message>
     <message>
+        <source>ほかのプログラムが履歴ファイル %s を使用中です。<byte value="xd"/>
+<byte value="xd"/>
+練習は記録ファイルに残っています。履歴には、使えるようになってから加えます。</source>
+        <translation>Another program is using the history file %s.<byte value="xd"/>
+<byte value="xd"/>
+The runs are kept in the record file; they are added to the history once it can be used.</translation>
+    </message>
+    <message>
         <source>履歴の保存中のエラー。履歴ファイル %s は前のままです。</source>
         <translation>Error while saving the history. The history file %s is as it was.</translation>
     </message>

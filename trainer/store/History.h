@@ -181,7 +181,49 @@ private:
     };
     std::optional<FileState> file_;
     static std::optional<FileState> FileAt(const std::string& path);
+
+    // ---- Reads of the records window and the writer's checks (HistoryReads.cpp) ----
+public:
+    // One question's runs in brief: how many, the best speed, and when it was last practised.
+    struct TitleSummary {
+        std::string title;
+        std::int64_t runs = 0;
+        std::int64_t bestTenths = 0;
+    };
+    // Every question practised, the most recently practised first.
+    std::vector<TitleSummary> TitleSummaries() const;
+    // Where a page of runs ends: the next page starts after this run, in the order of the page.
+    struct RunKey {
+        std::int64_t utcMs = 0;
+        std::int64_t id = 0;
+    };
+    // Up to limit runs taken by the filter, newest first, starting after `after`.
+    std::vector<RunRow> NewestRuns(const RunFilter& filter, const std::optional<RunKey>& after,
+                                   int limit) const;
+    // Whether a run taken by the filter has a known input mode.
+    bool AnyModeKnown(const RunFilter& filter) const;
+    // The runs taken by the filter summed per local day (the day their time was typed on).
+    struct DaySum {
+        std::int64_t day = 0; // days since 1970-01-01 in the run's local time
+        std::int64_t typed = 0, missed = 0, seconds = 0, runs = 0;
+    };
+    std::vector<DaySum> DaySums(const RunFilter& filter) const;
+
+    // Whether the history holds the run (its totals, at its time to the second): a run that the
+    // record log's carry-over has brought in already, or a write that went through after all.
+    bool HasRun(const RunRecord& run) const;
+    // Whether another connection holds the write lock at this moment.
+    bool HeldByAnother() const;
+    // How long a statement waits for another connection's lock before it gives up.
+    void SetBusyTimeout(int ms);
+
+private:
+    int busyTimeoutMs_ = 10000; // as the connection was opened with, until SetBusyTimeout
 };
+
+// How long a read on the window's thread waits for another connection's lock: a fraction of a
+// second, after which the read fails and says so, rather than the window freezing.
+constexpr int WindowBusyTimeoutMs = 250;
 
 // The files of the user's history, named on the thread that asks (they follow the program-wide
 // user name and data folder).

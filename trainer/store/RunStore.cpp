@@ -5,6 +5,7 @@
 #include "store/Utils.h"
 
 #include "platform/Cp932.h"
+#include "platform/Errors.h"
 
 #include <algorithm>
 #include <exception>
@@ -15,6 +16,21 @@ namespace Utils {
 bool RunCounts(const RunSummary& run) { return run.recordValid && RecordSave && !CdrMode; }
 
 namespace {
+
+// A second copy holds the history's write lock for the milliseconds of one run: a lock held for
+// longer is another program's, and the run is kept and stored later instead of waited for.
+constexpr int WriterBusyTimeoutMs = 1000;
+// The runs kept at most; older ones are in the record log, which the history's next open
+// carries over.
+constexpr std::size_t MaxKeptRuns = 1000;
+
+std::string HeldElsewhereText(const std::string& path)
+{
+    return FormatText(Cp932::Tr("Store", "ほかのプログラムが履歴ファイル %s を使用中です。\r\n\r\n"
+                                         "練習は記録ファイルに残っています。履歴には、使えるよう"
+                                         "になってから加えます。"),
+                      path);
+}
 
 // The question file of a title, from the list as it is when the run ends; empty when the run's
 // text came from elsewhere (the weak-spot drill).
@@ -124,10 +140,85 @@ void RunStore::Write(const RunSummary& run, const QDateTime& when,
     logged.problems = SaveTypingRecordAt(when, run);
     const bool logTookIt = logged.problems.empty();
     Tell(std::move(logged));
-    if (!logTookIt || !history)
+    if (!logTookIt || !history || historyLeftToLog_)
         return;
-    Tell(SaveHistory(*history, sources, recordLine));
+    // The runs kept before this one go first, so that the history keeps the order they ended in.
+    Saved saved;
+    if (!StoreKept(saved.problems)) {
+        Keep({*history, sources, recordLine});
+        Tell(std::move(saved));
+        return;
+    }
+    saved = SaveHistory(*history, sources, recordLine);
+    if (!Stored(*history)) {
+        Keep({*history, sources, recordLine});
+        saved.problems = WhyNotStored(std::move(saved.problems));
+        saved.outcome.reset();
+    }
+    Tell(std::move(saved));
     TidyHistory();
+}
+
+void RunStore::RetryKept()
+{
+    if (historyLeftToLog_ || kept_.empty())
+        return;
+    Saved saved;
+    StoreKept(saved.problems);
+    Tell(std::move(saved));
+    TidyHistory();
+}
+
+void RunStore::Keep(Kept kept)
+{
+    kept_.push_back(std::move(kept));
+    if (kept_.size() > MaxKeptRuns)
+        kept_.pop_front();
+    keptCount_ = kept_.size();
+    if (onKept)
+        onKept();
+}
+
+bool RunStore::StoreKept(Problems& problems)
+{
+    while (!kept_.empty()) {
+        const Kept& kept = kept_.front();
+        History::Database* db = WriterHistory(kept.sources, problems, kept.recordLine);
+        if (!db)
+            return false;
+        // The history's open may have carried the run over from the record log already.
+        if (!Stored(kept.run)) {
+            const Problems failed = db->AddRun(kept.run);
+            if (!Stored(kept.run)) {
+                const Problems why = WhyNotStored(failed);
+                problems.insert(problems.end(), why.begin(), why.end());
+                if (history_ && history_->Stale())
+                    history_.reset();
+                return false;
+            }
+        }
+        kept_.pop_front();
+        keptCount_ = kept_.size();
+    }
+    return true;
+}
+
+bool RunStore::Stored(const History::RunRecord& run) const
+{
+    try {
+        return history_ && !history_->Stale() && history_->HasRun(run);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+Problems RunStore::WhyNotStored(Problems problems)
+{
+    // A lock that another program keeps is said plainly, once, rather than as the library's
+    // "database is locked" after every run.
+    if (history_ && history_->Writable() && history_->HeldByAnother())
+        return {WarningProblem(HeldElsewhereText(history_->Path()))};
+    return problems;
 }
 
 void RunStore::TidyHistory()
@@ -151,8 +242,10 @@ History::Database* RunStore::WriterHistory(const History::Sources& sources, Prob
         // A history that can only be read is looked at again at the next run.
         if (history_ && !history_->Writable())
             history_.reset();
-        if (history_)
+        if (history_) {
             history_->DeferCheckpoints();
+            history_->SetBusyTimeout(WriterBusyTimeoutMs);
+        }
     }
     return history_.get();
 }
@@ -188,8 +281,14 @@ RunStore::Saved RunStore::SaveHistory(const History::RunRecord& run,
     return saved;
 }
 
-void RunStore::Tell(Saved saved) const
+void RunStore::Tell(Saved saved)
 {
+    // Once per cause in a session: a failure that recurs at every run has the same text.
+    Problems fresh;
+    for (Problem& problem : saved.problems)
+        if (told_.insert(problem.text).second)
+            fresh.push_back(std::move(problem));
+    saved.problems = std::move(fresh);
     if (onSaved && (!saved.problems.empty() || saved.outcome))
         onSaved(saved);
 }

@@ -8,9 +8,12 @@
 #include "store/StatsFile.h"
 
 #include <QDateTime>
+#include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,6 +70,20 @@ public:
     // Closes the connection SaveHistory keeps; call it where the writes run, once they are done.
     void CloseHistory() { history_.reset(); }
 
+    // Runs whose record the log took but that did not reach the history (another program holds
+    // it, a full disk, a file that cannot be written now) are kept, oldest first, and stored
+    // before the next run's, or here: call it where the writes run. What is told of their
+    // failures is told once per cause in a session.
+    void RetryKept();
+    // Safe from any thread.
+    bool HasKept() const { return keptCount_.load() > 0; }
+    // Hears, where the writes run, that a run has been kept.
+    std::function<void()> onKept;
+    // From now on the writes leave the history to the record log (the program is closing and the
+    // history keeps it waiting): the log's carry-over at the history's next open takes them.
+    // Safe from any thread.
+    void LeaveHistoryToLog() { historyLeftToLog_ = true; }
+
 private:
     Stats::Recorder recorder_;
     std::optional<History::RunRecord> pendingRun_; // the run that just completed
@@ -78,7 +95,23 @@ private:
     void Write(const RunSummary& run, const QDateTime& when,
                const std::optional<History::RunRecord>& history, const History::Sources& sources,
                const std::string& recordLine);
-    void Tell(Saved saved) const;
+    void Tell(Saved saved);
+
+    struct Kept {
+        History::RunRecord run;
+        History::Sources sources;
+        std::string recordLine;
+    };
+    std::deque<Kept> kept_; // only where the writes run
+    std::atomic<std::size_t> keptCount_{0};
+    std::atomic<bool> historyLeftToLog_{false};
+    std::set<std::string> told_; // the problems told in this session, by their text
+    void Keep(Kept kept);
+    // Stores the kept runs, oldest first; false when one could not be stored (it stays kept).
+    bool StoreKept(Problems& problems);
+    // After a run did not reach the history: what to say about it.
+    Problems WhyNotStored(Problems problems);
+    bool Stored(const History::RunRecord& run) const;
 };
 
 } // namespace Utils

@@ -1,6 +1,7 @@
 // The worker thread of the writes of stored runs.
 #include "store/WriteQueue.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -30,10 +31,29 @@ void WriteQueue::Post(std::function<void()> job)
 
 void WriteQueue::Wait()
 {
+    const auto start = std::chrono::steady_clock::now();
     std::unique_lock<std::mutex> lock(mutex_);
     held_ = false;
     changed_.notify_all();
     changed_.wait(lock, [this] { return jobs_.empty() && !running_; });
+    longestWait_ = std::max(longestWait_, std::chrono::steady_clock::now() - start);
+}
+
+bool WriteQueue::WaitFor(std::chrono::milliseconds limit)
+{
+    const auto start = std::chrono::steady_clock::now();
+    std::unique_lock<std::mutex> lock(mutex_);
+    held_ = false;
+    changed_.notify_all();
+    const bool done = changed_.wait_for(lock, limit, [this] { return jobs_.empty() && !running_; });
+    longestWait_ = std::max(longestWait_, std::chrono::steady_clock::now() - start);
+    return done;
+}
+
+std::chrono::steady_clock::duration WriteQueue::LongestWait() const
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return longestWait_;
 }
 
 void WriteQueue::Hold()

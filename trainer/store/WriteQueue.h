@@ -1,6 +1,7 @@
 // One worker thread that runs the writes of stored runs one after the other, in the order given,
 // so that a slow disk never holds up the window.
 #pragma once
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -21,6 +22,11 @@ public:
     void Post(std::function<void()> job);
     // Returns once every job posted so far has run (a held queue is let go first).
     void Wait();
+    // The same, giving up after limit: the window's thread never waits on a disk or a lock for
+    // longer. True when every job posted so far has run; otherwise they stay queued and run.
+    bool WaitFor(std::chrono::milliseconds limit);
+    // The longest time a caller of Wait or WaitFor was held so far.
+    std::chrono::steady_clock::duration LongestWait() const;
     // Holds the jobs in the queue until Release or Wait: what the window shows meanwhile can then
     // be checked with the writes still to come.
     void Hold();
@@ -40,6 +46,7 @@ private:
     bool running_ = false; // a job is being run
     bool held_ = false;
     bool stopping_ = false;
+    std::chrono::steady_clock::duration longestWait_{};
     std::thread worker_; // last: started once the rest is ready
 };
 

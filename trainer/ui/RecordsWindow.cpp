@@ -32,9 +32,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <iterator>
 #include <map>
-#include <set>
+#include <optional>
 
 using namespace Utils;
 
@@ -51,15 +52,6 @@ QString Percent(std::optional<double> value)
 QDateTime LocalTime(const History::RunRow& run)
 {
     return QDateTime::fromMSecsSinceEpoch(run.utcMs, QTimeZone(run.offsetSec));
-}
-
-// Its local date, reckoned without a time zone object: a chart of many runs asks for each.
-QDate LocalDate(const History::RunRow& run)
-{
-    constexpr std::int64_t dayMs = 24 * 3600 * 1000;
-    const std::int64_t local = run.utcMs + std::int64_t{run.offsetSec} * 1000;
-    const std::int64_t days = local >= 0 ? local / dayMs : (local - dayMs + 1) / dayMs;
-    return QDate(1970, 1, 1).addDays(days);
 }
 
 std::optional<double> AccuracyOf(const History::RunRow& run)
@@ -115,20 +107,54 @@ QDate BucketStart(const QDate& date, TfrmRecords::Bucket bucket)
 
 } // namespace
 
-// The runs of the table, newest first, as rows of a model: only the rows in view are asked for,
-// so a history of a hundred thousand runs opens as quickly as one of ten.
+// The runs of the table, newest first, as rows of a model that reads them from the history a
+// page at a time as they scroll into view: a history of a million runs opens as quickly as one of
+// ten, and holds only the rows read so far.
 class TRunsModel : public QAbstractTableModel {
 public:
-    TRunsModel(const std::vector<History::RunRow>& runs, QObject* parent)
-        : QAbstractTableModel(parent), runs_(runs)
-    {
-    }
-    void SetRows(std::vector<std::size_t> rows)
+    explicit TRunsModel(QObject* parent) : QAbstractTableModel(parent) {}
+    // The runs of the filter in db (none without one), from the newest.
+    void SetSource(const History::Database* db, History::RunFilter filter)
     {
         beginResetModel();
-        rows_ = std::move(rows);
+        db_ = db;
+        filter_ = std::move(filter);
+        rows_.clear();
+        more_ = db != nullptr;
         endResetModel();
+        fetchMore({});
     }
+    bool canFetchMore(const QModelIndex& parent) const override
+    {
+        return !parent.isValid() && more_;
+    }
+    void fetchMore(const QModelIndex& parent) override
+    {
+        if (parent.isValid() || !more_)
+            return;
+        std::optional<History::Database::RunKey> after;
+        if (!rows_.empty())
+            after = History::Database::RunKey{rows_.back().utcMs, rows_.back().id};
+        std::vector<History::RunRow> page;
+        try {
+            page = db_->NewestRuns(filter_, after, PageRows);
+        } catch (const std::exception& e) {
+            // The rows read so far stay; the rest of a file that cannot be read is not asked for
+            // again.
+            more_ = false;
+            if (onReadFailed)
+                onReadFailed(e.what());
+            return;
+        }
+        more_ = page.size() == static_cast<std::size_t>(PageRows);
+        if (page.empty())
+            return;
+        const int first = static_cast<int>(rows_.size());
+        beginInsertRows({}, first, first + static_cast<int>(page.size()) - 1);
+        std::move(page.begin(), page.end(), std::back_inserter(rows_));
+        endInsertRows();
+    }
+    std::function<void(const std::string&)> onReadFailed;
     int rowCount(const QModelIndex& parent = {}) const override
     {
         return parent.isValid() ? 0 : static_cast<int>(rows_.size());
@@ -164,7 +190,7 @@ public:
             return {};
         return Text(Run(index.row()), index.column());
     }
-    const History::RunRow& Run(int row) const { return runs_[rows_[static_cast<size_t>(row)]]; }
+    const History::RunRow& Run(int row) const { return rows_[static_cast<size_t>(row)]; }
     static QString Text(const History::RunRow& run, int column)
     {
         switch (column) {
@@ -190,8 +216,12 @@ public:
     }
 
 private:
-    const std::vector<History::RunRow>& runs_;
-    std::vector<std::size_t> rows_;
+    // A page fills a tall window a few times over.
+    static constexpr int PageRows = 256;
+    const History::Database* db_ = nullptr;
+    History::RunFilter filter_;
+    std::vector<History::RunRow> rows_;
+    bool more_ = false;
 };
 
 TfrmRecords::TfrmRecords(QWidget* parent, History::Notices* notices)
@@ -263,7 +293,12 @@ void TfrmRecords::CreateElements()
 
     GridRecords = new QTableView(this);
     GridRecords->setObjectName(QStringLiteral("GridRecords"));
-    runsModel_ = new TRunsModel(runs_, this);
+    runsModel_ = new TRunsModel(this);
+    // Told once the view is done asking for rows: a page is read while it lays out or paints.
+    runsModel_->onReadFailed = [this](const std::string& text) {
+        QMetaObject::invokeMethod(
+            this, [text] { ShowProblems({ErrorProblem(text)}); }, Qt::QueuedConnection);
+    };
     GridRecords->setModel(runsModel_);
     GridRecords->verticalHeader()->hide();
     GridRecords->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -388,9 +423,11 @@ void TfrmRecords::FormCreate()
     Problems problems;
     history_ = History::OpenHistoryToShow(History::UserSources(), History::ReaderAccess(),
                                           *notices_, problems);
+    if (history_)
+        history_->SetBusyTimeout(History::WindowBusyTimeoutMs);
     try {
         if (history_)
-            runs_ = history_->Runs();
+            titles_ = history_->TitleSummaries();
     } catch (const std::exception& e) {
         problems.push_back(ErrorProblem(e.what()));
         history_.reset();
@@ -453,11 +490,9 @@ void TfrmRecords::FillQuestFilter()
     const QSignalBlocker block(cbQuest);
     cbQuest->clear();
     cbQuest->addItem(QCoreApplication::translate("RecordsWindow", "すべての問題"));
-    std::set<std::string> seen;
     // The questions practised most recently first.
-    for (auto it = runs_.rbegin(); it != runs_.rend(); ++it)
-        if (seen.insert(it->questTitle).second)
-            cbQuest->addItem(U(it->questTitle), QByteArray::fromStdString(it->questTitle));
+    for (const History::Database::TitleSummary& t : titles_)
+        cbQuest->addItem(U(t.title), QByteArray::fromStdString(t.title));
     // The question in hand is chosen when it has records.
     const int current = cbQuest->findData(QByteArray::fromStdString(QuestTitle));
     cbQuest->setCurrentIndex(current > 0 ? current : 0);
@@ -484,23 +519,23 @@ QString TfrmRecords::CellText(int row, int column) const
 void TfrmRecords::FillTable()
 {
     const std::string title = SelectedTitle();
-    std::vector<std::size_t> rows;
-    rows.reserve(runs_.size());
+    // The count and the best speed come from the history's sums, not from the rows.
+    std::int64_t shown = 0;
     std::int64_t bestTenths = -1;
-    // Newest first: the history is read oldest first.
-    for (std::size_t i = runs_.size(); i-- > 0;) {
-        if (!title.empty() && runs_[i].questTitle != title)
-            continue;
-        rows.push_back(i);
-        bestTenths = std::max(bestTenths, runs_[i].SpeedTenths());
-    }
-    const std::size_t shown = rows.size();
-    runsModel_->SetRows(std::move(rows));
+    for (const History::Database::TitleSummary& t : titles_)
+        if (title.empty() || t.title == title) {
+            shown += t.runs;
+            bestTenths = std::max(bestTenths, t.bestTenths);
+        }
+    History::RunFilter filter;
+    if (!title.empty())
+        filter.questTitle = title;
+    runsModel_->SetSource(history_.get(), filter);
     // The columns fit the newest rows; the rest scroll into view at the same widths.
     for (int c = 0; c < ColCount; ++c)
         if (c != ColTitle)
             GridRecords->resizeColumnToContents(c);
-    if (runs_.empty())
+    if (titles_.empty())
         LabelSummary->setText(
             RecordSave
                 ? QCoreApplication::translate(
@@ -527,7 +562,9 @@ void TfrmRecords::FillChartOptions()
 {
     // Many runs read better as days or weeks than as one point each.
     const QSignalBlocker block(cbBucket);
-    const std::size_t n = runs_.size();
+    std::int64_t n = 0;
+    for (const History::Database::TitleSummary& t : titles_)
+        n += t.runs;
     cbBucket->setCurrentIndex(n <= 100 ? EachRun : n <= 1000 ? ByDay : ByWeek);
 }
 
@@ -535,60 +572,71 @@ void TfrmRecords::FillChart()
 {
     const std::string title = SelectedTitle();
     const Stats::Mode mode = SelectedMode();
-    const auto selected = [&](const History::RunRow& r) {
-        return title.empty() || r.questTitle == title;
-    };
-    // Runs carried over from the record log alone have no known input mode: they are plotted
-    // when the selection has no run whose mode is known, as the log was before.
-    const bool modesKnown = std::any_of(runs_.begin(), runs_.end(), [&](const auto& r) {
-        return selected(r) && r.mode.has_value();
-    });
-    std::vector<const History::RunRow*> picked;
-    for (const History::RunRow& r : runs_)
-        if (selected(r) && (!modesKnown || r.mode == mode))
-            picked.push_back(&r);
     const auto bucket = static_cast<Bucket>(cbBucket->currentIndex());
     std::vector<TSpeedChart::Run> points;
-    if (bucket == EachRun) {
-        for (const History::RunRow* r : picked) {
-            TSpeedChart::Run run;
-            run.speed = double(r->SpeedTenths()) / 10.0;
-            run.accuracy = AccuracyOf(*r);
-            run.label = LocalTime(*r).toString(QStringLiteral("yyyy/MM/dd HH:mm")) +
-                        QStringLiteral("  ") + U(r->questTitle);
-            points.push_back(std::move(run));
-        }
-    } else {
-        // A point per day, week or month: the speed of all its keystrokes over all its time.
-        struct Sum {
-            std::int64_t typed = 0, missed = 0, seconds = 0, runs = 0;
-        };
-        std::map<QDate, Sum> sums;
-        for (const History::RunRow* r : picked) {
-            Sum& sum = sums[BucketStart(LocalDate(*r), bucket)];
-            sum.typed += r->typeCount;
-            sum.missed += r->missCount;
-            sum.seconds += r->elapsedSec;
-            ++sum.runs;
-        }
-        const QString format =
-            bucket == ByMonth ? QStringLiteral("yyyy/MM") : QStringLiteral("yyyy/MM/dd");
-        for (const auto& [start, sum] : sums) {
-            TSpeedChart::Run run;
-            run.speed = sum.seconds > 0 ? double(sum.typed) * 60.0 / double(sum.seconds) : 0.0;
-            run.accuracy = Stats::AccuracyPercent(sum.typed, sum.missed);
-            run.label = start.toString(format) +
-                        (bucket == ByWeek ? QCoreApplication::translate("RecordsWindow", "の週")
-                                          : QString()) +
-                        QCoreApplication::translate("RecordsWindow", "  %1回").arg(sum.runs);
-            points.push_back(std::move(run));
-        }
+    try {
+        if (history_)
+            points = ChartPoints(title, mode, bucket);
+    } catch (const std::exception&) {
+        // A history that cannot be read gives no points; the weak keys' page says it is unread.
+        points.clear();
     }
     const QString units[] = {QCoreApplication::translate("RecordsWindow", "回の練習"),
                              QCoreApplication::translate("RecordsWindow", "日"),
                              QCoreApplication::translate("RecordsWindow", "週"),
                              QCoreApplication::translate("RecordsWindow", "か月")};
     ChartSpeed->SetRuns(std::move(points), units[bucket]);
+}
+
+std::vector<TSpeedChart::Run> TfrmRecords::ChartPoints(const std::string& title, Stats::Mode mode,
+                                                       Bucket bucket) const
+{
+    History::RunFilter filter;
+    if (!title.empty())
+        filter.questTitle = title;
+    // Runs carried over from the record log alone have no known input mode: they are plotted
+    // when the selection has no run whose mode is known, as the log was before.
+    if (history_->AnyModeKnown(filter))
+        filter.mode = mode;
+    std::vector<TSpeedChart::Run> points;
+    if (bucket == EachRun) {
+        for (const History::RunRow& r : history_->Runs(filter)) {
+            TSpeedChart::Run run;
+            run.speed = double(r.SpeedTenths()) / 10.0;
+            run.accuracy = AccuracyOf(r);
+            run.label = LocalTime(r).toString(QStringLiteral("yyyy/MM/dd HH:mm")) +
+                        QStringLiteral("  ") + U(r.questTitle);
+            points.push_back(std::move(run));
+        }
+        return points;
+    }
+    // A point per day, week or month: the speed of all its keystrokes over all its time. The
+    // history sums the days; the days are summed here into weeks and months.
+    struct Sum {
+        std::int64_t typed = 0, missed = 0, seconds = 0, runs = 0;
+    };
+    std::map<QDate, Sum> sums;
+    const QDate epoch(1970, 1, 1);
+    for (const History::Database::DaySum& day : history_->DaySums(filter)) {
+        Sum& sum = sums[BucketStart(epoch.addDays(day.day), bucket)];
+        sum.typed += day.typed;
+        sum.missed += day.missed;
+        sum.seconds += day.seconds;
+        sum.runs += day.runs;
+    }
+    const QString format =
+        bucket == ByMonth ? QStringLiteral("yyyy/MM") : QStringLiteral("yyyy/MM/dd");
+    for (const auto& [start, sum] : sums) {
+        TSpeedChart::Run run;
+        run.speed = sum.seconds > 0 ? double(sum.typed) * 60.0 / double(sum.seconds) : 0.0;
+        run.accuracy = Stats::AccuracyPercent(sum.typed, sum.missed);
+        run.label =
+            start.toString(format) +
+            (bucket == ByWeek ? QCoreApplication::translate("RecordsWindow", "の週") : QString()) +
+            QCoreApplication::translate("RecordsWindow", "  %1回").arg(sum.runs);
+        points.push_back(std::move(run));
+    }
+    return points;
 }
 
 void TfrmRecords::rbModeClick()

@@ -4,6 +4,7 @@
 #include "store/History.h"
 #include "store/StatsFile.h"
 #include "ui/KeyboardLayout.h"
+#include "ui/RecordsCharts.h"
 
 #include <QDialog>
 #include <memory>
@@ -90,13 +91,15 @@ private:
     void ShowRecordState();
 
     void FillChartOptions();
+    std::vector<TSpeedChart::Run> ChartPoints(const std::string& title, Stats::Mode mode,
+                                              Bucket bucket) const;
     History::RunFilter KeyFilter() const;
 
     History::Notices ownNotices_;
     History::Notices* notices_;
     QLabel* scopeLabel_ = nullptr;
     std::unique_ptr<History::Database> history_;
-    std::vector<History::RunRow> runs_; // oldest first
+    std::vector<History::Database::TitleSummary> titles_; // the most recently practised first
     TRunsModel* runsModel_ = nullptr;
     Stats::Table stats_;
     // The keyboard the main window's hints follow: the keys are blamed and named by it.

@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QMainWindow>
 #include <array>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -169,7 +170,12 @@ public:
     // the writes came to (boxes, the note); the window does so before it closes and before it
     // reads the records back.
     void WaitForRecords();
+    // The same within a limit: the window's own waits (the records window, the weak-spot drill,
+    // closing) never hang on a disk or a lock. False when writes were still under way; they stay
+    // queued and go on.
+    bool WaitForRecordsAtMost(std::chrono::milliseconds limit);
     Utils::WriteQueue& RecordWrites() { return writes_; }
+    Utils::RunStore& Runs() { return *runStore_; }
 
     // Text of a label in the display form (of a text, or of two texts one after the other), the
     // label sized to its text. Only the part that can show within Panel1 goes on the label, so a
@@ -193,6 +199,7 @@ private:
     void CreateMenus();
     void CreateKeyPanels();
     void CreateRecordsElements();
+    void RetryKeptRuns();
     bool HandleKeyPress(class QKeyEvent* event); // true when the key was the drill's
     bool ClaimTypedCharacter(QKeyEvent* event) const;
     bool RefuseInputMethod(class QInputMethodQueryEvent* query) const;
@@ -233,6 +240,7 @@ private:
     unsigned runsStarted_ = 0; // on the window's thread: a note is only for the latest run
     unsigned writingRun_ = 0;  // on the worker: the run whose writes are under way
     std::function<void()> flushAfterPaint_; // hands the writes waiting for a paint to the worker
+    QTimer* retryKept_ = nullptr;           // runs while runs are kept from the history
     Drill drill_{Utils::KeyMaps()};
     std::unique_ptr<SingleInstance> instance_;
     KeyLock::Tracker lockState_;

@@ -30,6 +30,17 @@ using namespace Utils;
 
 namespace {
 
+// How long the window waits for the writes of the runs before it reads the history back: the
+// run just finished is shown when its write is done in time; a disk or a lock that holds it up
+// never holds up the window.
+constexpr std::chrono::milliseconds ReadBackWait{250};
+// Closing: the writes still under way get this long, then only the record log is written (the
+// history's next open carries the rest over from it), which takes a further moment at most.
+constexpr std::chrono::milliseconds CloseWait{500};
+constexpr std::chrono::milliseconds LogOnlyWait{3000};
+// Runs kept from the history while another program held it are tried again this often.
+constexpr int RetryKeptMs = 15000;
+
 // The note gives way to the status text: with too little room it is cut short with "…" (its
 // whole text then shows as a tooltip), while the status text keeps the width it needs.
 class RunNoteLabel : public QLabel {
@@ -134,6 +145,33 @@ void TForm1::CreateRecordsElements()
         });
     };
     drill_.AddListener(&runStore_->StatsRecorder());
+    retryKept_ = new QTimer(this);
+    retryKept_->setObjectName(QStringLiteral("timerRetryKept"));
+    retryKept_->setInterval(RetryKeptMs);
+    connect(retryKept_, &QTimer::timeout, this, &TForm1::RetryKeptRuns);
+    runStore_->onKept = [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!retryKept_->isActive())
+                    retryKept_->start();
+            },
+            Qt::QueuedConnection);
+    };
+}
+
+void TForm1::RetryKeptRuns()
+{
+    if (!runStore_->HasKept()) {
+        retryKept_->stop();
+        return;
+    }
+    // Between runs: a run's own write tries the kept ones first anyway.
+    if (writes_.Idle())
+        writes_.Post([this] {
+            writingRun_ = 0;
+            runStore_->RetryKept();
+        });
 }
 
 void TForm1::ShowSaved(const RunStore::Saved& saved, unsigned run)
@@ -151,9 +189,20 @@ void TForm1::WaitForRecords()
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
+bool TForm1::WaitForRecordsAtMost(std::chrono::milliseconds limit)
+{
+    flushAfterPaint_();
+    const bool done = writes_.WaitFor(limit);
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    return done;
+}
+
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    WaitForRecords();
+    if (!WaitForRecordsAtMost(CloseWait)) {
+        runStore_->LeaveHistoryToLog();
+        WaitForRecordsAtMost(LogOnlyWait);
+    }
     QMainWindow::closeEvent(event);
 }
 
@@ -165,19 +214,21 @@ void TForm1::ShowRunNote(const Stats::RunOutcome& outcome)
 
 void TForm1::mnuRecordsClick()
 {
-    WaitForRecords(); // the window shows the run just finished
+    WaitForRecordsAtMost(ReadBackWait); // the window shows the run just finished
     const auto window = std::make_unique<TfrmRecords>(this, &runStore_->HistoryNotices());
     window->exec();
 }
 
 void TForm1::mnuWeakDrillClick()
 {
-    WaitForRecords(); // the run just finished counts
+    WaitForRecordsAtMost(ReadBackWait); // the run just finished counts
     const InputMode mode = InputModeOf(KanaMode);
     // The whole history of the mode; a history that cannot be used at all counts as unreadable.
     Problems problems;
     const auto history = History::OpenHistoryToShow(History::UserSources(), History::ReaderAccess(),
                                                     runStore_->HistoryNotices(), problems);
+    if (history)
+        history->SetBusyTimeout(History::WindowBusyTimeoutMs);
     ShowProblems(problems);
     Stats::Table table;
     Stats::LoadResult state = history ? Stats::LoadResult::Loaded : Stats::LoadResult::Damaged;
