@@ -20,9 +20,34 @@ constexpr int LastKeyFontStep = 35;
 // The first KeyNumber of each key row; row 5 is the space bar alone.
 constexpr const auto& RowStart = Utils::KeyRowStarts;
 constexpr int SpaceBar = 49;
-constexpr int KeyAboveSpaceBar = 41; // V
-constexpr int LeftShiftColumn = 38;  // Z
-constexpr int RightShiftColumn = 46; // .
+constexpr int KeyAboveSpaceBar = 41;  // V
+constexpr int LeftShiftColumn = 38;   // Z
+constexpr int RightShiftColumn = 46;  // .
+constexpr int GraveKeyPanel = 13;     // the yen key's panel: ` on a US keyboard
+constexpr int BackslashKeyPanel = 37; // the ] key's panel of the home row: \ on a US keyboard
+constexpr int KeyGap = 3;
+constexpr int KeyboardMargin = 10;
+
+// Moves the two US keys that a JIS keyboard has elsewhere to where a US keyboard has them. The
+// number row makes room for the grave accent key at its left end, its other keys one place to the
+// right. The upper letter row takes the backslash key at its right end: a thirteenth key that fits
+// the frame only with the row's half-key step cut to what the frame's margin leaves.
+void PlaceUsKeys(Keyboard& kb)
+{
+    const int v = kb.keySize;
+    const int pitch = v + KeyGap;
+    for (int k = RowStart[0]; k < GraveKeyPanel; ++k)
+        kb.keys[static_cast<size_t>(k)].left += pitch;
+    kb.keys[GraveKeyPanel].left = KeyboardMargin;
+
+    const int upperRowKeys = RowStart[2] - RowStart[1] + 1;
+    const int rowEnd = kb.frame.width - KeyGap;
+    const int step = std::min(v / 2, rowEnd - KeyboardMargin - (upperRowKeys - 1) * pitch - v);
+    for (int k = RowStart[1]; k < RowStart[2]; ++k)
+        kb.keys[static_cast<size_t>(k)].left = (k - RowStart[1]) * pitch + KeyboardMargin + step;
+    kb.keys[BackslashKeyPanel] = {(upperRowKeys - 1) * pitch + KeyboardMargin + step,
+                                  kb.keys[RowStart[1]].top, v, v};
+}
 
 } // namespace
 
@@ -217,6 +242,8 @@ Keyboard FitKeyboard(const KeyboardInput& in, const LineHeight& keyLineHeight)
     const int lampWidth = 2 * v + 3;
     kb.shiftLamps[0] = {kb.keys[LeftShiftColumn].left, kb.keys[SpaceBar].top, lampWidth, v};
     kb.shiftLamps[1] = {kb.keys[RightShiftColumn].left, kb.keys[SpaceBar].top, lampWidth, v};
+    if (in.usKeyboard)
+        PlaceUsKeys(kb);
     return kb;
 }
 

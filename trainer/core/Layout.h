@@ -110,6 +110,9 @@ struct KeyboardInput {
     int nextCharTop = 0; // LabelNextChar
     int nextCharHeight = 0;
     int charDistHeight = 0; // PanCharDist: kept free below the keyboard
+    // A US keyboard on the same panels: its grave accent key left of 1 and its backslash key at
+    // the end of the upper letter row, above Enter.
+    bool usKeyboard = false;
 };
 
 struct Keyboard {

@@ -1099,7 +1099,11 @@ void TForm1::ShowShiftLamp(ShiftSide side)
 
 void TForm1::ApplyKeyLayout()
 {
+    const KeyLayout before = keyLayout_;
     keyLayout_ = ActiveKeyLayout();
+    // A US keyboard draws two of its keys in places of their own.
+    if (keyLayout_ != before)
+        KeyPanelSet();
     for (const auto& key : KeyTable()) {
         TPanel* panel = PanArray[static_cast<size_t>(key.number)];
         if (!panel)
