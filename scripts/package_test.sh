@@ -51,6 +51,7 @@ fi
 ) || fail "the package could not be built"
 deb=$(ls "$work"/out/lorvan_*.deb)
 echo "package test: built $(basename "$deb") from a group-writable copy under umask 002"
+grep -q "qt6-wayland" <<<"$(dpkg-deb -f "$deb" Recommends)" || fail "Recommends lacks qt6-wayland"
 # Folders and programs 0755, every other file 0644, links as links.
 odd_modes=$(dpkg-deb -c "$deb" | awk '
   $1 ~ /^d/ && $1 != "drwxr-xr-x" { print }
