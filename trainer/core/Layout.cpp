@@ -32,21 +32,20 @@ constexpr int KeyboardMargin = 10;
 // number row makes room for the grave accent key at its left end, its other keys one place to the
 // right. The upper letter row takes the backslash key at its right end: a thirteenth key that fits
 // the frame only with the row's half-key step cut to what the frame's margin leaves.
-void PlaceUsKeys(Keyboard& kb)
+void PlaceUsKeys(std::array<Rect, KeyCount + 1>& keys, int v)
 {
-    const int v = kb.keySize;
     const int pitch = v + KeyGap;
     for (int k = RowStart[0]; k < GraveKeyPanel; ++k)
-        kb.keys[static_cast<size_t>(k)].left += pitch;
-    kb.keys[GraveKeyPanel].left = KeyboardMargin;
+        keys[static_cast<size_t>(k)].left += pitch;
+    keys[GraveKeyPanel].left = KeyboardMargin;
 
     const int upperRowKeys = RowStart[2] - RowStart[1] + 1;
-    const int rowEnd = kb.frame.width - KeyGap;
+    const int rowEnd = 13 * v + 56 - KeyGap;
     const int step = std::min(v / 2, rowEnd - KeyboardMargin - (upperRowKeys - 1) * pitch - v);
     for (int k = RowStart[1]; k < RowStart[2]; ++k)
-        kb.keys[static_cast<size_t>(k)].left = (k - RowStart[1]) * pitch + KeyboardMargin + step;
-    kb.keys[BackslashKeyPanel] = {(upperRowKeys - 1) * pitch + KeyboardMargin + step,
-                                  kb.keys[RowStart[1]].top, v, v};
+        keys[static_cast<size_t>(k)].left = (k - RowStart[1]) * pitch + KeyboardMargin + step;
+    keys[BackslashKeyPanel] = {(upperRowKeys - 1) * pitch + KeyboardMargin + step,
+                               keys[RowStart[1]].top, v, v};
 }
 
 } // namespace
@@ -226,25 +225,33 @@ Keyboard FitKeyboard(const KeyboardInput& in, const LineHeight& keyLineHeight)
     if (!kb.Fits())
         return kb;
 
-    const int half = v / 2;
     kb.fontSize = FitKeyFont(v, keyLineHeight);
-    for (int n = 1; n <= 4; ++n) {
-        for (int k = RowStart[static_cast<size_t>(n - 1)]; k < RowStart[static_cast<size_t>(n)];
-             ++k) {
-            const int j = k - RowStart[static_cast<size_t>(n - 1)] + 1;
-            kb.keys[static_cast<size_t>(k)] = {(j - 1) * (v + 3) + 10 + (n - 1) * half,
-                                               (n - 1) * (v + 5) + 10, v, v};
-        }
-    }
-    kb.keys[SpaceBar] = {kb.keys[KeyAboveSpaceBar].left, 4 * (v + 5) + 10, 3 * v, v};
+    kb.keys = KeyPlaces(v, in.usKeyboard);
     // Two keys wide, as a Shift key is; the space bar starts one column after the left lamp ends
     // and ends one column before the right lamp begins.
     const int lampWidth = 2 * v + 3;
     kb.shiftLamps[0] = {kb.keys[LeftShiftColumn].left, kb.keys[SpaceBar].top, lampWidth, v};
     kb.shiftLamps[1] = {kb.keys[RightShiftColumn].left, kb.keys[SpaceBar].top, lampWidth, v};
-    if (in.usKeyboard)
-        PlaceUsKeys(kb);
     return kb;
+}
+
+std::array<Rect, KeyCount + 1> KeyPlaces(int v, bool usKeyboard)
+{
+    std::array<Rect, KeyCount + 1> keys{};
+    const int half = v / 2;
+    for (int n = 1; n <= 4; ++n) {
+        for (int k = RowStart[static_cast<size_t>(n - 1)]; k < RowStart[static_cast<size_t>(n)];
+             ++k) {
+            const int j = k - RowStart[static_cast<size_t>(n - 1)] + 1;
+            keys[static_cast<size_t>(k)] = {(j - 1) * (v + 3) + 10 + (n - 1) * half,
+                                            (n - 1) * (v + 5) + 10, v, v};
+        }
+    }
+    // The lamps and the space bar stay under the JIS keys of the lower row, which do not move.
+    keys[SpaceBar] = {keys[KeyAboveSpaceBar].left, 4 * (v + 5) + 10, 3 * v, v};
+    if (usKeyboard)
+        PlaceUsKeys(keys, v);
+    return keys;
 }
 
 } // namespace Layout

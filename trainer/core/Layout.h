@@ -126,6 +126,11 @@ struct Keyboard {
     bool Fits() const { return keySize > 0; }
 };
 
+// The places of the 49 keys of side v in a keyboard frame of 13 v + 56 by 5 v + 40, by KeyNumber:
+// the rows of a JIS keyboard, or a US keyboard's grave accent and backslash keys in their own
+// places.
+std::array<Rect, KeyCount + 1> KeyPlaces(int v, bool usKeyboard);
+
 // The caption font: from 5 points up while a line stays lower than V - 10, at most 36 points.
 int FitKeyFont(int keySize, const LineHeight& lineHeight);
 
