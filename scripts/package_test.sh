@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the Debian package from build/, installs it, checks the installed files, and lets an
-# ordinary user (nobody) start the installed `lorvan` under Xvfb: the first start seeds the user's
-# data folder, and a practice run typed through with xdotool is recorded there. Removes the
-# package again at the end. Needs root (to install) and a built build/ (scripts/build.sh).
+# Builds the Debian package from a copy of the checkout whose files are group-writable, under
+# umask 002 (as a user with a group of their own builds it), installs it, checks the installed
+# files, and lets an ordinary user (nobody) start the installed `lorvan` under Xvfb: the first
+# start seeds the user's data folder, and a practice run typed through with xdotool is recorded
+# there. Removes the package again at the end. Needs root (to install). JOBS sets the build's
+# parallel jobs (default: all processors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,9 +28,36 @@ trap cleanup EXIT
 fail() { echo "package test: FAILED: $*" >&2; exit 1; }
 
 # ---- Build and inspect the package ----------------------------------------------------------
-(cd build && cpack -G DEB -B "$work/out" >/dev/null)
+# The checkout's files as git knows them, made group-writable: the installed modes must be the
+# build's own all the same.
+src="$work/lorvan"
+mkdir -p "$src"
+git ls-files -co --exclude-standard -z | tar --null --ignore-failed-read -T - -cf - | tar -xf - -C "$src"
+chmod -R g+w "$src"
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  # The copy's build finds what a build of the checkout at the same depth left in the cache.
+  export CCACHE_BASEDIR="$work" CCACHE_NOHASHDIR=1
+fi
+(
+  umask 002
+  cmake -S "$src" -B "$src/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLORVAN_TESTS=OFF \
+    -DLORVAN_BENCH=OFF "${launcher[@]}" >"$work/configure.log" 2>&1 ||
+    { cat "$work/configure.log"; exit 1; }
+  cmake --build "$src/build" -j"${JOBS:-$(nproc)}" >"$work/build.log" 2>&1 ||
+    { tail -50 "$work/build.log"; exit 1; }
+  cd "$src/build" && cpack -G DEB -B "$work/out" >/dev/null
+) || fail "the package could not be built"
 deb=$(ls "$work"/out/lorvan_*.deb)
-echo "package test: built $(basename "$deb")"
+echo "package test: built $(basename "$deb") from a group-writable copy under umask 002"
+grep -q "qt6-wayland" <<<"$(dpkg-deb -f "$deb" Recommends)" || fail "Recommends lacks qt6-wayland"
+# Folders and programs 0755, every other file 0644, links as links.
+odd_modes=$(dpkg-deb -c "$deb" | awk '
+  $1 ~ /^d/ && $1 != "drwxr-xr-x" { print }
+  $1 ~ /^-/ && $1 != "-rw-r--r--" && !($1 == "-rwxr-xr-x" && $6 ~ /\/(Lorvan|SetLorvan)$/) { print }')
+[ -z "$odd_modes" ] || fail "files with modes other than 0644/0755 in the package:
+$odd_modes"
 depends=$(dpkg-deb -f "$deb" Depends)
 for dep in libqt6widgets6 qt6-qpa-plugins fonts-ipafont-gothic qt6-translations-l10n libcanberra0 \
            libcanberra-pulse sound-theme-freedesktop; do

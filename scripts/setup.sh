@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make pkg-config git
+  cmake g++ make pkg-config git libwayland-dev libxkbcommon-dev weston qt6-wayland
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libx11-dev
   qt6-tools-dev qt6-l10n-tools
   libxtst-dev libxdamage-dev libxfixes-dev

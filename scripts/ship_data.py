@@ -53,3 +53,12 @@ for l in ini_lines:
     if not skip:
         out.append(l)
 (dst / "Env" / "Lorvan.ini").write_bytes(b"".join(l + b"\r\n" for l in out))
+
+# The folder's modes are its own, not the checkout's or the umask's: folders 0755, files 0644.
+dst.chmod(0o755)
+laid_out = [dst / "Env", dst / "Quest", dst / "Course"]
+laid_out += [dst / f.name for f in src.iterdir() if f.is_file()]
+for top in laid_out:
+    for path in [top, *top.rglob("*")]:
+        if not path.is_symlink():
+            path.chmod(0o755 if path.is_dir() else 0o644)

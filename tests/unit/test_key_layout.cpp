@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "core/Stats.h"
 #include "platform/KeyboardMap.h"
+#include "platform/linux/WaylandKeymap.h"
 #include "platform/x11/KeyCodes.h"
 #include "store/Utils.h"
 #include "ui/KanaInput.h"
@@ -19,7 +20,13 @@
 #include <set>
 #include <string>
 
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -323,6 +330,156 @@ TEST(KeyLayoutDetection, ReadsTheLayoutOfTheServer)
 TEST(KeyLayoutDetection, NoDisplayGivesNothing)
 {
     EXPECT_FALSE(KeyboardMap::ReadDisplay(":4999").has_value());
+}
+
+// ---- Telling the layout from a real Wayland compositor ------------------------------------------
+
+namespace {
+
+// Weston on the private X server: its X11 back end gives its seat's keyboard the keymap of the
+// server (weston's headless back end has no seat). Socket() is the path of its Wayland socket,
+// empty when weston is missing or did not start; it stops when the test ends.
+class PrivateCompositor {
+public:
+    explicit PrivateCompositor(const std::string& xDisplay)
+    {
+        if (std::system("command -v weston >/dev/null 2>&1") != 0 || !runtime_.isValid())
+            return;
+        const std::string folder = runtime_.path().toStdString();
+        const std::string config = folder + "/weston.ini";
+        if (FILE* f = std::fopen(config.c_str(), "w")) {
+            std::fputs("[core]\nidle-time=0\n", f);
+            std::fclose(f);
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            const int devNull = open("/dev/null", O_WRONLY);
+            dup2(devNull, STDERR_FILENO);
+            dup2(devNull, STDOUT_FILENO);
+            setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+            setenv("DISPLAY", xDisplay.c_str(), 1);
+            unsetenv("WAYLAND_DISPLAY");
+            const std::string configArg = "--config=" + config;
+            execlp("weston", "weston", "--backend=x11-backend.so", "--socket=lorvan-test",
+                   configArg.c_str(), "--shell=desktop-shell.so", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // The socket appears when weston takes clients; a weston that ended gives none.
+        const std::string socket = folder + "/lorvan-test";
+        for (int i = 0; i < 300 && waitpid(pid_, nullptr, WNOHANG) == 0; ++i) {
+            struct stat st {};
+            if (stat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) {
+                socket_ = socket;
+                break;
+            }
+            usleep(100 * 1000);
+        }
+    }
+    ~PrivateCompositor()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& Socket() const { return socket_; }
+
+private:
+    QTemporaryDir runtime_;
+    pid_t pid_ = -1;
+    std::string socket_;
+};
+
+} // namespace
+
+// Under Wayland the layout is the keymap the compositor gives its clients, read on a Wayland
+// connection alone.
+TEST(KeyLayoutDetection, ReadsTheKeymapOfAWaylandCompositor)
+{
+    PrivateXServer server;
+    if (server.Display().empty())
+        GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs it)";
+    const struct {
+        const char* layout;
+        KeyLayout expected;
+        std::size_t atKey; // the X key code of the at sign, and its level
+        std::size_t atLevel;
+    } cases[] = {{"us", KeyLayout::Us, 11, 1}, {"jp", KeyLayout::Jis, 34, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        const std::string command =
+            "setxkbmap -display " + server.Display() + " -layout " + c.layout + " >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0)
+            GTEST_SKIP() << "setxkbmap is not installed (scripts/setup.sh installs it)";
+        PrivateCompositor compositor(server.Display());
+        if (compositor.Socket().empty())
+            GTEST_SKIP()
+                << "weston is not installed or did not start (scripts/setup.sh installs it)";
+        const auto chars = WaylandKeymap::Read(compositor.Socket().c_str());
+        ASSERT_TRUE(chars.has_value());
+        EXPECT_EQ((*chars)[c.atKey][c.atLevel], '@');
+        EXPECT_EQ((*chars)[38][0], 'a');
+        EXPECT_EQ((*chars)[38][1], 'A');
+        EXPECT_EQ(LayoutOfKeyboard(*chars), c.expected);
+    }
+}
+
+// Run by the test below, in a process of its own whose application is a client of a compositor;
+// LORVAN_EXPECTED_LAYOUT names the compositor's layout.
+TEST(KeyLayoutUnderWayland, TheActiveLayoutIsTheCompositors)
+{
+    const QByteArray expected = qgetenv("LORVAN_EXPECTED_LAYOUT");
+    if (expected.isEmpty())
+        GTEST_SKIP() << "run on a compositor by ActiveLayoutFollowsTheCompositor";
+    ASSERT_EQ(QGuiApplication::platformName().toStdString(), "wayland");
+    KeyboardLayout = "Auto";
+    EXPECT_EQ(ActiveKeyLayout(), expected == "us" ? KeyLayout::Us : KeyLayout::Jis);
+}
+
+// The program on Qt's Wayland platform follows the layout of the compositor, with no X display.
+TEST(KeyLayoutDetection, ActiveLayoutFollowsTheCompositor)
+{
+    PrivateXServer server;
+    if (server.Display().empty())
+        GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs it)";
+    for (const char* layout : {"us", "jp"}) {
+        SCOPED_TRACE(layout);
+        const std::string command =
+            "setxkbmap -display " + server.Display() + " -layout " + layout + " >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0)
+            GTEST_SKIP() << "setxkbmap is not installed (scripts/setup.sh installs it)";
+        PrivateCompositor compositor(server.Display());
+        if (compositor.Socket().empty())
+            GTEST_SKIP()
+                << "weston is not installed or did not start (scripts/setup.sh installs it)";
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), QString::fromStdString(compositor.Socket()));
+        env.insert(QStringLiteral("LORVAN_EXPECTED_LAYOUT"), QString::fromLatin1(layout));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=KeyLayoutUnderWayland.*")});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const std::string output = child.readAll().toStdString();
+        if (output.find("Could not find the Qt platform plugin \"wayland\"") != std::string::npos)
+            GTEST_SKIP() << "qt6-wayland is not installed (scripts/setup.sh installs it)";
+        EXPECT_EQ(child.exitCode(), 0) << output;
+        EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
+        EXPECT_EQ(output.find("SKIPPED"), std::string::npos) << output;
+    }
+}
+
+TEST(KeyLayoutDetection, NoCompositorGivesNothing)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string socket = folder.path().toStdString() + "/none";
+    EXPECT_FALSE(WaylandKeymap::Read(socket.c_str()).has_value());
+    // Text that is no keymap.
+    EXPECT_FALSE(WaylandKeymap::CharsOf({"xkb_keymap { nonsense", 0}).has_value());
 }
 
 #endif

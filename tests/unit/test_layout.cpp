@@ -454,6 +454,54 @@ TEST(Keyboard, EveryKeyStaysInsideTheFrameWithItsMargins)
     }
 }
 
+// A US keyboard on the same panels: the grave accent key (panel 13) left of 1 and the backslash
+// key (panel 37) right of ] in the upper letter row, above Enter; the other rows stay.
+TEST(Keyboard, AUsKeyboardDrawsItsGraveAndBackslashKeysInTheirOwnPlaces)
+{
+    for (const Size panel :
+         {Size{300, 364}, Size{592, 364}, Size{800, 600}, Size{1600, 1200}, Size{2000, 500}}) {
+        SCOPED_TRACE(std::to_string(panel.width) + " x " + std::to_string(panel.height));
+        KeyboardInput in = Below(panel.width, panel.height, 123, 28);
+        const Keyboard jis = FitKeyboard(in, LineHeight96);
+        in.usKeyboard = true;
+        const Keyboard us = FitKeyboard(in, LineHeight96);
+        ASSERT_TRUE(us.Fits());
+        const int v = us.keySize;
+        const auto key = [&us](int k) { return us.keys[static_cast<size_t>(k)]; };
+        EXPECT_EQ(us.frame, jis.frame);
+        EXPECT_EQ(us.keySize, jis.keySize);
+
+        // The number row: ` 1 2 ... 0 - =, from the row's left end.
+        EXPECT_EQ(key(13).top, key(1).top);
+        EXPECT_EQ(key(13).left, 10);
+        EXPECT_EQ(key(13).left + v + 3, key(1).left) << "` stands left of 1";
+        for (int k = 2; k <= 12; ++k)
+            EXPECT_EQ(key(k).left, key(k - 1).left + v + 3) << "key " << k;
+        EXPECT_EQ(key(12).left + v, jis.keys[13].left + v) << "= ends where the row ends";
+
+        // The upper letter row: Q ... [ ] \, the row stepped from the number row as far as the
+        // frame leaves room for a thirteenth key.
+        EXPECT_EQ(key(37).top, key(25).top);
+        EXPECT_EQ(key(25).left + v + 3, key(37).left) << "\\ stands right of ]";
+        EXPECT_GT(key(14).left, key(13).left) << "Q stands right of `, as a row's step goes";
+        EXPECT_EQ(key(14).left - 10, std::min(v / 2, 7));
+        EXPECT_LE(key(37).left + v, us.frame.width - 3) << "inside the frame's edge";
+        for (int k = 15; k <= 25; ++k)
+            EXPECT_EQ(key(k).left, key(k - 1).left + v + 3) << "key " << k;
+        EXPECT_LT(key(37).top, key(36).top) << "above the home row's end, where Enter is";
+
+        // The home row without its 12th key, the lower row, the space bar and the lamps stay.
+        for (int k = 26; k <= 49; ++k)
+            if (k != 37)
+                EXPECT_EQ(key(k), jis.keys[static_cast<size_t>(k)]) << "key " << k;
+        EXPECT_EQ(us.shiftLamps, jis.shiftLamps);
+        for (int k = 1; k <= KeyCount; ++k) {
+            EXPECT_GE(key(k).left, 10) << "key " << k;
+            EXPECT_LE(key(k).left + key(k).width, us.frame.width - 3) << "key " << k;
+        }
+    }
+}
+
 TEST(Keyboard, KeysOfARowFollowEachOther3PixelsApartAndRows5Apart)
 {
     const Keyboard kb = FitKeyboard(Below(1024, 768, 123, 28), LineHeight96);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -54,6 +55,60 @@ INSTANTIATE_TEST_SUITE_P(Programs, NoDisplay,
                          ::testing::Values(NoDisplayCase{"Lorvan", nullptr},
                                            NoDisplayCase{"SetLorvan", nullptr},
                                            NoDisplayCase{"Lorvan", ":97"}));
+
+// A Wayland session (WAYLAND_DISPLAY) without Qt's Wayland plugin: the message names the missing
+// plugin. The program runs from a folder of its own whose qt.conf gives it a plugin folder with
+// the X11 plugin alone, or with the Wayland plugin as well.
+TEST(NoDisplayUnderWayland, NamesTheMissingWaylandPlugin)
+{
+    ASSERT_TRUE(QFile::exists(Built("Lorvan"))) << "build the programs first";
+    const QDir systemPlatforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                               QStringLiteral("/platforms"));
+    const QStringList wayland =
+        systemPlatforms.entryList({QStringLiteral("libqwayland-generic.so")}, QDir::Files);
+    for (const bool withWayland : {false, true}) {
+        SCOPED_TRACE(withWayland ? "with the Wayland plugin" : "without the Wayland plugin");
+        if (withWayland && wayland.isEmpty())
+            GTEST_SKIP() << "qt6-wayland is not installed (scripts/setup.sh installs it)";
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("plugins/platforms")));
+        QStringList plugins = {QStringLiteral("libqxcb.so")};
+        if (withWayland)
+            plugins << wayland;
+        for (const QString& plugin : plugins)
+            ASSERT_TRUE(
+                QFile::link(systemPlatforms.filePath(plugin),
+                            folder.filePath(QStringLiteral("plugins/platforms/") + plugin)));
+        const QString program = folder.filePath(QStringLiteral("Lorvan"));
+        ASSERT_TRUE(QFile::copy(Built("Lorvan"), program));
+        QFile conf(folder.filePath(QStringLiteral("qt.conf")));
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+        conf.write(
+            ("[Paths]\nPlugins=" + folder.filePath(QStringLiteral("plugins")) + "\n").toUtf8());
+        conf.close();
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "QT_QPA_PLATFORM", "QT_PLUGIN_PATH",
+                                 "QT_QPA_PLATFORM_PLUGIN_PATH", "XDG_SESSION_TYPE"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-lorvan-none"));
+        env.insert(QStringLiteral("HOME"), folder.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path());
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(program, {});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QString err = QString::fromUtf8(child.readAllStandardError());
+        EXPECT_EQ(child.exitCode(), 1) << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("no display could be opened")))
+            << err.toStdString();
+        EXPECT_EQ(err.contains(QStringLiteral("qt6-wayland")), !withWayland) << err.toStdString();
+        EXPECT_EQ(err.contains(QStringLiteral("Wayland platform plugin is not installed")),
+                  !withWayland)
+            << err.toStdString();
+    }
+}
 
 // The class the menu entry ties its windows to.
 QString StartupWMClass()

@@ -212,3 +212,64 @@ TEST_F(KanaGuideTest, TheChoiceIsKeptInTheSettingsFileForTheNextStart)
     form().TempSetting(form().PanKana);
     EXPECT_EQ(Face(18), "T");
 }
+
+// On a US keyboard the guide lights ー on the grave accent key, drawn left of 1, and む on the
+// backslash key, drawn right of ] above Enter; on a JIS keyboard the same panels stand at the ends
+// of the number row and of the home row.
+TEST(KanaGuideUs, LightsTheGraveAndBackslashKeysWhereTheKeyboardHasThem)
+{
+    FormFixture f({{S("ー"), "-"}, {S("む"), "mu"}}, {{S("かな"), {S("ーむーむ")}}},
+                  {{S("ー"), S("ｰ")}, {S("む"), S("ﾑ")}});
+    ASSERT_TRUE(f.Show());
+    TForm1& form = f.Form();
+    auto* guide = form.findChild<QAction*>(QStringLiteral("mnuKanaGuide"));
+    ASSERT_TRUE(guide);
+    guide->trigger();
+    form.TempSetting(form.PanKana);
+    ASSERT_TRUE(KanaMode);
+    const auto panel = [&form](KeyNumber k) { return form.PanArray[static_cast<size_t>(k)]; };
+    struct Case {
+        const char* layout;
+        KeyNumber lit;
+        KeyNumber beside; // the key the lit one stands next to, in its row
+        bool left;        // the lit key stands left of it (else right)
+        const char* text; // what the key gives on the layout
+    };
+    const Case cases[] = {
+        {"US", 13, 1, true, "`"},
+        {"US", 37, 25, false, "\\"},
+        {"JIS", 13, 12, false, "\\"},
+        {"JIS", 37, 36, false, "]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + " key " + std::to_string(c.lit));
+        KeyboardLayout = c.layout;
+        form.ApplyKeyLayout();
+        form.mnuStartClick();
+        if (c.lit == 37) {
+            const quint32 code = KeyCodes::KeyCodeOfKeyNumber(13, std::string(c.layout) == "US");
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, code, 0, 0,
+                            QString::fromLatin1(c.layout == std::string("US") ? "`" : "\\"));
+            QApplication::sendEvent(&form, &press);
+            ASSERT_EQ(f.Run().UnitText(), S("む"));
+        }
+        EXPECT_EQ(panel(c.lit)->Color(), Colors::SkyBlue);
+        const QRect lit = panel(c.lit)->geometry();
+        const QRect beside = panel(c.beside)->geometry();
+        EXPECT_EQ(lit.top(), beside.top());
+        if (c.left)
+            EXPECT_EQ(lit.right() + 4, beside.left());
+        else
+            EXPECT_EQ(beside.right() + 4, lit.left());
+        EXPECT_TRUE(form.PanelKeyboard->rect().contains(lit));
+        EXPECT_FALSE(lit.intersects(beside));
+        // The lit key types the unit.
+        const int before = f.Run().TypeCount();
+        const quint32 code = KeyCodes::KeyCodeOfKeyNumber(c.lit, std::string(c.layout) == "US");
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, code, 0, 0,
+                        QString::fromLatin1(c.text));
+        QApplication::sendEvent(&form, &press);
+        EXPECT_EQ(f.Run().TypeCount(), before + 1);
+        EXPECT_EQ(f.Run().MissCount(), 0);
+    }
+}

@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -939,4 +941,43 @@ TEST_F(OptionsTest, AFileThatIsNotARegularFileIsRefused)
     EXPECT_TRUE(d.edtQuestTitle->text().isEmpty());
     ASSERT_EQ(f.boxes.boxes.size(), 1u);
     EXPECT_EQ(f.boxes.boxes[0].kind, Kind::Warning);
+}
+
+// With an input method on, the file box takes nothing it composes (a name typed there would add
+// an entry for a file that does not exist), while the title box composes as ever.
+TEST_F(OptionsTest, TheFileBoxTakesNoComposedTextAndTheTitleBoxDoes)
+{
+    TfrmSetting& d = Open();
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    struct Box {
+        QLineEdit* edit;
+        bool composes;
+    };
+    for (const Box& box : {Box{d.edtQuestFileSelect, false}, Box{d.edtQuestTitle, true},
+                           Box{d.edtQuestFile, false}}) {
+        SCOPED_TRACE(Utf8(box.edit->objectName()));
+        box.edit->setFocus(Qt::MouseFocusReason);
+        ASSERT_EQ(QApplication::focusObject(), box.edit);
+        // The question the platform's input context asks before it lets a method compose.
+        QInputMethodQueryEvent query(Qt::ImEnabled | Qt::ImHints);
+        QApplication::sendEvent(box.edit, &query);
+        EXPECT_EQ(query.value(Qt::ImEnabled).toBool(), box.composes);
+        if (!box.composes) {
+            EXPECT_EQ(query.value(Qt::ImHints).toInt(), static_cast<int>(Qt::ImhNone));
+        }
+
+        // A method that composes all the same: "ka" twice, then Return.
+        const QString before = box.edit->text();
+        QInputMethodEvent preedit(QStringLiteral("かか"), {});
+        QApplication::sendEvent(box.edit, &preedit);
+        EXPECT_EQ(preedit.isAccepted(), box.composes);
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("かか"));
+        QApplication::sendEvent(box.edit, &commit);
+        EXPECT_EQ(Utf8(box.edit->text()),
+                  Utf8(box.composes ? before + QStringLiteral("かか") : before));
+    }
+    EXPECT_TRUE(d.edtQuestFileSelect->text().isEmpty());
+    EXPECT_FALSE(d.btnQuestAdd->isEnabled()) << "no entry for a file never chosen";
 }

@@ -681,6 +681,43 @@ TEST_F(RecordsWindowFaults, TheKeyMapWritesTheLegendsAsTheMainKeyboardDoes)
     }
 }
 
+// The key map draws a US keyboard's grave accent key left of 1 and its backslash key right of ],
+// as the main window's keyboard does; a JIS keyboard's keys stay at the ends of their rows.
+TEST_F(RecordsWindowFaults, TheKeyMapDrawsTheKeysWhereTheMainKeyboardHasThem)
+{
+    RecordSave = true;
+    ASSERT_TRUE(f.Show());
+    struct Case {
+        const char* layout;
+        int key;
+        int beside;
+        bool left; // the key stands left of its neighbour (else right)
+    };
+    for (const Case& c : {Case{"US", 13, 1, true}, Case{"US", 37, 25, false},
+                          Case{"JIS", 13, 12, false}, Case{"JIS", 37, 36, false}}) {
+        SCOPED_TRACE(std::string(c.layout) + " key " + std::to_string(c.key));
+        KeyboardLayout = c.layout;
+        f.Form().ApplyKeyLayout();
+        TfrmRecords& w = Open();
+        w.resize(800, 600);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.PageControl->setCurrentWidget(w.findChild<QWidget*>(QStringLiteral("TabKeys")));
+        ASSERT_TRUE(w.HeatMap->isVisible());
+        const QRect key = w.HeatMap->KeyRect(c.key);
+        const QRect beside = w.HeatMap->KeyRect(c.beside);
+        EXPECT_EQ(key.top(), beside.top());
+        if (c.left)
+            EXPECT_EQ(key.right() + 4, beside.left());
+        else
+            EXPECT_EQ(beside.right() + 4, key.left());
+        EXPECT_TRUE(w.HeatMap->rect().contains(key));
+        // The legend is the main keyboard's.
+        EXPECT_EQ(Utf8(w.HeatMap->KeyAt(c.key).caption),
+                  Utf8(f.Form().PanArray[static_cast<size_t>(c.key)]->text()));
+    }
+}
+
 // ---- The history database -----------------------------------------------------------------------
 
 namespace {

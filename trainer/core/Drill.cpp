@@ -242,6 +242,22 @@ Drill::Outcome Drill::Keystroke(unsigned char key, unsigned char ownChar)
     return GamePlay();
 }
 
+bool Drill::Takes(unsigned char key) const
+{
+    if (!playing_)
+        return false;
+    // Folded as Judge folds: the first sequence in lower case, every other one as it stands.
+    const bool fold = unitText_.size() != 1 || !charDist_;
+    const std::string typed = inputKeys_ + static_cast<char>(key);
+    const std::string candidate = fold ? LowerAscii(typed) : typed;
+    for (std::size_t i = 0; i < unitKeys_.size(); ++i) {
+        const std::string& sequence = i == 0 && fold ? LowerAscii(unitKeys_[i]) : unitKeys_[i];
+        if (!sequence.empty() && sequence.compare(0, candidate.size(), candidate) == 0)
+            return true;
+    }
+    return false;
+}
+
 Drill::Outcome Drill::ClickLitKey()
 {
     if (!playing_)

@@ -82,6 +82,9 @@ public:
     // One character delivered by a key. In kana input `ownChar` is the key's own character: it
     // counts where the kana does not continue a sequence of the unit but it does.
     Outcome Keystroke(unsigned char key, unsigned char ownChar = 0);
+    // Whether a keystroke of `key` would begin or continue a sequence of the unit, as Keystroke
+    // judges it; nothing is counted.
+    bool Takes(unsigned char key) const;
     // A click on the lit key: types the next key of the sequence being followed.
     Outcome ClickLitKey();
     // Matches the keystroke in hand (KeyChar, or ClickKey when set) against the unit.

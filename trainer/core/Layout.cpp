@@ -20,9 +20,33 @@ constexpr int LastKeyFontStep = 35;
 // The first KeyNumber of each key row; row 5 is the space bar alone.
 constexpr const auto& RowStart = Utils::KeyRowStarts;
 constexpr int SpaceBar = 49;
-constexpr int KeyAboveSpaceBar = 41; // V
-constexpr int LeftShiftColumn = 38;  // Z
-constexpr int RightShiftColumn = 46; // .
+constexpr int KeyAboveSpaceBar = 41;  // V
+constexpr int LeftShiftColumn = 38;   // Z
+constexpr int RightShiftColumn = 46;  // .
+constexpr int GraveKeyPanel = 13;     // the yen key's panel: ` on a US keyboard
+constexpr int BackslashKeyPanel = 37; // the ] key's panel of the home row: \ on a US keyboard
+constexpr int KeyGap = 3;
+constexpr int KeyboardMargin = 10;
+
+// Moves the two US keys that a JIS keyboard has elsewhere to where a US keyboard has them. The
+// number row makes room for the grave accent key at its left end, its other keys one place to the
+// right. The upper letter row takes the backslash key at its right end: a thirteenth key that fits
+// the frame only with the row's half-key step cut to what the frame's margin leaves.
+void PlaceUsKeys(std::array<Rect, KeyCount + 1>& keys, int v)
+{
+    const int pitch = v + KeyGap;
+    for (int k = RowStart[0]; k < GraveKeyPanel; ++k)
+        keys[static_cast<size_t>(k)].left += pitch;
+    keys[GraveKeyPanel].left = KeyboardMargin;
+
+    const int upperRowKeys = RowStart[2] - RowStart[1] + 1;
+    const int rowEnd = 13 * v + 56 - KeyGap;
+    const int step = std::min(v / 2, rowEnd - KeyboardMargin - (upperRowKeys - 1) * pitch - v);
+    for (int k = RowStart[1]; k < RowStart[2]; ++k)
+        keys[static_cast<size_t>(k)].left = (k - RowStart[1]) * pitch + KeyboardMargin + step;
+    keys[BackslashKeyPanel] = {(upperRowKeys - 1) * pitch + KeyboardMargin + step,
+                               keys[RowStart[1]].top, v, v};
+}
 
 } // namespace
 
@@ -201,23 +225,33 @@ Keyboard FitKeyboard(const KeyboardInput& in, const LineHeight& keyLineHeight)
     if (!kb.Fits())
         return kb;
 
-    const int half = v / 2;
     kb.fontSize = FitKeyFont(v, keyLineHeight);
-    for (int n = 1; n <= 4; ++n) {
-        for (int k = RowStart[static_cast<size_t>(n - 1)]; k < RowStart[static_cast<size_t>(n)];
-             ++k) {
-            const int j = k - RowStart[static_cast<size_t>(n - 1)] + 1;
-            kb.keys[static_cast<size_t>(k)] = {(j - 1) * (v + 3) + 10 + (n - 1) * half,
-                                               (n - 1) * (v + 5) + 10, v, v};
-        }
-    }
-    kb.keys[SpaceBar] = {kb.keys[KeyAboveSpaceBar].left, 4 * (v + 5) + 10, 3 * v, v};
+    kb.keys = KeyPlaces(v, in.usKeyboard);
     // Two keys wide, as a Shift key is; the space bar starts one column after the left lamp ends
     // and ends one column before the right lamp begins.
     const int lampWidth = 2 * v + 3;
     kb.shiftLamps[0] = {kb.keys[LeftShiftColumn].left, kb.keys[SpaceBar].top, lampWidth, v};
     kb.shiftLamps[1] = {kb.keys[RightShiftColumn].left, kb.keys[SpaceBar].top, lampWidth, v};
     return kb;
+}
+
+std::array<Rect, KeyCount + 1> KeyPlaces(int v, bool usKeyboard)
+{
+    std::array<Rect, KeyCount + 1> keys{};
+    const int half = v / 2;
+    for (int n = 1; n <= 4; ++n) {
+        for (int k = RowStart[static_cast<size_t>(n - 1)]; k < RowStart[static_cast<size_t>(n)];
+             ++k) {
+            const int j = k - RowStart[static_cast<size_t>(n - 1)] + 1;
+            keys[static_cast<size_t>(k)] = {(j - 1) * (v + 3) + 10 + (n - 1) * half,
+                                            (n - 1) * (v + 5) + 10, v, v};
+        }
+    }
+    // The lamps and the space bar stay under the JIS keys of the lower row, which do not move.
+    keys[SpaceBar] = {keys[KeyAboveSpaceBar].left, 4 * (v + 5) + 10, 3 * v, v};
+    if (usKeyboard)
+        PlaceUsKeys(keys, v);
+    return keys;
 }
 
 } // namespace Layout

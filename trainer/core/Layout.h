@@ -110,6 +110,9 @@ struct KeyboardInput {
     int nextCharTop = 0; // LabelNextChar
     int nextCharHeight = 0;
     int charDistHeight = 0; // PanCharDist: kept free below the keyboard
+    // A US keyboard on the same panels: its grave accent key left of 1 and its backslash key at
+    // the end of the upper letter row, above Enter.
+    bool usKeyboard = false;
 };
 
 struct Keyboard {
@@ -122,6 +125,11 @@ struct Keyboard {
     std::array<Rect, 2> shiftLamps{};
     bool Fits() const { return keySize > 0; }
 };
+
+// The places of the 49 keys of side v in a keyboard frame of 13 v + 56 by 5 v + 40, by KeyNumber:
+// the rows of a JIS keyboard, or a US keyboard's grave accent and backslash keys in their own
+// places.
+std::array<Rect, KeyCount + 1> KeyPlaces(int v, bool usKeyboard);
 
 // The caption font: from 5 points up while a line stays lower than V - 10, at most 36 points.
 int FitKeyFont(int keySize, const LineHeight& lineHeight);

@@ -4,9 +4,24 @@
 #include "store/Utils.h"
 
 #include "platform/KeyboardMap.h"
+#include "platform/linux/WaylandKeymap.h"
 #include "platform/x11/KeyCodes.h"
 
+#include <QGuiApplication>
+
 namespace Utils {
+
+namespace {
+
+// The layout the keys follow: the compositor's under Wayland, the X server's under X11.
+std::optional<KeyboardMap::Chars> WindowSystemLayout()
+{
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return WaylandKeymap::Read(nullptr);
+    return KeyboardMap::Read();
+}
+
+} // namespace
 
 KeyLayout LayoutOfKeyboard(const std::array<std::array<char, 2>, 256>& chars)
 {
@@ -36,7 +51,7 @@ KeyLayout ActiveKeyLayout()
         return KeyLayout::Jis;
     if (KeyboardLayout == "US")
         return KeyLayout::Us;
-    if (const auto chars = KeyboardMap::Read())
+    if (const auto chars = WindowSystemLayout())
         return LayoutOfKeyboard(*chars);
     return KeyLayout::Jis;
 }

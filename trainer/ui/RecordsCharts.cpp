@@ -1,6 +1,7 @@
 // The speed chart and the keyboard heat map of the records window.
 #include "ui/RecordsCharts.h"
 
+#include "core/Layout.h"
 #include "platform/gui/ReadableColor.h"
 #include "store/Utils.h"
 #include "ui/Colors.h"
@@ -31,8 +32,6 @@ double NiceCeiling(double value)
             return m * step;
     return 10 * step;
 }
-
-constexpr const auto& RowStart = Utils::KeyRowStarts;
 
 } // namespace
 
@@ -291,19 +290,21 @@ int TKeyHeatMap::heightForWidth(int width) const
 
 QRect TKeyHeatMap::KeyRect(int number) const
 {
+    if (number < 1 || number > KeyCount)
+        return {};
+    // The keys stand where the main window's keyboard has them, in a frame centred here.
     const int v = KeySize();
-    const int half = v / 2;
     const int left = (width() - (13 * v + 56)) / 2;
-    if (number == 49) {
-        const QRect above = KeyRect(41);
-        return {above.left(), 4 * (v + 5) + 10, 3 * v, v};
-    }
-    for (int n = 1; n <= 4; ++n)
-        if (number < RowStart[static_cast<size_t>(n)]) {
-            const int j = number - RowStart[static_cast<size_t>(n - 1)] + 1;
-            return {left + (j - 1) * (v + 3) + 10 + (n - 1) * half, (n - 1) * (v + 5) + 10, v, v};
-        }
-    return {};
+    const Layout::Rect key = Layout::KeyPlaces(v, usKeyboard_)[static_cast<size_t>(number)];
+    return {left + key.left, key.top, key.width, key.height};
+}
+
+void TKeyHeatMap::SetUsKeyboard(bool usKeyboard)
+{
+    if (usKeyboard_ == usKeyboard)
+        return;
+    usKeyboard_ = usKeyboard;
+    update();
 }
 
 QFont TKeyHeatMap::CaptionFont() const

@@ -62,6 +62,8 @@ public:
     QColor KeyColor(int number) const;
     static QColor RateColor(double rate);
     QRect KeyRect(int number) const;
+    // A US keyboard has its grave accent and backslash keys where the main window draws them.
+    void SetUsKeyboard(bool usKeyboard);
     // The font of the keys' legends: the window's, in bold.
     QFont CaptionFont() const;
     QSize minimumSizeHint() const override { return {13 * 18 + 56, 5 * 18 + 60}; }
@@ -76,4 +78,5 @@ protected:
 private:
     int KeySize() const;
     std::array<Key, KeyCount + 1> keys_{};
+    bool usKeyboard_ = false;
 };

@@ -701,6 +701,7 @@ void TfrmRecords::FillWeakSpots()
         for (int k = 1; k <= 48; ++k)
             if (const unsigned char kana = Stats::KanaOfKey(k, keyLayout_))
                 keys[static_cast<size_t>(k)].kana = U(std::string(1, static_cast<char>(kana)));
+    HeatMap->SetUsKeyboard(keyLayout_ == KeyLayout::Us);
     HeatMap->SetKeys(keys);
 
     ListWeakKeys->clear();

@@ -21,6 +21,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -74,9 +75,27 @@ QCheckBox* MakeCheckBox(const char* name, QWidget* parent, const QRect& geometry
     return box;
 }
 
+// A read-only line edit still answers an input method that it takes composed text, and takes it:
+// this one refuses the method and drops what one composes all the same.
+class ReadOnlyEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override
+    {
+        if (query == Qt::ImEnabled)
+            return false;
+        if (query == Qt::ImHints)
+            return static_cast<int>(Qt::ImhNone);
+        return QLineEdit::inputMethodQuery(query);
+    }
+
+protected:
+    void inputMethodEvent(QInputMethodEvent* event) override { event->ignore(); }
+};
+
 QLineEdit* MakeReadOnlyEdit(const char* name, QWidget* parent, const QRect& geometry)
 {
-    auto* edit = Make<QLineEdit>(name, parent, geometry);
+    QLineEdit* edit = Make<ReadOnlyEdit>(name, parent, geometry);
     edit->setReadOnly(true);
     edit->setAttribute(Qt::WA_InputMethodEnabled, false);
     return edit;

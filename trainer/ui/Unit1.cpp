@@ -913,17 +913,28 @@ bool TForm1::HandleKeyPress(QKeyEvent* event)
 {
     const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
     const int virtualKey = VirtualKeyOf(event);
-    FormKeyDown(virtualKey, shift);
+    // A key struck with Ctrl, Alt or Super is a command, never a keystroke of the drill: the
+    // desktops switch the input method with Ctrl+Space or Super+Space, and the menus take Alt.
+    const bool chord =
+        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    FormKeyDown(virtualKey, shift && !chord);
 
     // Each byte of the delivered text is one keystroke, as the characters of a key arrive.
     const std::string bytes = Cp932::FromUnicode(event->text());
-    const bool plainKey = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-    if (plainKey && !bytes.empty() && !LabelImeNote->isHidden())
+    // Keys without a character (Alt, arrows, function keys) go on to the window's controls.
+    const bool handled = !bytes.empty() || virtualKey != 0;
+    if (chord)
+        return handled;
+    if (!bytes.empty() && !LabelImeNote->isHidden())
         LabelImeNote->hide(); // the keys arrive as keys again
+    // Shift+Space switches the input method on some desktops: it types the space a unit takes
+    // (a learner may still hold Shift from a capital), and elsewhere is no miss.
+    if (shift && event->key() == Qt::Key_Space && !drill_.Takes(' '))
+        return handled;
     // The keys follow the mode of the unit on screen, as the key map that cut it does.
     const bool kanaKeys =
         TypesJisKanaKeys(drill_.Playing() ? drill_.UnitInputMode() : InputModeOf(KanaMode));
-    if (kanaKeys && plainKey) {
+    if (kanaKeys) {
         const KanaKeys::KanaChar kana =
             KanaKeys::Lookup(event->nativeScanCode(), shift, keyLayout_ == KeyLayout::Us);
         if (kana.isKanaKey) {
@@ -936,8 +947,7 @@ bool TForm1::HandleKeyPress(QKeyEvent* event)
     }
     for (const char c : bytes)
         FormKeyPress(static_cast<unsigned char>(c));
-    // Keys without a character (Alt, arrows, function keys) go on to the window's controls.
-    return !bytes.empty() || virtualKey != 0;
+    return handled;
 }
 
 void TForm1::FormKeyDown(int virtualKey, bool shift)
@@ -1114,7 +1124,11 @@ void TForm1::ShowShiftLamp(ShiftSide side)
 
 void TForm1::ApplyKeyLayout()
 {
+    const KeyLayout before = keyLayout_;
     keyLayout_ = ActiveKeyLayout();
+    // A US keyboard draws two of its keys in places of their own.
+    if (keyLayout_ != before)
+        KeyPanelSet();
     for (const auto& key : KeyTable()) {
         TPanel* panel = PanArray[static_cast<size_t>(key.number)];
         if (!panel)

@@ -194,6 +194,7 @@ void TForm1::KeyPanelSet()
     in.nextCharTop = LabelNextChar->y();
     in.nextCharHeight = LabelNextChar->height();
     in.charDistHeight = PanCharDist->height();
+    in.usKeyboard = keyLayout_ == Utils::KeyLayout::Us;
     const Layout::Keyboard kb =
         Layout::FitKeyboard(in, [](int pointSize) { return LineHeightOf(pointSize, false); });
     // No room for a key below line 4 (only with hand-edited line tops): no keyboard at all.
