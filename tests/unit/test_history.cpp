@@ -250,12 +250,14 @@ INSTANTIATE_TEST_SUITE_P(
 struct NotAFileCase {
     const char* name;
     std::function<void(const TempProgramFolder&, const std::string& path)> make;
+    const char* reason; // the last line of the text
 };
 
 class HistoryNotAFileTest : public HistoryTest,
                             public ::testing::WithParamInterface<NotAFileCase> {};
 
 // A link could lead the writes anywhere; a folder or a pipe is no file to keep a history in.
+// Said once, with what is there: every later run and look at the records meets the same cause.
 TEST_P(HistoryNotAFileTest, IsRefusedAndLeftAlone)
 {
     GetParam().make(folder, path);
@@ -264,9 +266,13 @@ TEST_P(HistoryNotAFileTest, IsRefusedAndLeftAlone)
     EXPECT_EQ(problems[0].kind, Problem::Kind::Error);
     EXPECT_EQ(U8(problems[0].text), "履歴ファイル " + U8(path) +
                                         " はリンクか、ファイルではないものです。\r\n\r\n"
-                                        "練習の履歴は読み書きしません。");
+                                        "練習の履歴は読み書きしません。\r\n\r\n" +
+                                        GetParam().reason);
     EXPECT_FALSE(folder.Exists("Lorvan.db.bad"));
     EXPECT_FALSE(Open(Access::ReadOnly));
+    EXPECT_FALSE(Open());
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(problems.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -283,19 +289,25 @@ INSTANTIATE_TEST_SUITE_P(
                          ASSERT_EQ(symlink(QFile::encodeName(Q(target)).constData(),
                                            QFile::encodeName(Q(p)).constData()),
                                    0);
-                     }},
+                     },
+                     "（シンボリックリンクです）"},
         NotAFileCase{"DanglingLink",
                      [](const TempProgramFolder& f, const std::string& p) {
                          ASSERT_EQ(symlink(QFile::encodeName(Q(f.File("none.db"))).constData(),
                                            QFile::encodeName(Q(p)).constData()),
                                    0);
-                     }},
-        NotAFileCase{"Folder", [](const TempProgramFolder&,
-                                  const std::string& p) { ASSERT_TRUE(QDir().mkdir(Q(p))); }},
+                     },
+                     "（シンボリックリンクです）"},
+        NotAFileCase{"Folder",
+                     [](const TempProgramFolder&, const std::string& p) {
+                         ASSERT_TRUE(QDir().mkdir(Q(p)));
+                     },
+                     "（フォルダです）"},
         NotAFileCase{"Pipe",
                      [](const TempProgramFolder&, const std::string& p) {
                          ASSERT_EQ(mkfifo(QFile::encodeName(Q(p)).constData(), 0600), 0);
-                     }}),
+                     },
+                     "（名前付きパイプです）"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HistoryTest, ALinkIsNeverFollowedEvenToANewFile)
@@ -306,6 +318,149 @@ TEST_F(HistoryTest, ALinkIsNeverFollowedEvenToANewFile)
         0);
     EXPECT_FALSE(Open());
     EXPECT_FALSE(folder.Exists("Env/target.db"));
+}
+
+// ---- Files made to harm
+// ----------------------------------------------------------------------------------
+
+namespace {
+
+// What a hostile file comes to.
+enum class Outcome {
+    SetAside,         // set aside as damaged when opened, and the run goes to a new history
+    SetAsideWhenMet,  // met by a write on a kept connection: nothing stored there; the next open
+                      // sets it aside and the run goes to a new history
+    StoppedInTime,    // the write is stopped at its deadline, nothing stored; tried again, stored
+};
+
+struct HostileCase {
+    const char* name;
+    std::string sql;  // run by another program on a history of ours
+    Outcome outcome;
+};
+
+constexpr const char* Endless =
+    "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c";
+
+// A run of many units: its counts are many statements' work, longer than no deadline at all.
+History::RunRecord LongRun()
+{
+    History::RunRecord run = MakeRun("Q", 5000, 400, 60);
+    for (int i = 0; i < 400; ++i)
+        run.keys.AddKey(Key("a", "a", "u" + std::to_string(i), 10));
+    return run;
+}
+
+} // namespace
+
+// Each opens, and a run is stored, in bounded time: none hangs the writer, takes the memory it
+// asks for, or touches the runs kept.
+TEST_F(HistoryTest, AFileMadeToHarmIsSetAsideOrStoppedAndTheRunIsStored)
+{
+    const std::string endless = Endless;
+    const std::vector<HostileCase> cases = {
+        {"RecursiveTrigger",
+         "CREATE TRIGGER spin AFTER INSERT ON runs BEGIN SELECT (" + endless + "); END;",
+         Outcome::SetAside},
+        {"ViewInPlaceOfTheVersion",
+         "DROP TABLE schema_version; CREATE VIEW schema_version AS SELECT (" + endless +
+             ") AS version;",
+         Outcome::SetAside},
+        {"ViewInPlaceOfTheRuns",
+         "DROP TABLE run_keys; DROP TABLE run_units; DROP TABLE runs; CREATE VIEW runs AS "
+         "SELECT (" +
+             endless + ") AS id;",
+         Outcome::SetAside},
+        {"TriggerDeletingTheOtherRuns",
+         "CREATE TRIGGER wipe AFTER INSERT ON runs BEGIN DELETE FROM runs WHERE id <> new.id; END;",
+         Outcome::SetAside},
+        {"TriggerWriting100MBPerRun",
+         "CREATE TABLE junk(b); CREATE TRIGGER grow AFTER INSERT ON runs BEGIN INSERT INTO junk"
+         " WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 100)"
+         " SELECT zeroblob(1000000) FROM c; END;",
+         Outcome::SetAside},
+        {"TriggerTakingAllMemory",
+         "CREATE TRIGGER hog AFTER INSERT ON runs BEGIN SELECT length(randomblob(900000000));"
+         " END;",
+         Outcome::SetAside},
+        {"TableOfItsOwn", "CREATE TABLE notes(text);", Outcome::SetAside},
+        {"IndexOfItsOwn", "CREATE INDEX runs_by_count ON runs(type_count);", Outcome::SetAside},
+        {"RecursiveTriggerAddedWhileOpen",
+         "CREATE TRIGGER spin AFTER INSERT ON runs BEGIN SELECT (" + endless + "); END;",
+         Outcome::SetAsideWhenMet},
+        {"RecursiveTriggerWithADeadline", "", Outcome::StoppedInTime},
+    };
+    int n = 0;
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = folder.File("case" + std::to_string(n++) + ".db");
+        History::Notices told;
+        Problems found;
+        {
+            auto db = Database::Open(file, Access::ReadWrite, told, found);
+            ASSERT_TRUE(db);
+            ASSERT_TRUE(db->AddRun(MakeRun("Kept", 1000, 10, 10)).empty());
+        }
+        found.clear();
+        auto db = c.outcome == Outcome::SetAside ? nullptr
+                                                 : Database::Open(file, Access::ReadWrite, told,
+                                                                  found);
+        if (!c.sql.empty())
+            RawDb(file).Exec(c.sql);
+        switch (c.outcome) {
+        case Outcome::SetAside:
+            break;
+        case Outcome::SetAsideWhenMet: {
+            const Problems met = db->AddRun(MakeRun("Q", 2000, 10, 10));
+            EXPECT_FALSE(db->LastWriteStored());
+            EXPECT_TRUE(db->Stale());
+            EXPECT_EQ(met.size(), 1u);
+            EXPECT_EQ(db->RunCount(), 1);
+            db.reset();
+            break;
+        }
+        case Outcome::StoppedInTime: {
+            db->SetStatementDeadline(std::chrono::milliseconds(0));
+            const Problems stopped = db->AddRun(LongRun());
+            ASSERT_EQ(stopped.size(), 1u);
+            EXPECT_EQ(U8(stopped[0].text), "履歴の保存中のエラー。履歴ファイル " + U8(file) +
+                                               " は前のままです。\r\n\r\n書き込みが 0 秒たっても"
+                                               "終わらないため、止めました。");
+            EXPECT_FALSE(db->LastWriteStored());
+            EXPECT_EQ(db->LastFailure(), History::Notices::TooSlow);
+            EXPECT_FALSE(db->Stale());
+            EXPECT_EQ(db->RunCount(), 1);
+            // Told once; the run stays to be tried again, and then it is stored.
+            EXPECT_TRUE(db->AddRun(LongRun()).empty());
+            EXPECT_FALSE(db->LastWriteStored());
+            db->SetStatementDeadline(Database::DefaultStatementDeadline);
+            EXPECT_TRUE(db->AddRun(LongRun()).empty());
+            EXPECT_TRUE(db->LastWriteStored());
+            EXPECT_EQ(db->RunCount(), 2);
+            EXPECT_EQ(db->KeyTotals().KeyCount(InputMode::Romaji, 'a').strokes, 2 + 2 + 400);
+            continue;
+        }
+        }
+        const std::string hostile = TextFile::ReadBytes(file);
+        db = Database::Open(file, Access::ReadWrite, told, found);
+        ASSERT_TRUE(db);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(U8(found[0].text), "履歴ファイル " + U8(file) +
+                                         " は Lorvan の履歴として読めませんでした。\r\n\r\n"
+                                         "このファイルは " +
+                                         U8(file) + ".bad として残し、履歴を新しく始めます。");
+        EXPECT_TRUE(TextFile::ReadBytes(file + ".bad") == hostile); // bytes: not printed
+        EXPECT_TRUE(db->AddRun(MakeRun("Q", 3000, 10, 10)).empty());
+        EXPECT_TRUE(db->LastWriteStored());
+        EXPECT_EQ(db->RunCount(), 1);
+        db.reset();
+        EXPECT_EQ(RawDb(file).Text("SELECT count(*) FROM sqlite_schema WHERE type IN"
+                                   " ('trigger', 'view')"),
+                  "0");
+        // A reader does not read what was set aside either.
+        Problems none;
+        EXPECT_FALSE(Database::Open(file + ".bad", Access::ReadOnly, told, none));
+    }
 }
 
 // ---- Read-only folders and a full disk
