@@ -605,12 +605,94 @@ TEST_F(HistoryTest, TheFilesAreCarriedOverOnceAndARunInBothIsTakenOnce)
     EXPECT_TRUE(db->KeyTotals(a).KeyCount(InputMode::Romaji, 'k').Empty());
     db.reset();
 
-    // Once: a later use carries nothing over again, and the statistics file is left as it was.
-    log.push_back(RecordLine("2026/01/04 10:00:00", Summary("C", 10)));
-    TextFile::WriteLines(RecordLogPath(), log);
-    db = History::OpenUserHistory(History::UserSources(), Access::ReadWrite, notices, problems);
-    EXPECT_EQ(db->RunCount(), 3);
-    EXPECT_EQ(folder.Read("Lorvan.stats.txt"), statsBytes);
+    // Once: a later use carries the statistics over no more, nor the log's records again, and
+    // the statistics file is left as it was.
+    stats.AddRun(StatsRun("2026-01-03T11:00:00", "S", 10, InputMode::Romaji));
+    TextFile::WriteLines(Stats::StatsPath(), stats.Serialize());
+    const std::string changedStats = folder.Read("Lorvan.stats.txt");
+    for (int i = 0; i < 2; ++i) {
+        db = History::OpenUserHistory(History::UserSources(), Access::ReadWrite, notices, problems);
+        EXPECT_EQ(db->RunCount(), 3);
+    }
+    EXPECT_EQ(folder.Read("Lorvan.stats.txt"), changedStats);
+}
+
+// The log took runs the history did not (a kill between the two writes, a full disk, a locked
+// history): the next open carries over those newer than the history's newest run, once; an
+// older one that is missing stays out (the history's newest run was stored after it, so it is no
+// run on its way). A copy storing one of them afterwards completes it rather than adding it.
+TEST_F(HistoryTest, RunsTheLogHoldsAndTheHistoryLacksAreCarriedOverAtTheNextOpen)
+{
+    const QDateTime t0(QDate(2026, 3, 1), QTime(9, 0, 0));
+    const auto at = [&](int minutes) { return t0.addSecs(60 * minutes); };
+    const auto stored = [&](const char* title, int minutes, std::int32_t type) {
+        History::RunRecord run = MakeRun(title, at(minutes).toMSecsSinceEpoch() + 250, type, 30);
+        run.missCount = 2;
+        return run;
+    };
+    {
+        auto db = History::OpenUserHistory(History::UserSources(), Access::ReadWrite, notices,
+                                           problems);
+        ASSERT_TRUE(db->AddRun(stored("A", 1, 100)).empty());
+        ASSERT_TRUE(db->AddRun(stored("B", 3, 110)).empty());
+    }
+    const auto record = [&](const char* title, int minutes, std::int32_t type) {
+        return RecordLine(RecordTimeText(at(minutes)), Summary(title, type));
+    };
+    TextFile::WriteLines(RecordLogPath(),
+                         {RecordLogHeader(), record("A", 1, 100), record("Old", 2, 50),
+                          record("B", 3, 110), record("C", 4, 120), record("D", 5, 130),
+                          record("D", 5, 130)});
+    const auto titles = [](const std::vector<History::RunRow>& rows) {
+        std::vector<std::string> t;
+        for (const auto& r : rows)
+            t.push_back(r.questTitle + (r.mode ? "+" : ""));
+        return t;
+    };
+    for (int i = 0; i < 2; ++i) {
+        auto db = History::OpenUserHistory(History::UserSources(), Access::ReadWrite, notices,
+                                           problems);
+        ASSERT_TRUE(db);
+        EXPECT_EQ(titles(db->Runs()), (std::vector<std::string>{"A+", "B+", "C", "D"}));
+    }
+    EXPECT_TRUE(problems.empty());
+    // The copy that was storing C stores it now, with its keystrokes: C once, with them.
+    auto db = Open();
+    ASSERT_TRUE(db->AddRun(stored("C", 4, 120)).empty());
+    EXPECT_EQ(titles(db->Runs()), (std::vector<std::string>{"A+", "B+", "C+", "D"}));
+    History::RunFilter c;
+    c.questTitle = "C";
+    EXPECT_EQ(db->KeyTotals(c).KeyCount(InputMode::Romaji, 'a').strokes, 2);
+}
+
+// The first use of a fresh folder by one copy carries over the log while another copy, which
+// appended its record a moment before, is about to store its run: that run is there once.
+TEST_F(HistoryTest, ACarryOverTakingAnotherCopysNewRecordDoesNotCountItTwice)
+{
+    RecordSave = true;
+    const QDateTime when(QDate(2026, 4, 1), QTime(10, 0, 0));
+    const History::Sources sources = History::UserSources();
+    // The second copy's record reaches the log first; its run is not yet stored.
+    ASSERT_TRUE(SaveTypingRecordAt(when, Summary("Other", 90)).empty());
+    History::RunRecord others = MakeRun("Other", when.toMSecsSinceEpoch() + 400, 90, 30);
+    others.missCount = 2;
+    // The first copy finishes its run and stores it: its first use carries the log over.
+    const QDateTime mine = when.addSecs(2);
+    ASSERT_TRUE(SaveTypingRecordAt(mine, Summary("Mine", 80)).empty());
+    History::RunRecord run = MakeRun("Mine", mine.toMSecsSinceEpoch() + 100, 80, 30);
+    run.missCount = 2;
+    RunStore first;
+    EXPECT_TRUE(first.SaveHistory(run, sources, RecordLine(RecordTimeText(mine), Summary("Mine", 80)))
+                    .problems.empty());
+    // And then the second copy stores its run.
+    RunStore second;
+    EXPECT_TRUE(second.SaveHistory(others, sources, {}).problems.empty());
+    auto db = Open();
+    const auto runs = db->Runs();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].questTitle, "Other");
+    EXPECT_EQ(runs[0].mode, InputMode::Romaji); // the run as its copy stored it
+    EXPECT_EQ(runs[1].questTitle, "Mine");
 }
 
 // Two copies finishing runs at the same moment, each run stored as the run store stores it (its
@@ -646,6 +728,45 @@ TEST_F(HistoryTest, TwoCopiesWritingAtOnceLoseNothing)
     EXPECT_EQ(db->KeyTotals().KeyCount(InputMode::Romaji, 'a').strokes, 2 * 2 * RunsEach);
     db.reset();
     EXPECT_EQ(RawDb(path).Text("PRAGMA integrity_check"), "ok");
+}
+
+// Two copies on one fresh data folder, each run as the program stores it: its record appended
+// to the log, then the run stored by a copy that has just started (its open carries the log
+// over, the other copy's newest records with it). Every run is there once, with its keystrokes.
+TEST_F(HistoryTest, TwoCopiesCarryingTheLogOverCountNoRunTwice)
+{
+    constexpr int RunsEach = 25;
+    RecordSave = true;
+    const QDateTime base(QDate(2026, 6, 1), QTime(7, 0, 0));
+    const History::Sources sources = History::UserSources();
+    ASSERT_TRUE(RunInProcesses(2, [&](int copy) {
+        for (int i = 0; i < RunsEach; ++i) {
+            const QDateTime when = base.addSecs(i);
+            const std::string title = "Q" + std::to_string(copy);
+            const RunSummary summary = Summary(title, 10 + i);
+            if (!SaveTypingRecordAt(when, summary).empty())
+                _exit(2);
+            History::RunRecord run = MakeRun(title, when.toMSecsSinceEpoch() + 300, 10 + i, 30);
+            run.missCount = 2;
+            RunStore store;
+            const RunStore::Saved saved =
+                store.SaveHistory(run, sources, RecordLine(RecordTimeText(when), summary));
+            if (!saved.problems.empty()) {
+                for (const auto& problem : saved.problems)
+                    std::fprintf(stderr, "copy %d run %d: %s\n", copy, i, problem.text.c_str());
+                _exit(3);
+            }
+        }
+    }));
+    auto db = Open();
+    const auto runs = db->Runs();
+    EXPECT_EQ(runs.size(), static_cast<size_t>(2 * RunsEach));
+    EXPECT_EQ(std::count_if(runs.begin(), runs.end(), [](const auto& r) { return !r.mode; }), 0);
+    for (const char* title : {"Q0", "Q1"}) {
+        History::RunFilter f;
+        f.questTitle = title;
+        EXPECT_EQ(db->Runs(f).size(), static_cast<size_t>(RunsEach)) << title;
+    }
 }
 
 // ---- The writes' kept connection

@@ -1428,11 +1428,106 @@ Utils::Problems Database::Import(const Stats::Table& stats,
     return {};
 }
 
+namespace {
+
+// The start of the second a time falls in: the record log keeps whole seconds.
+std::int64_t SecondOf(std::int64_t utcMs) { return (utcMs >= 0 ? utcMs : utcMs - 999) / 1000 * 1000; }
+
+// A record of the log as a run without keystrokes; nothing for a record without a time.
+std::optional<RunRecord> RunOfRecord(const Utils::RecordEntry& e)
+{
+    if (!e.readable || !e.when)
+        return std::nullopt;
+    RunRecord run;
+    std::tie(run.utcMs, run.offsetSec) = UtcOf(*e.when);
+    run.questTitle = e.questTitle;
+    run.typeCount = e.typeCount;
+    run.missCount = e.missCount;
+    run.elapsedSec = e.elapsedSec;
+    run.elapsedMs = -1;
+    return run;
+}
+
+// The history holds the run of a record: a run of the same second, question and counts.
+bool HoldsRun(sqlite3* db, const RunRecord& run)
+{
+    Statement st(db, "SELECT count(*) FROM runs WHERE utc_ms >= ? AND utc_ms < ? AND"
+                     " quest_title = ? AND type_count = ? AND miss_count = ? AND elapsed_sec = ?");
+    st.Bind(1, SecondOf(run.utcMs))
+        .Bind(2, SecondOf(run.utcMs) + 1000)
+        .BindBytes(3, run.questTitle)
+        .Bind(4, std::int64_t{run.typeCount})
+        .Bind(5, std::int64_t{run.missCount})
+        .Bind(6, std::int64_t{run.elapsedSec});
+    return st.Step() && st.Int(0) > 0;
+}
+
+// The records of the log from the second of the history's newest run on.
+std::vector<RunRecord> RecordsSinceNewest(sqlite3* db, const std::vector<Utils::RecordEntry>& log)
+{
+    Statement newest(db, "SELECT max(utc_ms) FROM runs");
+    const bool any = newest.Step() && !newest.IsNull(0);
+    const std::int64_t since = any ? SecondOf(newest.Int(0)) : 0;
+    std::vector<RunRecord> runs;
+    for (const Utils::RecordEntry& e : log) {
+        std::optional<RunRecord> run = RunOfRecord(e);
+        if (run && (!any || run->utcMs >= since))
+            runs.push_back(std::move(*run));
+    }
+    return runs;
+}
+
+} // namespace
+
+Utils::Problems Database::CarryOver(const std::vector<Utils::RecordEntry>& log)
+{
+    if (!writable_)
+        return {};
+    try {
+        // Looked at without the write lock first: there is seldom anything to carry.
+        const std::vector<RunRecord> candidates = RecordsSinceNewest(db_, log);
+        if (std::all_of(candidates.begin(), candidates.end(),
+                        [&](const RunRecord& run) { return HoldsRun(db_, run); }))
+            return {};
+        const LongerDeadline longer(*watch_, LongDeadline);
+        WriteTransaction t(db_);
+        CheckSchemaUnchanged();
+        // Again under the lock, one by one: another copy may have stored some meanwhile, and
+        // the log may hold one record twice.
+        for (const RunRecord& run : RecordsSinceNewest(db_, log))
+            if (!HoldsRun(db_, run))
+                InsertRun(db_, run, std::nullopt);
+        t.Commit();
+    } catch (const SqlError& e) {
+        // Held by another program, or too slow: tried again at the next open.
+        if (IsBusy(e) || IsStopped(e))
+            return {};
+        return WriteFailed(e.code, e.systemErrno, e.message);
+    }
+    return {};
+}
+
 // ---- The user's history -----------------------------------------------------------------------
 
 Sources UserSources() { return {HistoryPath(), Stats::StatsPath(), Utils::RecordLogPath()}; }
 
 namespace {
+
+// The record log without the record just appended for the run about to be stored.
+std::optional<std::vector<Utils::RecordEntry>> ReadLog(const Sources& sources,
+                                                       const std::string& exceptRecordLine)
+{
+    std::vector<Utils::RecordEntry> log;
+    try {
+        if (TextFile::FileExists(sources.recordLog))
+            log = Utils::ReadRecordLog(TextFile::ReadLines(sources.recordLog));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (!exceptRecordLine.empty() && !log.empty() && log.back().line == exceptRecordLine)
+        log.pop_back();
+    return log;
+}
 
 // Carries the files over; a file that cannot be read now is tried again at the next use rather
 // than left out for good.
@@ -1440,19 +1535,28 @@ Utils::Problems ImportFiles(Database& db, const Sources& sources,
                             const std::string& exceptRecordLine)
 {
     Stats::Table stats;
-    std::vector<Utils::RecordEntry> log;
     try {
         // A damaged statistics file has nothing to give; it stays where it is.
         if (Stats::Load(sources.stats, stats) == Stats::LoadResult::Damaged)
             stats = Stats::Table();
-        if (TextFile::FileExists(sources.recordLog))
-            log = Utils::ReadRecordLog(TextFile::ReadLines(sources.recordLog));
     } catch (const std::exception&) {
         return {};
     }
-    if (!exceptRecordLine.empty() && !log.empty() && log.back().line == exceptRecordLine)
-        log.pop_back();
-    return db.Import(stats, log);
+    const std::optional<std::vector<Utils::RecordEntry>> log = ReadLog(sources, exceptRecordLine);
+    if (!log)
+        return {};
+    return db.Import(stats, *log);
+}
+
+// The log's runs that did not reach the history; a log that cannot be read now is looked at
+// again at the next open.
+Utils::Problems CarryOverLog(Database& db, const Sources& sources,
+                             const std::string& exceptRecordLine)
+{
+    const std::optional<std::vector<Utils::RecordEntry>> log = ReadLog(sources, exceptRecordLine);
+    if (!log)
+        return {};
+    return db.CarryOver(*log);
 }
 
 } // namespace
@@ -1463,8 +1567,10 @@ std::unique_ptr<Database> OpenUserHistory(const Sources& sources, Database::Acce
 {
     std::unique_ptr<Database> db = Database::Open(sources.history, access, notices, problems);
     try {
-        if (db && db->Writable() && !db->Imported()) {
-            const Utils::Problems imported = ImportFiles(*db, sources, exceptRecordLine);
+        if (db && db->Writable()) {
+            const Utils::Problems imported = db->Imported()
+                                                 ? CarryOverLog(*db, sources, exceptRecordLine)
+                                                 : ImportFiles(*db, sources, exceptRecordLine);
             problems.insert(problems.end(), imported.begin(), imported.end());
         }
     } catch (const LorvanError& e) {
