@@ -539,6 +539,182 @@ TEST_F(HistoryTest, AFullDiskKeepsWhatWasStoredAndIsToldOnce)
     EXPECT_EQ(Open()->RunCount(), 2);
 }
 
+// ---- Another program, a newer program, and the files beside the history
+// -------------------------------------------------
+
+// Another program holds the write lock (as `sqlite3` with BEGIN EXCLUSIVE does): the history is
+// opened all the same, since a current file needs no lock to be checked; a run fails soon,
+// said once, and is stored when tried again after the lock is let go.
+TEST_F(HistoryTest, AHistoryAnotherProgramHoldsIsOpenedAndItsRunsFailSoonToldOnce)
+{
+    ASSERT_TRUE(Open()->AddRun(MakeRun("Q", 1, 10, 10)).empty());
+    RawDb holder(path);
+    holder.Exec("BEGIN EXCLUSIVE");
+    auto db = Open();
+    ASSERT_TRUE(db);
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(ProblemTexts());
+    EXPECT_TRUE(db->Writable());
+    EXPECT_EQ(db->RunCount(), 1);
+    const Problems first = db->AddRun(MakeRun("Q", 2, 10, 10));
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].kind, Problem::Kind::Warning);
+    EXPECT_EQ(U8(first[0].text), "履歴ファイル " + U8(path) +
+                                     " は別のプログラムが使用中のため、今は練習を書き足せません。");
+    EXPECT_FALSE(db->LastWriteStored());
+    EXPECT_EQ(db->LastFailure(), History::Notices::Locked);
+    EXPECT_TRUE(db->AddRun(MakeRun("Q", 2, 10, 10)).empty());
+    EXPECT_FALSE(db->LastWriteStored());
+    holder.Exec("COMMIT");
+    EXPECT_TRUE(db->AddRun(MakeRun("Q", 2, 10, 10)).empty());
+    EXPECT_TRUE(db->LastWriteStored());
+    EXPECT_EQ(db->RunCount(), 2);
+}
+
+TEST_F(HistoryTest, ANewerProgramsFileIsReadNeverWrittenAndSaysSoOnce)
+{
+    ASSERT_TRUE(Open()->AddRun(MakeRun("Q", 1, 10, 10)).empty());
+    RawDb(path).Exec("UPDATE schema_version SET version = 99; CREATE TABLE goals(x);");
+    for (int i = 0; i < 2; ++i) {
+        auto db = Open();
+        ASSERT_TRUE(db);
+        EXPECT_FALSE(db->Writable());
+        EXPECT_EQ(db->RunCount(), 1);
+    }
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(U8(problems[0].text), "履歴ファイル " + U8(path) +
+                                        " は新しい版の Lorvan の履歴です。\r\n\r\nこれまでの履歴は"
+                                        "読めるかぎり表示しますが、これからの練習は履歴に加わり"
+                                        "ません。");
+    EXPECT_EQ(RawDb(path).Text("SELECT version FROM schema_version"), "99");
+}
+
+namespace {
+
+struct SideFileCase {
+    const char* name;
+    const char* suffix;
+    std::function<void(const std::string& side, const std::string& elsewhere)> make;
+    bool someoneElses;
+};
+
+} // namespace
+
+// SQLite would follow a link there, or could not use another user's file: the history is read
+// as it lies, never written, and the text names the file beside it and why.
+TEST_F(HistoryTest, AFileBesideTheHistoryThatIsALinkOrSomeoneElsesKeepsItReadOnly)
+{
+    const std::vector<SideFileCase> cases = {
+        {"LogLinkedElsewhere", "-wal",
+         [](const std::string& side, const std::string& elsewhere) {
+             ASSERT_EQ(symlink(QFile::encodeName(Q(elsewhere)).constData(),
+                               QFile::encodeName(Q(side)).constData()),
+                       0);
+         },
+         false},
+        {"IndexLinkedElsewhere", "-shm",
+         [](const std::string& side, const std::string& elsewhere) {
+             ASSERT_EQ(symlink(QFile::encodeName(Q(elsewhere)).constData(),
+                               QFile::encodeName(Q(side)).constData()),
+                       0);
+         },
+         false},
+        {"JournalAPipe", "-journal",
+         [](const std::string& side, const std::string&) {
+             ASSERT_EQ(mkfifo(QFile::encodeName(Q(side)).constData(), 0600), 0);
+         },
+         false},
+        {"IndexOfAnotherUser", "-shm",
+         [](const std::string& side, const std::string&) {
+             TextFile::WriteBytes(side, std::string(32768, '\0'));
+             // Only root can give a file away; elsewhere the case cannot be made.
+             if (geteuid() == 0)
+                 ASSERT_EQ(chown(QFile::encodeName(Q(side)).constData(), 65534, 65534), 0);
+         },
+         true},
+    };
+    int n = 0;
+    for (const SideFileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.someoneElses && geteuid() != 0)
+            continue;
+        const std::string file = folder.File("side" + std::to_string(n++) + ".db");
+        const std::string elsewhere = folder.File("Env/elsewhere" + std::to_string(n));
+        History::Notices told;
+        Problems found;
+        ASSERT_TRUE(Database::Open(file, Access::ReadWrite, told, found)
+                        ->AddRun(MakeRun("Q", 1, 10, 10))
+                        .empty());
+        c.make(file + c.suffix, elsewhere);
+        for (int i = 0; i < 2; ++i) {
+            auto db = Database::Open(file, Access::ReadWrite, told, found);
+            ASSERT_TRUE(db);
+            EXPECT_FALSE(db->Writable());
+            EXPECT_EQ(db->RunCount(), 1);
+            EXPECT_TRUE(db->AddRun(MakeRun("Q", 2, 10, 10)).empty());
+            EXPECT_FALSE(db->LastWriteStored());
+        }
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(U8(found[0].text),
+                  "履歴ファイル " + U8(file) + " の脇のファイル " + U8(file) + c.suffix +
+                      (c.someoneElses ? " は別のユーザーのものです。"
+                                      : " はリンクか、ファイルではないものです。") +
+                      "\r\n\r\nこれまでの履歴は読めるかぎり表示しますが、これからの練習は履歴に"
+                      "加わりません。");
+        EXPECT_FALSE(QFileInfo::exists(Q(elsewhere)));
+    }
+}
+
+// A network file system cannot hold SQLite's shared index for the write-ahead log: there the
+// history keeps a rollback journal.
+TEST(HistoryJournal, IsARollbackJournalOnANetworkFileSystemAndTheLogElsewhere)
+{
+    const std::vector<std::pair<std::int64_t, const char*>> cases = {
+        {0x6969, "DELETE"},     {0x517B, "DELETE"},     {0xFF534D42, "DELETE"},
+        {0xFE534D42, "DELETE"}, {0x65735546, "DELETE"}, {0x01021997, "DELETE"},
+        {0x00C36400, "DELETE"}, {0x5346414F, "DELETE"}, {std::int64_t{-11317950}, "DELETE"},
+        {0xEF53, "WAL"},        {0x01021994, "WAL"},    {0x9123683E, "WAL"},
+        {0x58465342, "WAL"},    {0, "WAL"},
+    };
+    for (const auto& [type, mode] : cases)
+        EXPECT_STREQ(History::JournalModeFor(type), mode) << std::hex << type;
+}
+
+TEST_F(HistoryTest, ALocalFolderKeepsTheWriteAheadLog)
+{
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(RawDb(path).Text("PRAGMA journal_mode"), "wal");
+}
+
+// A checkpoint that could not be taken for want of space leaves a long log; with space again,
+// the next run cuts it back before it is written.
+TEST_F(HistoryTest, ALogLeftLongByACheckpointOnAFullDiskIsCutBackBeforeTheNextRun)
+{
+    auto db = Open();
+    db->DeferCheckpoints();
+    for (int i = 0; i < 150; ++i)
+        ASSERT_TRUE(db->AddRun(LongRun()).empty());
+    const std::string wal = path + "-wal";
+    const qint64 longLog = QFileInfo(Q(wal)).size();
+    ASSERT_GT(longLog, 2 << 20);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = static_cast<rlim_t>(QFileInfo(Q(path)).size() + 4096);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    db->Checkpoint();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedSignal);
+    EXPECT_TRUE(db->CheckpointDue()); // not taken
+    EXPECT_GE(QFileInfo(Q(wal)).size(), longLog);
+    ASSERT_TRUE(db->AddRun(MakeRun("Q", 9, 10, 10)).empty());
+    EXPECT_TRUE(db->LastWriteStored());
+    EXPECT_LT(QFileInfo(Q(wal)).size(), 1 << 20);
+    EXPECT_EQ(db->RunCount(), 151);
+    db.reset();
+    EXPECT_EQ(RawDb(path).Text("PRAGMA integrity_check"), "ok");
+}
+
 // ---- Carrying the files over
 // ---------------------------------------------------------------------
 
