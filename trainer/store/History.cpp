@@ -691,6 +691,13 @@ Shape ShapeOf(sqlite3* db)
     return {Shape::Ours, static_cast<int>(version)};
 }
 
+// SQLite's own check of the file's structure (the indexes' contents aside).
+bool IsWhole(sqlite3* db)
+{
+    Statement st(db, "PRAGMA quick_check(1)");
+    return st.Step() && st.Bytes(0) == "ok";
+}
+
 std::string JournalMode(sqlite3* db)
 {
     Statement st(db, "PRAGMA journal_mode");
@@ -1088,6 +1095,10 @@ std::unique_ptr<Database> Database::Open(const std::string& path, Access access,
             if (shape.kind != Shape::Ours || shape.version != SchemaVersion ||
                 JournalMode(db.get()) != journal) {
                 const LongerDeadline longer(*db.watch, LongDeadline);
+                // Damage that only a write would meet is found before the first write, so that
+                // a damaged file is set aside as it was found.
+                if (shape.kind == Shape::Ours && !IsWhole(db.get()))
+                    throw SqlError{SQLITE_CORRUPT, 0, "quick_check"};
                 Migrate(db.get(), journal);
             }
             // WAL with NORMAL: a commit is safe from a killed process at once and reaches the
