@@ -1137,6 +1137,21 @@ TEST_F(HistoryRunStoreTest, TheFirstRunAfterAnOlderVersionIsStoredOnce)
     EXPECT_FALSE(saved.back().outcome->first); // the log held an earlier run of the question
 }
 
+// A pipe at the history's name meets every run the same way: the user is told once, and the
+// record log still takes each run.
+TEST_F(HistoryRunStoreTest, SomethingNotAFileAtTheHistorysNameIsToldOnceNotAfterEveryRun)
+{
+    ASSERT_EQ(mkfifo(QFile::encodeName(Q(path)).constData(), 0600), 0);
+    for (int i = 0; i < 3; ++i)
+        Complete("Q", 100 + i, InputMode::Romaji,
+                 QDateTime(QDate(2026, 5, 1), QTime(8, 0, 0)).addSecs(60 * i));
+    std::vector<size_t> told;
+    for (const RunStore::Saved& s : saved)
+        told.push_back(s.problems.size());
+    EXPECT_EQ(told, (std::vector<size_t>{1}));
+    EXPECT_EQ(TextFile::ReadLines(RecordLogPath()).size(), 4u);
+}
+
 TEST_F(HistoryRunStoreTest, ARunTheLogCouldNotTakeIsNotStored)
 {
     UserName = "a/b";
