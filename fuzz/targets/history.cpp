@@ -60,9 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     FuzzFolder& folder = Folder();
     folder.Begin();
-    for (const char* name : {"Lorvan.db", "Lorvan.db-wal", "Lorvan.db-shm", "Lorvan.db-journal",
-                             "Lorvan.db.bad", "Lorvan.db.bad-wal", "Lorvan.db.bad-journal",
-                             "Lorvan.csv"})
+    for (const char* name :
+         {"Lorvan.db", "Lorvan.db-wal", "Lorvan.db-shm", "Lorvan.db-journal", "Lorvan.db.bad",
+          "Lorvan.db.bad-wal", "Lorvan.db.bad-journal", "Lorvan.csv"})
         folder.Remove(name);
     const std::string_view bytes = AsBytes(data, size);
     folder.Write("Lorvan.db", bytes);
@@ -71,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     History::Notices notices;
     Problems problems;
     {
-        auto db = History::Database::Open(path, History::Database::Access::ReadOnly, notices,
-                                          problems);
+        auto db =
+            History::Database::Open(path, History::Database::Access::ReadOnly, notices, problems);
         if (db)
             ReadAsTheRecordsWindowDoes(*db);
     }
@@ -80,8 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     bool stored = false;
     {
-        auto db = History::Database::Open(path, History::Database::Access::ReadWrite, notices,
-                                          problems);
+        auto db =
+            History::Database::Open(path, History::Database::Access::ReadWrite, notices, problems);
         if (TextFile::FileExists(folder.File("Lorvan.db.bad")))
             FUZZ_CHECK(TextFile::ReadBytes(folder.File("Lorvan.db.bad")) == std::string(bytes));
         if (db) {
@@ -102,8 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (stored) {
         Problems again;
-        auto db = History::Database::Open(path, History::Database::Access::ReadOnly, notices,
-                                          again);
+        auto db =
+            History::Database::Open(path, History::Database::Access::ReadOnly, notices, again);
         FUZZ_CHECK(db != nullptr);
         History::RunFilter filter;
         filter.questTitle = "q";

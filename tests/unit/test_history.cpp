@@ -298,11 +298,10 @@ INSTANTIATE_TEST_SUITE_P(
                                    0);
                      },
                      "（シンボリックリンクです）"},
-        NotAFileCase{"Folder",
-                     [](const TempProgramFolder&, const std::string& p) {
-                         ASSERT_TRUE(QDir().mkdir(Q(p)));
-                     },
-                     "（フォルダです）"},
+        NotAFileCase{
+            "Folder",
+            [](const TempProgramFolder&, const std::string& p) { ASSERT_TRUE(QDir().mkdir(Q(p))); },
+            "（フォルダです）"},
         NotAFileCase{"Pipe",
                      [](const TempProgramFolder&, const std::string& p) {
                          ASSERT_EQ(mkfifo(QFile::encodeName(Q(p)).constData(), 0600), 0);
@@ -327,15 +326,15 @@ namespace {
 
 // What a hostile file comes to.
 enum class Outcome {
-    SetAside,         // set aside as damaged when opened, and the run goes to a new history
-    SetAsideWhenMet,  // met by a write on a kept connection: nothing stored there; the next open
-                      // sets it aside and the run goes to a new history
-    StoppedInTime,    // the write is stopped at its deadline, nothing stored; tried again, stored
+    SetAside,        // set aside as damaged when opened, and the run goes to a new history
+    SetAsideWhenMet, // met by a write on a kept connection: nothing stored there; the next open
+                     // sets it aside and the run goes to a new history
+    StoppedInTime,   // the write is stopped at its deadline, nothing stored; tried again, stored
 };
 
 struct HostileCase {
     const char* name;
-    std::string sql;  // run by another program on a history of ours
+    std::string sql; // run by another program on a history of ours
     Outcome outcome;
 };
 
@@ -402,9 +401,9 @@ TEST_F(HistoryTest, AFileMadeToHarmIsSetAsideOrStoppedAndTheRunIsStored)
             ASSERT_TRUE(db->AddRun(MakeRun("Kept", 1000, 10, 10)).empty());
         }
         found.clear();
-        auto db = c.outcome == Outcome::SetAside ? nullptr
-                                                 : Database::Open(file, Access::ReadWrite, told,
-                                                                  found);
+        auto db = c.outcome == Outcome::SetAside
+                      ? nullptr
+                      : Database::Open(file, Access::ReadWrite, told, found);
         if (!c.sql.empty())
             RawDb(file).Exec(c.sql);
         switch (c.outcome) {
@@ -669,11 +668,20 @@ TEST_F(HistoryTest, AFileBesideTheHistoryThatIsALinkOrSomeoneElsesKeepsItReadOnl
 TEST(HistoryJournal, IsARollbackJournalOnANetworkFileSystemAndTheLogElsewhere)
 {
     const std::vector<std::pair<std::int64_t, const char*>> cases = {
-        {0x6969, "DELETE"},     {0x517B, "DELETE"},     {0xFF534D42, "DELETE"},
-        {0xFE534D42, "DELETE"}, {0x65735546, "DELETE"}, {0x01021997, "DELETE"},
-        {0x00C36400, "DELETE"}, {0x5346414F, "DELETE"}, {std::int64_t{-11317950}, "DELETE"},
-        {0xEF53, "WAL"},        {0x01021994, "WAL"},    {0x9123683E, "WAL"},
-        {0x58465342, "WAL"},    {0, "WAL"},
+        {0x6969, "DELETE"},
+        {0x517B, "DELETE"},
+        {0xFF534D42, "DELETE"},
+        {0xFE534D42, "DELETE"},
+        {0x65735546, "DELETE"},
+        {0x01021997, "DELETE"},
+        {0x00C36400, "DELETE"},
+        {0x5346414F, "DELETE"},
+        {std::int64_t{-11317950}, "DELETE"},
+        {0xEF53, "WAL"},
+        {0x01021994, "WAL"},
+        {0x9123683E, "WAL"},
+        {0x58465342, "WAL"},
+        {0, "WAL"},
     };
     for (const auto& [type, mode] : cases)
         EXPECT_STREQ(History::JournalModeFor(type), mode) << std::hex << type;
@@ -807,8 +815,8 @@ TEST_F(HistoryTest, RunsTheLogHoldsAndTheHistoryLacksAreCarriedOverAtTheNextOpen
         return run;
     };
     {
-        auto db = History::OpenUserHistory(History::UserSources(), Access::ReadWrite, notices,
-                                           problems);
+        auto db =
+            History::OpenUserHistory(History::UserSources(), Access::ReadWrite, notices, problems);
         ASSERT_TRUE(db->AddRun(stored("A", 1, 100)).empty());
         ASSERT_TRUE(db->AddRun(stored("B", 3, 110)).empty());
     }
@@ -826,8 +834,8 @@ TEST_F(HistoryTest, RunsTheLogHoldsAndTheHistoryLacksAreCarriedOverAtTheNextOpen
         return t;
     };
     for (int i = 0; i < 2; ++i) {
-        auto db = History::OpenUserHistory(History::UserSources(), Access::ReadWrite, notices,
-                                           problems);
+        auto db =
+            History::OpenUserHistory(History::UserSources(), Access::ReadWrite, notices, problems);
         ASSERT_TRUE(db);
         EXPECT_EQ(titles(db->Runs()), (std::vector<std::string>{"A+", "B+", "C", "D"}));
     }
@@ -858,8 +866,9 @@ TEST_F(HistoryTest, ACarryOverTakingAnotherCopysNewRecordDoesNotCountItTwice)
     History::RunRecord run = MakeRun("Mine", mine.toMSecsSinceEpoch() + 100, 80, 30);
     run.missCount = 2;
     RunStore first;
-    EXPECT_TRUE(first.SaveHistory(run, sources, RecordLine(RecordTimeText(mine), Summary("Mine", 80)))
-                    .problems.empty());
+    EXPECT_TRUE(
+        first.SaveHistory(run, sources, RecordLine(RecordTimeText(mine), Summary("Mine", 80)))
+            .problems.empty());
     // And then the second copy stores its run.
     RunStore second;
     EXPECT_TRUE(second.SaveHistory(others, sources, {}).problems.empty());

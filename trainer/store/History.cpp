@@ -403,12 +403,13 @@ std::string NewerText(const std::string& path)
 std::string SideFileText(const std::string& path, const std::string& side, bool someoneElses)
 {
     const std::string text =
-        someoneElses ? Cp932::Tr("Store", "履歴ファイル %s の脇のファイル %s は別のユーザーの"
-                                          "ものです。\r\n\r\nこれまでの履歴は読めるかぎり表示"
-                                          "しますが、これからの練習は履歴に加わりません。")
-                     : Cp932::Tr("Store", "履歴ファイル %s の脇のファイル %s はリンクか、ファイル"
-                                          "ではないものです。\r\n\r\nこれまでの履歴は読める"
-                                          "かぎり表示しますが、これからの練習は履歴に加わりません。");
+        someoneElses
+            ? Cp932::Tr("Store", "履歴ファイル %s の脇のファイル %s は別のユーザーの"
+                                 "ものです。\r\n\r\nこれまでの履歴は読めるかぎり表示"
+                                 "しますが、これからの練習は履歴に加わりません。")
+            : Cp932::Tr("Store", "履歴ファイル %s の脇のファイル %s はリンクか、ファイル"
+                                 "ではないものです。\r\n\r\nこれまでの履歴は読める"
+                                 "かぎり表示しますが、これからの練習は履歴に加わりません。");
     return FormatText(FormatText(text, path), side);
 }
 
@@ -970,7 +971,10 @@ std::optional<Database::FileState> Database::FileAt(const std::string& path)
                      std::int64_t{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec};
 }
 
-void Database::SetStatementDeadline(std::chrono::milliseconds allowed) { watch_->allowed = allowed; }
+void Database::SetStatementDeadline(std::chrono::milliseconds allowed)
+{
+    watch_->allowed = allowed;
+}
 
 void Database::CheckSchemaUnchanged()
 {
@@ -1442,7 +1446,10 @@ Utils::Problems Database::Import(const Stats::Table& stats,
 namespace {
 
 // The start of the second a time falls in: the record log keeps whole seconds.
-std::int64_t SecondOf(std::int64_t utcMs) { return (utcMs >= 0 ? utcMs : utcMs - 999) / 1000 * 1000; }
+std::int64_t SecondOf(std::int64_t utcMs)
+{
+    return (utcMs >= 0 ? utcMs : utcMs - 999) / 1000 * 1000;
+}
 
 // A record of the log as a run without keystrokes; nothing for a record without a time.
 std::optional<RunRecord> RunOfRecord(const Utils::RecordEntry& e)
