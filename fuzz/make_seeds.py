@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Writes the seed inputs of the fuzz targets from the shipped data (run again when data/ changes)."""
 import pathlib
+import re
+import sqlite3
 import sys
+import tempfile
 
 root = pathlib.Path(__file__).resolve().parent.parent
 data = root / "data"
@@ -78,7 +81,54 @@ def seeds():
     yield "cp932", "qlist", qlist
 
 
+def history_steps():
+    """The CREATE statements of each version, as the history's own source has them."""
+    source = (root / "trainer" / "store" / "History.cpp").read_text(encoding="utf-8")
+    body = source[source.index("Migrations()"):source.index("static_assert(SchemaVersion")]
+    steps, step = [], ""
+    for literal, comma in re.findall(r'"((?:[^"\\]|\\.)*)"\s*(,?)', body):
+        step += literal.replace('\\"', '"')
+        if comma:
+            steps.append(step)
+            step = ""
+    version_table = re.search(r'VersionTable = "([^"]*)"', source).group(1)
+    return version_table, steps
+
+
+def history_file(version, extra=""):
+    """A small history of this program at a version (pages of 512 bytes), with `extra` run on it."""
+    version_table, steps = history_steps()
+    with tempfile.TemporaryDirectory() as scratch:
+        path = pathlib.Path(scratch) / "h.db"
+        db = sqlite3.connect(path)
+        db.executescript("PRAGMA page_size=512; PRAGMA application_id=1282372214;" + version_table
+                         + f"INSERT INTO schema_version VALUES({version});"
+                         + "".join(steps[:version]))
+        if version >= 1:
+            db.execute("INSERT INTO runs(utc_ms, offset_sec, quest_title, mode, type_count,"
+                       " miss_count, elapsed_ms, elapsed_sec) VALUES(1, 0, x'71', 0, 10, 1, 9000, 9)")
+            db.execute("INSERT INTO run_keys VALUES(1, 0, 107, 1, 0, 0, 0)")
+        db.executescript(extra)
+        db.commit()
+        db.close()
+        return path.read_bytes()
+
+
+def history_seeds():
+    endless = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c"
+    current = len(history_steps()[1])
+    yield "current", history_file(current)
+    yield "older", history_file(1)
+    yield "newer", history_file(current, "UPDATE schema_version SET version = 99;")
+    yield "trigger", history_file(current, f"CREATE TRIGGER t AFTER INSERT ON runs BEGIN SELECT ({endless}); END;")
+    yield "view", history_file(current, f"DROP TABLE course_progress; CREATE VIEW course_progress AS {endless};")
+    yield "foreign", history_file(0, "CREATE TABLE notes(x);")
+
+
 def main():
+    for name, raw in history_seeds():
+        (corpus / "history").mkdir(parents=True, exist_ok=True)
+        (corpus / "history" / name).write_bytes(raw)
     for target, name, raw in seeds():
         folder = corpus / target
         folder.mkdir(parents=True, exist_ok=True)

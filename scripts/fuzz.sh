@@ -59,10 +59,13 @@ for t in "${targets[@]}"; do
   [ -x "$exe" ] || { echo "fuzz: no target $t"; failed+=("$t"); continue; }
   mkdir -p "$build/corpus/$t" "$build/artifacts" "$build/logs"
   limit=(-max_total_time="$seconds")
+  # A database file is pages of at least 512 bytes: the history's smallest is some 13 KiB.
+  max_len=4096
+  [ "$t" = history ] && max_len=65536
   [ -n "$runs" ] && limit=(-runs="$runs")
   log="$build/logs/$t.log"
   start=$(date +%s)
-  if TMPDIR="$scratch" "$exe" "${limit[@]}" -max_len=4096 -timeout=10 \
+  if TMPDIR="$scratch" "$exe" "${limit[@]}" -max_len="$max_len" -timeout=10 \
        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/artifacts/$t-" \
        "$build/corpus/$t" "$root/fuzz/corpus/$t" >"$log" 2>&1; then
     status=ok

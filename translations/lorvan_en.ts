@@ -778,6 +778,58 @@ The runs are kept in the record file; they are added to the history once it can 
         <translation>Cannot read the history file %s.</translation>
     </message>
     <message>
+        <source>（シンボリックリンクです）</source>
+        <translation>(It is a symbolic link.)</translation>
+    </message>
+    <message>
+        <source>（フォルダです）</source>
+        <translation>(It is a folder.)</translation>
+    </message>
+    <message>
+        <source>（名前付きパイプです）</source>
+        <translation>(It is a named pipe.)</translation>
+    </message>
+    <message>
+        <source>（ファイルでもフォルダでもないものです）</source>
+        <translation>(It is neither a file nor a folder.)</translation>
+    </message>
+    <message>
+        <source>履歴ファイル %s は新しい版の Lorvan の履歴です。<byte value="xd"/>
+<byte value="xd"/>
+これまでの履歴は読めるかぎり表示しますが、これからの練習は履歴に加わりません。</source>
+        <translation>The history file %s is the history of a newer version of Lorvan.<byte value="xd"/>
+<byte value="xd"/>
+The history so far is shown as far as it can be read, but new runs are not added to it.</translation>
+    </message>
+    <message>
+        <source>履歴ファイル %s の脇のファイル %s は別のユーザーのものです。<byte value="xd"/>
+<byte value="xd"/>
+これまでの履歴は読めるかぎり表示しますが、これからの練習は履歴に加わりません。</source>
+        <translation>The history file %s: the file %s beside it belongs to another user.<byte value="xd"/>
+<byte value="xd"/>
+The history so far is shown as far as it can be read, but new runs are not added to it.</translation>
+    </message>
+    <message>
+        <source>履歴ファイル %s の脇のファイル %s はリンクか、ファイルではないものです。<byte value="xd"/>
+<byte value="xd"/>
+これまでの履歴は読めるかぎり表示しますが、これからの練習は履歴に加わりません。</source>
+        <translation>The history file %s: the file %s beside it is a link or not a file.<byte value="xd"/>
+<byte value="xd"/>
+The history so far is shown as far as it can be read, but new runs are not added to it.</translation>
+    </message>
+    <message>
+        <source>履歴ファイル %s は別のプログラムが使用中のため、今は練習を書き足せません。</source>
+        <translation>The history file %s is in use by another program: the run cannot be added to it now.</translation>
+    </message>
+    <message>
+        <source>書き込みが %s 秒たっても終わらないため、止めました。</source>
+        <translation>The write had not ended after %s seconds and was stopped.</translation>
+    </message>
+    <message>
+        <source>履歴ファイル %s の読み出しが長くかかりすぎるため、止めました。</source>
+        <translation>Reading the history file %s took too long and was stopped.</translation>
+    </message>
+    <message>
         <source>リンク先のないリンクです。</source>
         <translation>It is a link to nothing.</translation>
     </message>

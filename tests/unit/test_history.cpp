@@ -250,12 +250,14 @@ INSTANTIATE_TEST_SUITE_P(
 struct NotAFileCase {
     const char* name;
     std::function<void(const TempProgramFolder&, const std::string& path)> make;
+    const char* reason; // the last line of the text
 };
 
 class HistoryNotAFileTest : public HistoryTest,
                             public ::testing::WithParamInterface<NotAFileCase> {};
 
 // A link could lead the writes anywhere; a folder or a pipe is no file to keep a history in.
+// Said once, with what is there: every later run and look at the records meets the same cause.
 TEST_P(HistoryNotAFileTest, IsRefusedAndLeftAlone)
 {
     GetParam().make(folder, path);
@@ -264,9 +266,13 @@ TEST_P(HistoryNotAFileTest, IsRefusedAndLeftAlone)
     EXPECT_EQ(problems[0].kind, Problem::Kind::Error);
     EXPECT_EQ(U8(problems[0].text), "履歴ファイル " + U8(path) +
                                         " はリンクか、ファイルではないものです。\r\n\r\n"
-                                        "練習の履歴は読み書きしません。");
+                                        "練習の履歴は読み書きしません。\r\n\r\n" +
+                                        GetParam().reason);
     EXPECT_FALSE(folder.Exists("Lorvan.db.bad"));
     EXPECT_FALSE(Open(Access::ReadOnly));
+    EXPECT_FALSE(Open());
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(problems.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -283,19 +289,24 @@ INSTANTIATE_TEST_SUITE_P(
                          ASSERT_EQ(symlink(QFile::encodeName(Q(target)).constData(),
                                            QFile::encodeName(Q(p)).constData()),
                                    0);
-                     }},
+                     },
+                     "（シンボリックリンクです）"},
         NotAFileCase{"DanglingLink",
                      [](const TempProgramFolder& f, const std::string& p) {
                          ASSERT_EQ(symlink(QFile::encodeName(Q(f.File("none.db"))).constData(),
                                            QFile::encodeName(Q(p)).constData()),
                                    0);
-                     }},
-        NotAFileCase{"Folder", [](const TempProgramFolder&,
-                                  const std::string& p) { ASSERT_TRUE(QDir().mkdir(Q(p))); }},
+                     },
+                     "（シンボリックリンクです）"},
+        NotAFileCase{
+            "Folder",
+            [](const TempProgramFolder&, const std::string& p) { ASSERT_TRUE(QDir().mkdir(Q(p))); },
+            "（フォルダです）"},
         NotAFileCase{"Pipe",
                      [](const TempProgramFolder&, const std::string& p) {
                          ASSERT_EQ(mkfifo(QFile::encodeName(Q(p)).constData(), 0600), 0);
-                     }}),
+                     },
+                     "（名前付きパイプです）"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HistoryTest, ALinkIsNeverFollowedEvenToANewFile)
@@ -306,6 +317,149 @@ TEST_F(HistoryTest, ALinkIsNeverFollowedEvenToANewFile)
         0);
     EXPECT_FALSE(Open());
     EXPECT_FALSE(folder.Exists("Env/target.db"));
+}
+
+// ---- Files made to harm
+// ----------------------------------------------------------------------------------
+
+namespace {
+
+// What a hostile file comes to.
+enum class Outcome {
+    SetAside,        // set aside as damaged when opened, and the run goes to a new history
+    SetAsideWhenMet, // met by a write on a kept connection: nothing stored there; the next open
+                     // sets it aside and the run goes to a new history
+    StoppedInTime,   // the write is stopped at its deadline, nothing stored; tried again, stored
+};
+
+struct HostileCase {
+    const char* name;
+    std::string sql; // run by another program on a history of ours
+    Outcome outcome;
+};
+
+constexpr const char* Endless =
+    "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c";
+
+// A run of many units: its counts are many statements' work, longer than no deadline at all.
+History::RunRecord LongRun()
+{
+    History::RunRecord run = MakeRun("Q", 5000, 400, 60);
+    for (int i = 0; i < 400; ++i)
+        run.keys.AddKey(Key("a", "a", "u" + std::to_string(i), 10));
+    return run;
+}
+
+} // namespace
+
+// Each opens, and a run is stored, in bounded time: none hangs the writer, takes the memory it
+// asks for, or touches the runs kept.
+TEST_F(HistoryTest, AFileMadeToHarmIsSetAsideOrStoppedAndTheRunIsStored)
+{
+    const std::string endless = Endless;
+    const std::vector<HostileCase> cases = {
+        {"RecursiveTrigger",
+         "CREATE TRIGGER spin AFTER INSERT ON runs BEGIN SELECT (" + endless + "); END;",
+         Outcome::SetAside},
+        {"ViewInPlaceOfTheVersion",
+         "DROP TABLE schema_version; CREATE VIEW schema_version AS SELECT (" + endless +
+             ") AS version;",
+         Outcome::SetAside},
+        {"ViewInPlaceOfTheRuns",
+         "DROP TABLE run_keys; DROP TABLE run_units; DROP TABLE runs; CREATE VIEW runs AS "
+         "SELECT (" +
+             endless + ") AS id;",
+         Outcome::SetAside},
+        {"TriggerDeletingTheOtherRuns",
+         "CREATE TRIGGER wipe AFTER INSERT ON runs BEGIN DELETE FROM runs WHERE id <> new.id; END;",
+         Outcome::SetAside},
+        {"TriggerWriting100MBPerRun",
+         "CREATE TABLE junk(b); CREATE TRIGGER grow AFTER INSERT ON runs BEGIN INSERT INTO junk"
+         " WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 100)"
+         " SELECT zeroblob(1000000) FROM c; END;",
+         Outcome::SetAside},
+        {"TriggerTakingAllMemory",
+         "CREATE TRIGGER hog AFTER INSERT ON runs BEGIN SELECT length(randomblob(900000000));"
+         " END;",
+         Outcome::SetAside},
+        {"TableOfItsOwn", "CREATE TABLE notes(text);", Outcome::SetAside},
+        {"IndexOfItsOwn", "CREATE INDEX runs_by_count ON runs(type_count);", Outcome::SetAside},
+        {"RecursiveTriggerAddedWhileOpen",
+         "CREATE TRIGGER spin AFTER INSERT ON runs BEGIN SELECT (" + endless + "); END;",
+         Outcome::SetAsideWhenMet},
+        {"RecursiveTriggerWithADeadline", "", Outcome::StoppedInTime},
+    };
+    int n = 0;
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = folder.File("case" + std::to_string(n++) + ".db");
+        History::Notices told;
+        Problems found;
+        {
+            auto db = Database::Open(file, Access::ReadWrite, told, found);
+            ASSERT_TRUE(db);
+            ASSERT_TRUE(db->AddRun(MakeRun("Kept", 1000, 10, 10)).empty());
+        }
+        found.clear();
+        auto db = c.outcome == Outcome::SetAside
+                      ? nullptr
+                      : Database::Open(file, Access::ReadWrite, told, found);
+        if (!c.sql.empty())
+            RawDb(file).Exec(c.sql);
+        switch (c.outcome) {
+        case Outcome::SetAside:
+            break;
+        case Outcome::SetAsideWhenMet: {
+            const Problems met = db->AddRun(MakeRun("Q", 2000, 10, 10));
+            EXPECT_FALSE(db->LastWriteStored());
+            EXPECT_TRUE(db->Stale());
+            EXPECT_EQ(met.size(), 1u);
+            EXPECT_EQ(db->RunCount(), 1);
+            db.reset();
+            break;
+        }
+        case Outcome::StoppedInTime: {
+            db->SetStatementDeadline(std::chrono::milliseconds(0));
+            const Problems stopped = db->AddRun(LongRun());
+            ASSERT_EQ(stopped.size(), 1u);
+            EXPECT_EQ(U8(stopped[0].text), "履歴の保存中のエラー。履歴ファイル " + U8(file) +
+                                               " は前のままです。\r\n\r\n書き込みが 0 秒たっても"
+                                               "終わらないため、止めました。");
+            EXPECT_FALSE(db->LastWriteStored());
+            EXPECT_EQ(db->LastFailure(), History::Notices::TooSlow);
+            EXPECT_FALSE(db->Stale());
+            EXPECT_EQ(db->RunCount(), 1);
+            // Told once; the run stays to be tried again, and then it is stored.
+            EXPECT_TRUE(db->AddRun(LongRun()).empty());
+            EXPECT_FALSE(db->LastWriteStored());
+            db->SetStatementDeadline(Database::DefaultStatementDeadline);
+            EXPECT_TRUE(db->AddRun(LongRun()).empty());
+            EXPECT_TRUE(db->LastWriteStored());
+            EXPECT_EQ(db->RunCount(), 2);
+            EXPECT_EQ(db->KeyTotals().KeyCount(InputMode::Romaji, 'a').strokes, 2 + 2 + 400);
+            continue;
+        }
+        }
+        const std::string hostile = TextFile::ReadBytes(file);
+        db = Database::Open(file, Access::ReadWrite, told, found);
+        ASSERT_TRUE(db);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(U8(found[0].text), "履歴ファイル " + U8(file) +
+                                         " は Lorvan の履歴として読めませんでした。\r\n\r\n"
+                                         "このファイルは " +
+                                         U8(file) + ".bad として残し、履歴を新しく始めます。");
+        EXPECT_TRUE(TextFile::ReadBytes(file + ".bad") == hostile); // bytes: not printed
+        EXPECT_TRUE(db->AddRun(MakeRun("Q", 3000, 10, 10)).empty());
+        EXPECT_TRUE(db->LastWriteStored());
+        EXPECT_EQ(db->RunCount(), 1);
+        db.reset();
+        EXPECT_EQ(RawDb(file).Text("SELECT count(*) FROM sqlite_schema WHERE type IN"
+                                   " ('trigger', 'view')"),
+                  "0");
+        // A reader does not read what was set aside either.
+        Problems none;
+        EXPECT_FALSE(Database::Open(file + ".bad", Access::ReadOnly, told, none));
+    }
 }
 
 // ---- Read-only folders and a full disk
@@ -384,6 +538,191 @@ TEST_F(HistoryTest, AFullDiskKeepsWhatWasStoredAndIsToldOnce)
     EXPECT_EQ(Open()->RunCount(), 2);
 }
 
+// ---- Another program, a newer program, and the files beside the history
+// -------------------------------------------------
+
+// Another program holds the write lock (as `sqlite3` with BEGIN EXCLUSIVE does): the history is
+// opened all the same, since a current file needs no lock to be checked; a run fails soon,
+// said once, and is stored when tried again after the lock is let go.
+TEST_F(HistoryTest, AHistoryAnotherProgramHoldsIsOpenedAndItsRunsFailSoonToldOnce)
+{
+    ASSERT_TRUE(Open()->AddRun(MakeRun("Q", 1, 10, 10)).empty());
+    RawDb holder(path);
+    holder.Exec("BEGIN EXCLUSIVE");
+    auto db = Open();
+    ASSERT_TRUE(db);
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(ProblemTexts());
+    EXPECT_TRUE(db->Writable());
+    EXPECT_EQ(db->RunCount(), 1);
+    const Problems first = db->AddRun(MakeRun("Q", 2, 10, 10));
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].kind, Problem::Kind::Warning);
+    EXPECT_EQ(U8(first[0].text), "履歴ファイル " + U8(path) +
+                                     " は別のプログラムが使用中のため、今は練習を書き足せません。");
+    EXPECT_FALSE(db->LastWriteStored());
+    EXPECT_EQ(db->LastFailure(), History::Notices::Locked);
+    EXPECT_TRUE(db->AddRun(MakeRun("Q", 2, 10, 10)).empty());
+    EXPECT_FALSE(db->LastWriteStored());
+    holder.Exec("COMMIT");
+    EXPECT_TRUE(db->AddRun(MakeRun("Q", 2, 10, 10)).empty());
+    EXPECT_TRUE(db->LastWriteStored());
+    EXPECT_EQ(db->RunCount(), 2);
+}
+
+TEST_F(HistoryTest, ANewerProgramsFileIsReadNeverWrittenAndSaysSoOnce)
+{
+    ASSERT_TRUE(Open()->AddRun(MakeRun("Q", 1, 10, 10)).empty());
+    RawDb(path).Exec("UPDATE schema_version SET version = 99; CREATE TABLE goals(x);");
+    for (int i = 0; i < 2; ++i) {
+        auto db = Open();
+        ASSERT_TRUE(db);
+        EXPECT_FALSE(db->Writable());
+        EXPECT_EQ(db->RunCount(), 1);
+    }
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(U8(problems[0].text), "履歴ファイル " + U8(path) +
+                                        " は新しい版の Lorvan の履歴です。\r\n\r\nこれまでの履歴は"
+                                        "読めるかぎり表示しますが、これからの練習は履歴に加わり"
+                                        "ません。");
+    EXPECT_EQ(RawDb(path).Text("SELECT version FROM schema_version"), "99");
+}
+
+namespace {
+
+struct SideFileCase {
+    const char* name;
+    const char* suffix;
+    std::function<void(const std::string& side, const std::string& elsewhere)> make;
+    bool someoneElses;
+};
+
+} // namespace
+
+// SQLite would follow a link there, or could not use another user's file: the history is read
+// as it lies, never written, and the text names the file beside it and why.
+TEST_F(HistoryTest, AFileBesideTheHistoryThatIsALinkOrSomeoneElsesKeepsItReadOnly)
+{
+    const std::vector<SideFileCase> cases = {
+        {"LogLinkedElsewhere", "-wal",
+         [](const std::string& side, const std::string& elsewhere) {
+             ASSERT_EQ(symlink(QFile::encodeName(Q(elsewhere)).constData(),
+                               QFile::encodeName(Q(side)).constData()),
+                       0);
+         },
+         false},
+        {"IndexLinkedElsewhere", "-shm",
+         [](const std::string& side, const std::string& elsewhere) {
+             ASSERT_EQ(symlink(QFile::encodeName(Q(elsewhere)).constData(),
+                               QFile::encodeName(Q(side)).constData()),
+                       0);
+         },
+         false},
+        {"JournalAPipe", "-journal",
+         [](const std::string& side, const std::string&) {
+             ASSERT_EQ(mkfifo(QFile::encodeName(Q(side)).constData(), 0600), 0);
+         },
+         false},
+        {"IndexOfAnotherUser", "-shm",
+         [](const std::string& side, const std::string&) {
+             TextFile::WriteBytes(side, std::string(32768, '\0'));
+             // Only root can give a file away; elsewhere the case cannot be made.
+             if (geteuid() == 0)
+                 ASSERT_EQ(chown(QFile::encodeName(Q(side)).constData(), 65534, 65534), 0);
+         },
+         true},
+    };
+    int n = 0;
+    for (const SideFileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.someoneElses && geteuid() != 0)
+            continue;
+        const std::string file = folder.File("side" + std::to_string(n++) + ".db");
+        const std::string elsewhere = folder.File("Env/elsewhere" + std::to_string(n));
+        History::Notices told;
+        Problems found;
+        ASSERT_TRUE(Database::Open(file, Access::ReadWrite, told, found)
+                        ->AddRun(MakeRun("Q", 1, 10, 10))
+                        .empty());
+        c.make(file + c.suffix, elsewhere);
+        for (int i = 0; i < 2; ++i) {
+            auto db = Database::Open(file, Access::ReadWrite, told, found);
+            ASSERT_TRUE(db);
+            EXPECT_FALSE(db->Writable());
+            EXPECT_EQ(db->RunCount(), 1);
+            EXPECT_TRUE(db->AddRun(MakeRun("Q", 2, 10, 10)).empty());
+            EXPECT_FALSE(db->LastWriteStored());
+        }
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(U8(found[0].text),
+                  "履歴ファイル " + U8(file) + " の脇のファイル " + U8(file) + c.suffix +
+                      (c.someoneElses ? " は別のユーザーのものです。"
+                                      : " はリンクか、ファイルではないものです。") +
+                      "\r\n\r\nこれまでの履歴は読めるかぎり表示しますが、これからの練習は履歴に"
+                      "加わりません。");
+        EXPECT_FALSE(QFileInfo::exists(Q(elsewhere)));
+    }
+}
+
+// A network file system cannot hold SQLite's shared index for the write-ahead log: there the
+// history keeps a rollback journal.
+TEST(HistoryJournal, IsARollbackJournalOnANetworkFileSystemAndTheLogElsewhere)
+{
+    const std::vector<std::pair<std::int64_t, const char*>> cases = {
+        {0x6969, "DELETE"},
+        {0x517B, "DELETE"},
+        {0xFF534D42, "DELETE"},
+        {0xFE534D42, "DELETE"},
+        {0x65735546, "DELETE"},
+        {0x01021997, "DELETE"},
+        {0x00C36400, "DELETE"},
+        {0x5346414F, "DELETE"},
+        {std::int64_t{-11317950}, "DELETE"},
+        {0xEF53, "WAL"},
+        {0x01021994, "WAL"},
+        {0x9123683E, "WAL"},
+        {0x58465342, "WAL"},
+        {0, "WAL"},
+    };
+    for (const auto& [type, mode] : cases)
+        EXPECT_STREQ(History::JournalModeFor(type), mode) << std::hex << type;
+}
+
+TEST_F(HistoryTest, ALocalFolderKeepsTheWriteAheadLog)
+{
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(RawDb(path).Text("PRAGMA journal_mode"), "wal");
+}
+
+// A checkpoint that could not be taken for want of space leaves a long log; with space again,
+// the next run cuts it back before it is written.
+TEST_F(HistoryTest, ALogLeftLongByACheckpointOnAFullDiskIsCutBackBeforeTheNextRun)
+{
+    auto db = Open();
+    db->DeferCheckpoints();
+    for (int i = 0; i < 150; ++i)
+        ASSERT_TRUE(db->AddRun(LongRun()).empty());
+    const std::string wal = path + "-wal";
+    const qint64 longLog = QFileInfo(Q(wal)).size();
+    ASSERT_GT(longLog, 2 << 20);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = static_cast<rlim_t>(QFileInfo(Q(path)).size() + 4096);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    db->Checkpoint();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedSignal);
+    EXPECT_TRUE(db->CheckpointDue()); // not taken
+    EXPECT_GE(QFileInfo(Q(wal)).size(), longLog);
+    ASSERT_TRUE(db->AddRun(MakeRun("Q", 9, 10, 10)).empty());
+    EXPECT_TRUE(db->LastWriteStored());
+    EXPECT_LT(QFileInfo(Q(wal)).size(), 1 << 20);
+    EXPECT_EQ(db->RunCount(), 151);
+    db.reset();
+    EXPECT_EQ(RawDb(path).Text("PRAGMA integrity_check"), "ok");
+}
+
 // ---- Carrying the files over
 // ---------------------------------------------------------------------
 
@@ -450,12 +789,95 @@ TEST_F(HistoryTest, TheFilesAreCarriedOverOnceAndARunInBothIsTakenOnce)
     EXPECT_TRUE(db->KeyTotals(a).KeyCount(InputMode::Romaji, 'k').Empty());
     db.reset();
 
-    // Once: a later use carries nothing over again, and the statistics file is left as it was.
-    log.push_back(RecordLine("2026/01/04 10:00:00", Summary("C", 10)));
-    TextFile::WriteLines(RecordLogPath(), log);
-    db = History::OpenUserHistory(History::UserSources(), Access::ReadWrite, notices, problems);
-    EXPECT_EQ(db->RunCount(), 3);
-    EXPECT_EQ(folder.Read("Lorvan.stats.txt"), statsBytes);
+    // Once: a later use carries the statistics over no more, nor the log's records again, and
+    // the statistics file is left as it was.
+    stats.AddRun(StatsRun("2026-01-03T11:00:00", "S", 10, InputMode::Romaji));
+    TextFile::WriteLines(Stats::StatsPath(), stats.Serialize());
+    const std::string changedStats = folder.Read("Lorvan.stats.txt");
+    for (int i = 0; i < 2; ++i) {
+        db = History::OpenUserHistory(History::UserSources(), Access::ReadWrite, notices, problems);
+        EXPECT_EQ(db->RunCount(), 3);
+    }
+    EXPECT_EQ(folder.Read("Lorvan.stats.txt"), changedStats);
+}
+
+// The log took runs the history did not (a kill between the two writes, a full disk, a locked
+// history): the next open carries over those newer than the history's newest run, once; an
+// older one that is missing stays out (the history's newest run was stored after it, so it is no
+// run on its way). A copy storing one of them afterwards completes it rather than adding it.
+TEST_F(HistoryTest, RunsTheLogHoldsAndTheHistoryLacksAreCarriedOverAtTheNextOpen)
+{
+    const QDateTime t0(QDate(2026, 3, 1), QTime(9, 0, 0));
+    const auto at = [&](int minutes) { return t0.addSecs(60 * minutes); };
+    const auto stored = [&](const char* title, int minutes, std::int32_t type) {
+        History::RunRecord run = MakeRun(title, at(minutes).toMSecsSinceEpoch() + 250, type, 30);
+        run.missCount = 2;
+        return run;
+    };
+    {
+        auto db =
+            History::OpenUserHistory(History::UserSources(), Access::ReadWrite, notices, problems);
+        ASSERT_TRUE(db->AddRun(stored("A", 1, 100)).empty());
+        ASSERT_TRUE(db->AddRun(stored("B", 3, 110)).empty());
+    }
+    const auto record = [&](const char* title, int minutes, std::int32_t type) {
+        return RecordLine(RecordTimeText(at(minutes)), Summary(title, type));
+    };
+    TextFile::WriteLines(RecordLogPath(),
+                         {RecordLogHeader(), record("A", 1, 100), record("Old", 2, 50),
+                          record("B", 3, 110), record("C", 4, 120), record("D", 5, 130),
+                          record("D", 5, 130)});
+    const auto titles = [](const std::vector<History::RunRow>& rows) {
+        std::vector<std::string> t;
+        for (const auto& r : rows)
+            t.push_back(r.questTitle + (r.mode ? "+" : ""));
+        return t;
+    };
+    for (int i = 0; i < 2; ++i) {
+        auto db =
+            History::OpenUserHistory(History::UserSources(), Access::ReadWrite, notices, problems);
+        ASSERT_TRUE(db);
+        EXPECT_EQ(titles(db->Runs()), (std::vector<std::string>{"A+", "B+", "C", "D"}));
+    }
+    EXPECT_TRUE(problems.empty());
+    // The copy that was storing C stores it now, with its keystrokes: C once, with them.
+    auto db = Open();
+    ASSERT_TRUE(db->AddRun(stored("C", 4, 120)).empty());
+    EXPECT_EQ(titles(db->Runs()), (std::vector<std::string>{"A+", "B+", "C+", "D"}));
+    History::RunFilter c;
+    c.questTitle = "C";
+    EXPECT_EQ(db->KeyTotals(c).KeyCount(InputMode::Romaji, 'a').strokes, 2);
+}
+
+// The first use of a fresh folder by one copy carries over the log while another copy, which
+// appended its record a moment before, is about to store its run: that run is there once.
+TEST_F(HistoryTest, ACarryOverTakingAnotherCopysNewRecordDoesNotCountItTwice)
+{
+    RecordSave = true;
+    const QDateTime when(QDate(2026, 4, 1), QTime(10, 0, 0));
+    const History::Sources sources = History::UserSources();
+    // The second copy's record reaches the log first; its run is not yet stored.
+    ASSERT_TRUE(SaveTypingRecordAt(when, Summary("Other", 90)).empty());
+    History::RunRecord others = MakeRun("Other", when.toMSecsSinceEpoch() + 400, 90, 30);
+    others.missCount = 2;
+    // The first copy finishes its run and stores it: its first use carries the log over.
+    const QDateTime mine = when.addSecs(2);
+    ASSERT_TRUE(SaveTypingRecordAt(mine, Summary("Mine", 80)).empty());
+    History::RunRecord run = MakeRun("Mine", mine.toMSecsSinceEpoch() + 100, 80, 30);
+    run.missCount = 2;
+    RunStore first;
+    EXPECT_TRUE(
+        first.SaveHistory(run, sources, RecordLine(RecordTimeText(mine), Summary("Mine", 80)))
+            .problems.empty());
+    // And then the second copy stores its run.
+    RunStore second;
+    EXPECT_TRUE(second.SaveHistory(others, sources, {}).problems.empty());
+    auto db = Open();
+    const auto runs = db->Runs();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].questTitle, "Other");
+    EXPECT_EQ(runs[0].mode, InputMode::Romaji); // the run as its copy stored it
+    EXPECT_EQ(runs[1].questTitle, "Mine");
 }
 
 // Two copies finishing runs at the same moment, each run stored as the run store stores it (its
@@ -491,6 +913,45 @@ TEST_F(HistoryTest, TwoCopiesWritingAtOnceLoseNothing)
     EXPECT_EQ(db->KeyTotals().KeyCount(InputMode::Romaji, 'a').strokes, 2 * 2 * RunsEach);
     db.reset();
     EXPECT_EQ(RawDb(path).Text("PRAGMA integrity_check"), "ok");
+}
+
+// Two copies on one fresh data folder, each run as the program stores it: its record appended
+// to the log, then the run stored by a copy that has just started (its open carries the log
+// over, the other copy's newest records with it). Every run is there once, with its keystrokes.
+TEST_F(HistoryTest, TwoCopiesCarryingTheLogOverCountNoRunTwice)
+{
+    constexpr int RunsEach = 25;
+    RecordSave = true;
+    const QDateTime base(QDate(2026, 6, 1), QTime(7, 0, 0));
+    const History::Sources sources = History::UserSources();
+    ASSERT_TRUE(RunInProcesses(2, [&](int copy) {
+        for (int i = 0; i < RunsEach; ++i) {
+            const QDateTime when = base.addSecs(i);
+            const std::string title = "Q" + std::to_string(copy);
+            const RunSummary summary = Summary(title, 10 + i);
+            if (!SaveTypingRecordAt(when, summary).empty())
+                _exit(2);
+            History::RunRecord run = MakeRun(title, when.toMSecsSinceEpoch() + 300, 10 + i, 30);
+            run.missCount = 2;
+            RunStore store;
+            const RunStore::Saved saved =
+                store.SaveHistory(run, sources, RecordLine(RecordTimeText(when), summary));
+            if (!saved.problems.empty()) {
+                for (const auto& problem : saved.problems)
+                    std::fprintf(stderr, "copy %d run %d: %s\n", copy, i, problem.text.c_str());
+                _exit(3);
+            }
+        }
+    }));
+    auto db = Open();
+    const auto runs = db->Runs();
+    EXPECT_EQ(runs.size(), static_cast<size_t>(2 * RunsEach));
+    EXPECT_EQ(std::count_if(runs.begin(), runs.end(), [](const auto& r) { return !r.mode; }), 0);
+    for (const char* title : {"Q0", "Q1"}) {
+        History::RunFilter f;
+        f.questTitle = title;
+        EXPECT_EQ(db->Runs(f).size(), static_cast<size_t>(RunsEach)) << title;
+    }
 }
 
 // ---- The writes' kept connection
@@ -683,6 +1144,21 @@ TEST_F(HistoryRunStoreTest, TheFirstRunAfterAnOlderVersionIsStoredOnce)
     EXPECT_EQ(runs[1].elapsedMs, 900);
     ASSERT_TRUE(saved.back().outcome);
     EXPECT_FALSE(saved.back().outcome->first); // the log held an earlier run of the question
+}
+
+// A pipe at the history's name meets every run the same way: the user is told once, and the
+// record log still takes each run.
+TEST_F(HistoryRunStoreTest, SomethingNotAFileAtTheHistorysNameIsToldOnceNotAfterEveryRun)
+{
+    ASSERT_EQ(mkfifo(QFile::encodeName(Q(path)).constData(), 0600), 0);
+    for (int i = 0; i < 3; ++i)
+        Complete("Q", 100 + i, InputMode::Romaji,
+                 QDateTime(QDate(2026, 5, 1), QTime(8, 0, 0)).addSecs(60 * i));
+    std::vector<size_t> told;
+    for (const RunStore::Saved& s : saved)
+        told.push_back(s.problems.size());
+    EXPECT_EQ(told, (std::vector<size_t>{1}));
+    EXPECT_EQ(TextFile::ReadLines(RecordLogPath()).size(), 4u);
 }
 
 TEST_F(HistoryRunStoreTest, ARunTheLogCouldNotTakeIsNotStored)

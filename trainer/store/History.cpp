@@ -13,17 +13,23 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <thread>
+#include <tuple>
 #include <utility>
 
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
 
 namespace History {
 
@@ -33,8 +39,23 @@ namespace {
 // is recognised as foreign rather than written into.
 constexpr int ApplicationId = 0x4C6F7276;
 // A second copy finishing a run holds the write lock for a few milliseconds; waiting this long
-// for it means another writer is stuck, not busy.
-constexpr int BusyTimeoutMs = 10000;
+// for it means another program holds it: the write fails soon, and the run is kept to be tried
+// again, rather than the worker waiting on it.
+constexpr int BusyTimeoutMs = 500;
+// Opening waits a little longer: a second copy that creates the file holds all of it meanwhile.
+constexpr int OpenBusyMs = 1500;
+// Setting the tables up or carrying the files over may take long on a large history.
+constexpr std::chrono::milliseconds LongDeadline{60000};
+// The progress handler looks at the clock every this many steps of the library's machine.
+constexpr int ProgressSteps = 1000;
+// The largest string or blob a statement may make or read: a question's title or a unit is a
+// few hundred bytes; a file that holds more is not this program's.
+constexpr int MaxValueBytes = 1 << 20;
+// The page cache of one connection, in KiB (SQLite's default is 2 MiB).
+constexpr int CacheKiB = 8192;
+// After a checkpoint, the write-ahead log is cut back to this length: a log grown while a
+// checkpoint could not be taken (a full disk) gives its space back.
+constexpr int WalKeptBytes = 1 << 20;
 constexpr const char* InMemoryName = ":memory:";
 // The log's length at which SQLite would take a checkpoint on its own (its default).
 constexpr int CheckpointPages = 1000;
@@ -120,6 +141,19 @@ const std::vector<const char*>& Migrations()
     };
     static_assert(SchemaVersion == 2, "one migration step per version");
     return steps;
+}
+
+// What every file of ours begins with, before the steps.
+constexpr const char* VersionTable = "CREATE TABLE schema_version(version INTEGER NOT NULL);";
+
+// Tables SQLite makes by itself when asked to study a file (ANALYZE, PRAGMA optimize).
+const std::vector<std::pair<const char*, const char*>>& StatisticsTables()
+{
+    static const std::vector<std::pair<const char*, const char*>> tables = {
+        {"sqlite_stat1", "CREATE TABLE sqlite_stat1(tbl,idx,stat)"},
+        {"sqlite_stat4", "CREATE TABLE sqlite_stat4(tbl,idx,neq,nlt,ndlt,sample)"},
+    };
+    return tables;
 }
 
 // ---- Small owners of the C library's handles ----------------------------------------------------
@@ -217,6 +251,72 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
+} // namespace
+
+// A connection's deadline: armed when a statement begins outside a transaction (a lone
+// statement, or the BEGIN of a transaction, which then runs under it whole); the progress
+// handler stops what runs past it. A rollback always runs to its end.
+struct Database::Watch {
+    std::chrono::milliseconds allowed = DefaultStatementDeadline;
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+    bool rollingBack = false;
+    bool stopped = false; // the last statement was stopped at its deadline
+
+    void Attach(sqlite3* db)
+    {
+        sqlite3_progress_handler(db, ProgressSteps, &Watch::OnProgress, this);
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &Watch::OnStatement, this);
+    }
+    static int OnProgress(void* self)
+    {
+        auto* watch = static_cast<Watch*>(self);
+        if (watch->rollingBack || std::chrono::steady_clock::now() < watch->deadline)
+            return 0;
+        watch->stopped = true;
+        return 1;
+    }
+    static int OnStatement(unsigned type, void* self, void* statement, void* text)
+    {
+        const char* sql = static_cast<const char*>(text);
+        // A trigger's program runs under its statement's deadline.
+        if (type != SQLITE_TRACE_STMT || !sql || std::strncmp(sql, "--", 2) == 0)
+            return 0;
+        auto* watch = static_cast<Watch*>(self);
+        watch->rollingBack = std::strncmp(sql, "ROLLBACK", 8) == 0;
+        if (sqlite3_get_autocommit(sqlite3_db_handle(static_cast<sqlite3_stmt*>(statement)))) {
+            watch->deadline = std::chrono::steady_clock::now() + watch->allowed;
+            watch->stopped = false;
+        }
+        return 0;
+    }
+};
+
+namespace {
+
+// A connection and the watch over its statements, until a Database takes both.
+struct Opened {
+    std::unique_ptr<Database::Watch> watch;
+    Connection db;
+    sqlite3* get() const { return db.get(); }
+};
+
+// Gives one step, or a whole transaction, more time than a statement of a run has.
+class LongerDeadline {
+public:
+    LongerDeadline(Database::Watch& watch, std::chrono::milliseconds allowed)
+        : watch_(watch), saved_(watch.allowed)
+    {
+        watch.allowed = allowed;
+    }
+    ~LongerDeadline() { watch_.allowed = saved_; }
+    LongerDeadline(const LongerDeadline&) = delete;
+    LongerDeadline& operator=(const LongerDeadline&) = delete;
+
+private:
+    Database::Watch& watch_;
+    std::chrono::milliseconds saved_;
+};
+
 void Exec(sqlite3* db, const char* sql)
 {
     const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
@@ -263,11 +363,60 @@ std::string DamagedText(const std::string& path, const std::string& aside)
         aside);
 }
 
-std::string NotAFileText(const std::string& path)
+// What stands at a name where a regular file belongs.
+enum class Entry { None, Regular, Link, Folder, Pipe, Other };
+
+std::string EntryReason(Entry entry)
+{
+    switch (entry) {
+    case Entry::Link:
+        return Cp932::Tr("Store", "（シンボリックリンクです）");
+    case Entry::Folder:
+        return Cp932::Tr("Store", "（フォルダです）");
+    case Entry::Pipe:
+        return Cp932::Tr("Store", "（名前付きパイプです）");
+    default:
+        return Cp932::Tr("Store", "（ファイルでもフォルダでもないものです）");
+    }
+}
+
+std::string NotAFileText(const std::string& path, Entry entry)
 {
     return FormatText(Cp932::Tr("Store",
                                 "履歴ファイル %s はリンクか、ファイルではないものです。\r\n\r\n"
                                 "練習の履歴は読み書きしません。"),
+                      path) +
+           "\r\n\r\n" + EntryReason(entry);
+}
+
+std::string NewerText(const std::string& path)
+{
+    return FormatText(Cp932::Tr("Store",
+                                "履歴ファイル %s は新しい版の Lorvan の履歴です。\r\n\r\nこれまでの"
+                                "履歴は読めるかぎり表示しますが、これからの練習は履歴に加わり"
+                                "ません。"),
+                      path);
+}
+
+// A file SQLite keeps beside the history (its log, shared index or journal) that a write would
+// follow elsewhere or could not use.
+std::string SideFileText(const std::string& path, const std::string& side, bool someoneElses)
+{
+    const std::string text =
+        someoneElses
+            ? Cp932::Tr("Store", "履歴ファイル %s の脇のファイル %s は別のユーザーの"
+                                 "ものです。\r\n\r\nこれまでの履歴は読めるかぎり表示"
+                                 "しますが、これからの練習は履歴に加わりません。")
+            : Cp932::Tr("Store", "履歴ファイル %s の脇のファイル %s はリンクか、ファイル"
+                                 "ではないものです。\r\n\r\nこれまでの履歴は読める"
+                                 "かぎり表示しますが、これからの練習は履歴に加わりません。");
+    return FormatText(FormatText(text, path), side);
+}
+
+std::string LockedText(const std::string& path)
+{
+    return FormatText(Cp932::Tr("Store", "履歴ファイル %s は別のプログラムが使用中のため、今は"
+                                         "練習を書き足せません。"),
                       path);
 }
 
@@ -287,16 +436,35 @@ std::string DiskFullText(const std::string& path)
                       path);
 }
 
-std::string ErrorText(const std::string& path, const SqlError& e)
+std::string ErrorText(const std::string& path, const std::string& cause)
 {
     return FormatText(Cp932::Tr("Store", "履歴の保存中のエラー。履歴ファイル %s は前のままです。"),
                       path) +
-           "\r\n\r\n" + Cp932::FromUnicode(QString::fromUtf8(e.message.c_str()));
+           "\r\n\r\n" + cause;
+}
+
+std::string ErrorText(const std::string& path, const SqlError& e)
+{
+    return ErrorText(path, Cp932::FromUnicode(QString::fromUtf8(e.message.c_str())));
+}
+
+std::string TooSlowText(const std::string& path, std::chrono::milliseconds allowed)
+{
+    return ErrorText(path, FormatText(Cp932::Tr("Store", "書き込みが %s 秒たっても終わらないため、"
+                                                         "止めました。"),
+                                      std::to_string((allowed.count() + 999) / 1000)));
 }
 
 std::string CannotSetAsideText(const std::string& path)
 {
     return FormatText(Cp932::Tr("Store", "ファイル %s を退避できません"), path);
+}
+
+std::string SlowReadText(const std::string& path)
+{
+    return FormatText(Cp932::Tr("Store", "履歴ファイル %s の読み出しが長くかかりすぎるため、止め"
+                                         "ました。"),
+                      path);
 }
 
 // A reader's failure, as the other readers of files report theirs.
@@ -305,6 +473,8 @@ template <class Read> auto Reading(const std::string& path, Read read) -> declty
     try {
         return read();
     } catch (const SqlError& e) {
+        if ((e.code & 0xff) == SQLITE_INTERRUPT)
+            throw LorvanError(SlowReadText(path));
         throw LorvanError(FormatText(Cp932::Tr("Store", "履歴ファイル %s を読めません。"), path) +
                           "\r\n\r\n" + Cp932::FromUnicode(QString::fromUtf8(e.message.c_str())));
     }
@@ -312,13 +482,39 @@ template <class Read> auto Reading(const std::string& path, Read read) -> declty
 
 // ---- Opening ------------------------------------------------------------------------------------
 
-enum class Entry { None, Regular, Other };
-Entry EntryAt(const std::string& path)
+Entry EntryAt(const std::string& path, uid_t* owner = nullptr)
 {
     struct stat st {};
     if (::lstat(QFile::encodeName(TextFile::NativePath(path)).constData(), &st) != 0)
         return errno == ENOENT ? Entry::None : Entry::Other;
-    return S_ISREG(st.st_mode) ? Entry::Regular : Entry::Other;
+    if (owner)
+        *owner = st.st_uid;
+    if (S_ISREG(st.st_mode))
+        return Entry::Regular;
+    if (S_ISLNK(st.st_mode))
+        return Entry::Link;
+    if (S_ISDIR(st.st_mode))
+        return Entry::Folder;
+    if (S_ISFIFO(st.st_mode))
+        return Entry::Pipe;
+    return Entry::Other;
+}
+
+// The files SQLite keeps beside the history. Its writes follow a link there, and one that belongs
+// to another user is one it cannot use or should not: either is a reason not to write.
+std::optional<std::string> SideFileText(const std::string& path)
+{
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        uid_t owner = 0;
+        const Entry entry = EntryAt(path + suffix, &owner);
+        if (entry == Entry::None)
+            continue;
+        if (entry != Entry::Regular)
+            return SideFileText(path, path + suffix, false);
+        if (owner != ::geteuid())
+            return SideFileText(path, path + suffix, true);
+    }
+    return std::nullopt;
 }
 
 // SQLite reports ENOSPC as SQLITE_FULL; a quota or the file-size limit ends a write the same
@@ -354,9 +550,34 @@ bool IsDamage(const SqlError& e)
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
 }
 
+bool IsStopped(const SqlError& e) { return (e.code & 0xff) == SQLITE_INTERRUPT; }
+
+// A history file may come from anywhere (a copied home, a shared folder): it is opened as SQLite
+// advises for a file that may have been made to harm. No trigger or view runs, nothing the
+// schema names is trusted, the schema itself cannot be written, no value or statement is
+// larger than this program makes, and every statement runs under a deadline.
+void Harden(sqlite3* db)
+{
+    for (const auto& [option, value] :
+         {std::pair{SQLITE_DBCONFIG_DEFENSIVE, 1}, std::pair{SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0},
+          std::pair{SQLITE_DBCONFIG_ENABLE_TRIGGER, 0}, std::pair{SQLITE_DBCONFIG_ENABLE_VIEW, 0},
+          std::pair{SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0},
+          std::pair{SQLITE_DBCONFIG_DQS_DDL, 0}, std::pair{SQLITE_DBCONFIG_DQS_DML, 0}})
+        sqlite3_db_config(db, option, value, nullptr);
+    for (const auto& [limit, value] :
+         {std::pair{SQLITE_LIMIT_LENGTH, MaxValueBytes}, std::pair{SQLITE_LIMIT_SQL_LENGTH, 100000},
+          std::pair{SQLITE_LIMIT_COLUMN, 100}, std::pair{SQLITE_LIMIT_EXPR_DEPTH, 100},
+          std::pair{SQLITE_LIMIT_COMPOUND_SELECT, 8}, std::pair{SQLITE_LIMIT_VDBE_OP, 50000},
+          std::pair{SQLITE_LIMIT_FUNCTION_ARG, 8}, std::pair{SQLITE_LIMIT_ATTACHED, 0},
+          std::pair{SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 100},
+          std::pair{SQLITE_LIMIT_VARIABLE_NUMBER, 100}, std::pair{SQLITE_LIMIT_TRIGGER_DEPTH, 1},
+          std::pair{SQLITE_LIMIT_WORKER_THREADS, 0}})
+        sqlite3_limit(db, limit, value);
+}
+
 // immutable: the file is read as it lies, without the shared index a WAL database is otherwise
 // read through, which a folder that cannot be written cannot hold.
-Connection OpenConnection(const std::string& path, bool writable, bool immutable = false)
+Opened OpenConnection(const std::string& path, bool writable, bool immutable = false)
 {
     sqlite3* raw = nullptr;
     const int flags =
@@ -366,12 +587,16 @@ Connection OpenConnection(const std::string& path, bool writable, bool immutable
     if (immutable)
         name = "file:" + name.toPercentEncoding("/") + "?immutable=1";
     const int rc = sqlite3_open_v2(name.constData(), &raw, flags, nullptr);
-    Connection db(raw);
+    Opened opened{std::make_unique<Database::Watch>(), Connection(raw)};
     if (rc != SQLITE_OK)
         throw ErrorOf(raw, rc);
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, BusyTimeoutMs);
-    return db;
+    Harden(raw);
+    opened.watch->Attach(raw);
+    // The memory a connection may take: its page cache, and no file mapped into it.
+    Exec(raw, ("PRAGMA cache_size=-" + std::to_string(CacheKiB) + ";PRAGMA mmap_size=0").c_str());
+    return opened;
 }
 
 // What a file at the path holds, read without writing: a database of ours at some version, an
@@ -380,6 +605,69 @@ struct Shape {
     enum Kind { Empty, Ours, Foreign } kind = Empty;
     int version = 0;
 };
+// One object of a file's schema: its type, name, table and CREATE statement.
+using SchemaObject = std::tuple<std::string, std::string, std::string, std::string>;
+
+std::set<SchemaObject> SchemaOf(sqlite3* db)
+{
+    Statement st(db, "SELECT type, name, tbl_name, coalesce(sql, '') FROM sqlite_schema");
+    std::set<SchemaObject> objects;
+    while (st.Step())
+        objects.emplace(st.Bytes(0), st.Bytes(1), st.Bytes(2), st.Bytes(3));
+    return objects;
+}
+
+// Creates the tables of the versions from..to on a file that has the version table.
+void CreateTables(sqlite3* db, int from, int to)
+{
+    const auto& steps = Migrations();
+    for (int v = from; v < to; ++v)
+        Exec(db, steps[static_cast<size_t>(v)]);
+}
+
+// What this program's own statements make of a file at a version: built by running them on a
+// database in memory, so that every table or index a new step makes is known by that alone.
+std::set<SchemaObject> OwnSchema(int version)
+{
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(InMemoryName, &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const Connection db(raw);
+    Exec(raw, VersionTable);
+    CreateTables(raw, 0, version);
+    return SchemaOf(raw);
+}
+
+// A file of ours holds what this program made and nothing else: no trigger, no view, no table
+// or index of its own. A newer program's file may have tables and indexes of its own and may
+// have changed ours; it is read, never written, past them.
+bool HoldsOnlyOurs(const std::set<SchemaObject>& file, int version)
+{
+    const std::set<SchemaObject> own = OwnSchema(std::min(version, SchemaVersion));
+    const auto statistics = [](const SchemaObject& o) {
+        for (const auto& [name, sql] : StatisticsTables())
+            if (std::get<0>(o) == "table" && std::get<1>(o) == name && std::get<3>(o) == sql)
+                return true;
+        return false;
+    };
+    const auto named = [](const std::set<SchemaObject>& objects, const SchemaObject& o) {
+        return std::any_of(objects.begin(), objects.end(), [&](const SchemaObject& other) {
+            return std::get<0>(other) == std::get<0>(o) && std::get<1>(other) == std::get<1>(o);
+        });
+    };
+    const bool newer = version > SchemaVersion;
+    for (const SchemaObject& o : file) {
+        if (own.count(o) || statistics(o))
+            continue;
+        const std::string& type = std::get<0>(o);
+        if (!newer || (type != "table" && type != "index"))
+            return false;
+    }
+    for (const SchemaObject& o : own)
+        if (newer ? !named(file, o) : file.count(o) == 0)
+            return false;
+    return true;
+}
+
 Shape ShapeOf(sqlite3* db)
 {
     // Reading the schema reads the file's header: a file that is no database fails here.
@@ -389,38 +677,64 @@ Shape ShapeOf(sqlite3* db)
         return {Shape::Empty, 0};
     if (application != ApplicationId)
         return {Shape::Foreign, 0};
-    if (IntOf(db, "SELECT count(*) FROM sqlite_schema WHERE name = 'schema_version'") == 0)
+    // A table, not a view that could run anything when read.
+    if (IntOf(db, "SELECT count(*) FROM sqlite_schema WHERE name = 'schema_version' AND"
+                  " type = 'table'") == 0)
         return {Shape::Foreign, 0};
     Statement st(db, "SELECT version FROM schema_version");
     if (!st.Step())
         return {Shape::Foreign, 0};
     const std::int64_t version = st.Int(0);
-    if (version < 0 || st.Step())
+    if (version < 0 || version > 1000000 || st.Step())
+        return {Shape::Foreign, 0};
+    if (!HoldsOnlyOurs(SchemaOf(db), static_cast<int>(version)))
         return {Shape::Foreign, 0};
     return {Shape::Ours, static_cast<int>(version)};
 }
 
+// SQLite's own check of the file's structure (the indexes' contents aside).
+bool IsWhole(sqlite3* db)
+{
+    Statement st(db, "PRAGMA quick_check(1)");
+    return st.Step() && st.Bytes(0) == "ok";
+}
+
+std::string JournalMode(sqlite3* db)
+{
+    Statement st(db, "PRAGMA journal_mode");
+    return st.Step() ? QString::fromStdString(st.Bytes(0)).toUpper().toStdString() : std::string();
+}
+
+// The journal the file at the path is to keep: by the file system of its folder.
+const char* JournalModeAt(const std::string& path)
+{
+    const QByteArray folder =
+        QFile::encodeName(QFileInfo(TextFile::NativePath(path)).absolutePath());
+    struct statfs fs {};
+    if (::statfs(folder.constData(), &fs) != 0)
+        return "WAL";
+    return JournalModeFor(static_cast<std::int64_t>(fs.f_type));
+}
+
 // Brings the tables to SchemaVersion in one transaction; a second copy doing the same waits for
 // the first and then finds nothing left to do.
-void Migrate(sqlite3* db)
+void Migrate(sqlite3* db, const char* journal)
 {
-    // The journal mode is the file's own: set once, outside a transaction. WAL: a commit writes
-    // the log alone, readers are not blocked by the writer, and a killed process leaves the log
-    // to be replayed on the next open.
-    Statement(db, "PRAGMA journal_mode=WAL").Step();
+    // The journal mode is the file's own: set outside a transaction. WAL: a commit writes the
+    // log alone, readers are not blocked by the writer, and a killed process leaves the log to
+    // be replayed on the next open. On a network file system, a rollback journal.
+    Statement(db, (std::string("PRAGMA journal_mode=") + journal).c_str()).Step();
     WriteTransaction t(db);
     Shape shape = ShapeOf(db);
     if (shape.kind == Shape::Foreign)
         throw SqlError{SQLITE_NOTADB, 0, "foreign"};
     if (shape.kind == Shape::Empty) {
-        Exec(db, "CREATE TABLE schema_version(version INTEGER NOT NULL);"
-                 "INSERT INTO schema_version VALUES(0);");
+        Exec(db, VersionTable);
+        Exec(db, "INSERT INTO schema_version VALUES(0);");
         Exec(db, ("PRAGMA application_id=" + std::to_string(ApplicationId)).c_str());
         shape = {Shape::Ours, 0};
     }
-    const auto& steps = Migrations();
-    for (int v = shape.version; v < SchemaVersion; ++v)
-        Exec(db, steps[static_cast<size_t>(v)]);
+    CreateTables(db, shape.version, SchemaVersion);
     if (shape.version < SchemaVersion)
         Statement(db, "UPDATE schema_version SET version = ?")
             .Bind(1, std::int64_t{SchemaVersion})
@@ -612,9 +926,16 @@ std::int64_t RunRow::SpeedTenths() const { return Utils::SpeedTenths(typeCount, 
 
 // ---- Database -----------------------------------------------------------------------------------
 
-Database::Database(sqlite3* db, std::string path, bool writable, Notices& notices)
-    : db_(db), path_(std::move(path)), writable_(writable), notices_(notices), file_(FileAt(path_))
+Database::Database(sqlite3* db, std::unique_ptr<Watch> watch, std::string path, bool writable,
+                   Notices& notices)
+    : watch_(std::move(watch)), db_(db), path_(std::move(path)), writable_(writable),
+      notices_(notices), file_(FileAt(path_))
 {
+    try {
+        schemaCookie_ = IntOf(db_, "PRAGMA schema_version");
+    } catch (const SqlError&) {
+        // Read again, and checked, at the first write.
+    }
     // The checkpoints SQLite would take by itself, taken here instead, so that this connection
     // knows the file as it left it.
     sqlite3_wal_hook(
@@ -650,6 +971,24 @@ std::optional<Database::FileState> Database::FileAt(const std::string& path)
                      std::int64_t{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec};
 }
 
+void Database::SetStatementDeadline(std::chrono::milliseconds allowed)
+{
+    watch_->allowed = allowed;
+}
+
+void Database::CheckSchemaUnchanged()
+{
+    if (path_ == InMemoryName)
+        return;
+    const std::int64_t cookie = IntOf(db_, "PRAGMA schema_version");
+    if (cookie == schemaCookie_)
+        return;
+    const Shape shape = ShapeOf(db_);
+    if (shape.kind != Shape::Ours || shape.version != SchemaVersion)
+        throw SqlError{SQLITE_CORRUPT, 0, "the tables were changed by another program"};
+    schemaCookie_ = cookie;
+}
+
 bool Database::CheckpointDue() const { return walPages_ >= CheckpointPages; }
 
 void Database::Checkpoint()
@@ -659,7 +998,9 @@ void Database::Checkpoint()
     const int rc =
         sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copied);
     if (rc == SQLITE_OK && copied == logPages)
-        walPages_ = 0; // the next commit starts the log again
+        walPages_ = 0; // the next commit starts the log again, cut back to WalKeptBytes
+    if (rc != SQLITE_OK && IsFullDisk(ErrorOf(db_, rc)))
+        truncateLog_ = true;
     // What was copied changed the file: it is now as this connection left it, if still here.
     if (StillAtPath())
         file_ = FileAt(path_);
@@ -686,22 +1027,30 @@ std::unique_ptr<Database> Database::Open(const std::string& path, Access access,
                                          Utils::Problems& problems)
 {
     const Entry entry = EntryAt(path);
-    if (entry == Entry::Other) {
-        problems.push_back(Utils::ErrorProblem(NotAFileText(path)));
+    if (entry != Entry::None && entry != Entry::Regular) {
+        // The same cause at every run and every look at the records: said once.
+        if (notices.FirstTime(Notices::NotAFile))
+            problems.push_back(Utils::ErrorProblem(NotAFileText(path, entry)));
         return nullptr;
     }
-    const auto readOnly = [&]() -> std::unique_ptr<Database> {
+    const auto adopt = [&](Opened opened, bool writable) {
+        return std::unique_ptr<Database>(new Database(opened.db.release(), std::move(opened.watch),
+                                                      path, writable, notices)); // owned from here
+    };
+    // immutableOnly: the files beside it are not to be touched, not even read.
+    const auto readOnly = [&](bool immutableOnly) -> std::unique_ptr<Database> {
         if (EntryAt(path) != Entry::Regular)
             return nullptr;
         for (const bool immutable : {false, true}) {
+            if (immutableOnly && !immutable)
+                continue;
             try {
-                Connection db = OpenConnection(path, false, immutable);
+                Opened db = OpenConnection(path, false, immutable);
                 const Shape shape = ShapeOf(db.get());
                 // A newer program's file is read as far as its tables are known.
                 if (shape.kind != Shape::Ours || shape.version < 1)
                     return nullptr;
-                return std::unique_ptr<Database>(
-                    new Database(db.release(), path, false, notices)); // owned from here
+                return adopt(std::move(db), false);
             } catch (const SqlError& e) {
                 // A WAL database in a folder that cannot be written: read as it lies.
                 if (!IsReadOnly(e))
@@ -710,43 +1059,76 @@ std::unique_ptr<Database> Database::Open(const std::string& path, Access access,
         }
         return nullptr;
     };
+    const std::optional<std::string> sideFiles = SideFileText(path);
     if (access == Access::ReadOnly)
-        return readOnly();
+        return readOnly(sideFiles.has_value());
+    if (sideFiles) {
+        if (notices.FirstTime(Notices::SideFiles))
+            problems.push_back(Utils::WarningProblem(*sideFiles));
+        return readOnly(true);
+    }
     const auto toldReadOnly = [&] {
         if (notices.FirstTime(Notices::ReadOnly))
             problems.push_back(Utils::WarningProblem(ReadOnlyText(path)));
     };
+    const char* journal = JournalModeAt(path);
     // Two copies opening a new file at once: the one that turns it to WAL needs the whole file
     // and is told "locked" at once instead of after the busy timeout; it tries again.
     const auto busyDeadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(BusyTimeoutMs);
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(OpenBusyMs);
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
-            Connection db = OpenConnection(path, true);
+            Opened db = OpenConnection(path, true);
             if (sqlite3_db_readonly(db.get(), "main") == 1) {
                 toldReadOnly();
-                return readOnly();
+                return readOnly(false);
             }
             Statement(db.get(), "PRAGMA foreign_keys=ON").Step();
-            // A file of a newer program is read, never changed.
+            // Read without a write lock: a current file is used as it is, even while another
+            // program holds it.
             const Shape shape = ShapeOf(db.get());
             // Checked before anything is written: a foreign file is set aside as it was found.
             if (shape.kind == Shape::Foreign)
                 throw SqlError{SQLITE_NOTADB, 0, "foreign"};
+            // A file of a newer program is read, never changed.
             if (shape.kind == Shape::Ours && shape.version > SchemaVersion) {
-                toldReadOnly();
-                return readOnly();
+                if (notices.FirstTime(Notices::Newer))
+                    problems.push_back(Utils::WarningProblem(NewerText(path)));
+                return readOnly(false);
             }
-            Migrate(db.get());
+            if (shape.kind != Shape::Ours || shape.version != SchemaVersion ||
+                JournalMode(db.get()) != journal) {
+                const LongerDeadline longer(*db.watch, LongDeadline);
+                // Damage that only a write would meet is found before the first write, so that
+                // a damaged file is set aside as it was found.
+                if (shape.kind == Shape::Ours && !IsWhole(db.get()))
+                    throw SqlError{SQLITE_CORRUPT, 0, "quick_check"};
+                Migrate(db.get(), journal);
+            }
             // WAL with NORMAL: a commit is safe from a killed process at once and reaches the
-            // disk at the next checkpoint; the record log keeps each run regardless.
-            Exec(db.get(), "PRAGMA synchronous=NORMAL");
-            return std::unique_ptr<Database>(new Database(db.release(), path, true, notices));
+            // disk at the next checkpoint; the record log keeps each run regardless. A rollback
+            // journal needs FULL for the same.
+            Exec(db.get(), (std::string("PRAGMA synchronous=") +
+                            (std::strcmp(journal, "WAL") == 0 ? "NORMAL" : "FULL") +
+                            ";PRAGMA journal_size_limit=" + std::to_string(WalKeptBytes))
+                               .c_str());
+            return adopt(std::move(db), true);
         } catch (const SqlError& e) {
             if (IsBusy(e) && std::chrono::steady_clock::now() < busyDeadline) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 --attempt; // waiting is no attempt
                 continue;
+            }
+            if (IsBusy(e)) {
+                if (notices.FirstTime(Notices::Locked))
+                    problems.push_back(Utils::WarningProblem(LockedText(path)));
+                return nullptr;
+            }
+            if (IsStopped(e)) {
+                if (notices.FirstTime(Notices::TooSlow))
+                    problems.push_back(
+                        Utils::ErrorProblem(TooSlowText(path, DefaultStatementDeadline)));
+                return nullptr;
             }
             if (IsDamage(e) && attempt == 0 && EntryAt(path) == Entry::Regular) {
                 try {
@@ -760,12 +1142,12 @@ std::unique_ptr<Database> Database::Open(const std::string& path, Access access,
             }
             if (IsReadOnly(e)) {
                 toldReadOnly();
-                return readOnly();
+                return readOnly(false);
             }
             if (IsFullDisk(e)) {
                 if (notices.FirstTime(Notices::DiskFull))
                     problems.push_back(Utils::WarningProblem(DiskFullText(path)));
-                return readOnly();
+                return readOnly(false);
             }
             problems.push_back(Utils::ErrorProblem(ErrorText(path, e)));
             return nullptr;
@@ -779,42 +1161,95 @@ std::unique_ptr<Database> Database::InMemory(Notices& notices)
     sqlite3* raw = nullptr;
     const int rc =
         sqlite3_open_v2(InMemoryName, &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    Connection db(raw);
+    Opened db{std::make_unique<Watch>(), Connection(raw)};
     if (rc != SQLITE_OK)
         return nullptr;
+    Harden(raw);
+    db.watch->Attach(raw);
     try {
-        Migrate(db.get());
+        const LongerDeadline longer(*db.watch, LongDeadline);
+        Migrate(raw, "MEMORY");
     } catch (const SqlError&) {
         return nullptr;
     }
-    return std::unique_ptr<Database>(new Database(db.release(), InMemoryName, true, notices));
+    return std::unique_ptr<Database>(
+        new Database(db.db.release(), std::move(db.watch), InMemoryName, true, notices));
 }
 
 Utils::Problems Database::WriteFailed(int code, int systemErrno, const std::string& message)
 {
     const SqlError e{code, systemErrno, message};
+    lastWriteStored_ = false;
+    lastFailure_.reset();
+    const auto once = [&](Notices::Kind kind, Utils::Problem problem) -> Utils::Problems {
+        lastFailure_ = kind;
+        if (notices_.FirstTime(kind))
+            return {std::move(problem)};
+        return {};
+    };
     if (IsDamage(e))
         stale_ = true;
+    if (IsStopped(e))
+        return once(Notices::TooSlow, Utils::ErrorProblem(TooSlowText(path_, watch_->allowed)));
     if (IsFullDisk(e)) {
-        if (notices_.FirstTime(Notices::DiskFull))
-            return {Utils::WarningProblem(DiskFullText(path_))};
-        return {};
+        truncateLog_ = true;
+        return once(Notices::DiskFull, Utils::WarningProblem(DiskFullText(path_)));
     }
     if (IsReadOnly(e)) {
         writable_ = false;
-        if (notices_.FirstTime(Notices::ReadOnly))
-            return {Utils::WarningProblem(ReadOnlyText(path_))};
-        return {};
+        return once(Notices::ReadOnly, Utils::WarningProblem(ReadOnlyText(path_)));
     }
+    if (IsBusy(e))
+        return once(Notices::Locked, Utils::WarningProblem(LockedText(path_)));
     return {Utils::ErrorProblem(ErrorText(path_, e))};
 }
 
+void Database::GiveBackLogSpace()
+{
+    if (!truncateLog_)
+        return;
+    // Copies the log into the file and cuts it to nothing; without the space to copy it, the
+    // log stays as it is, and this is tried again before the next write.
+    if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) ==
+        SQLITE_OK) {
+        truncateLog_ = false;
+        walPages_ = 0;
+        if (StillAtPath())
+            file_ = FileAt(path_);
+    }
+}
+
+namespace {
+
+// A run of the record log alone, carried over while this run was on its way from the log to
+// here (by another copy's open, or this one's): it is this run, now stored with its keystrokes.
+void RemoveCarriedCopy(sqlite3* db, const RunRecord& run)
+{
+    const std::int64_t second = (run.utcMs >= 0 ? run.utcMs : run.utcMs - 999) / 1000 * 1000;
+    Statement(db, "DELETE FROM runs WHERE id = (SELECT id FROM runs WHERE utc_ms >= ? AND"
+                  " utc_ms < ? AND mode IS NULL AND elapsed_ms IS NULL AND quest_title = ? AND"
+                  " type_count = ? AND miss_count = ? AND elapsed_sec = ? LIMIT 1)")
+        .Bind(1, second)
+        .Bind(2, second + 1000)
+        .BindBytes(3, run.questTitle)
+        .Bind(4, std::int64_t{run.typeCount})
+        .Bind(5, std::int64_t{run.missCount})
+        .Bind(6, std::int64_t{run.elapsedSec})
+        .Run();
+}
+
+} // namespace
+
 Utils::Problems Database::AddRun(const RunRecord& run)
 {
+    lastWriteStored_ = false;
     if (!writable_)
         return {};
     try {
+        GiveBackLogSpace();
         WriteTransaction t(db_);
+        CheckSchemaUnchanged();
+        RemoveCarriedCopy(db_, run);
         InsertRunCounts(db_, InsertRun(db_, run, run.mode), run.keys);
         AddSummedCounts(db_, run);
         // Under the write lock, at the last moment: a run committed to a file that was set aside
@@ -827,6 +1262,8 @@ Utils::Problems Database::AddRun(const RunRecord& run)
     } catch (const SqlError& e) {
         return WriteFailed(e.code, e.systemErrno, e.message);
     }
+    lastWriteStored_ = true;
+    lastFailure_.reset();
     return {};
 }
 
@@ -934,7 +1371,9 @@ Utils::Problems Database::Import(const Stats::Table& stats,
     if (!writable_)
         return {};
     try {
+        const LongerDeadline longer(*watch_, LongDeadline);
         WriteTransaction t(db_);
+        CheckSchemaUnchanged();
         // A second copy may have done it while this one waited for the lock.
         if (IntOf(db_, "SELECT count(*) FROM imports WHERE what = 'files'") > 0)
             return {};
@@ -1004,11 +1443,109 @@ Utils::Problems Database::Import(const Stats::Table& stats,
     return {};
 }
 
+namespace {
+
+// The start of the second a time falls in: the record log keeps whole seconds.
+std::int64_t SecondOf(std::int64_t utcMs)
+{
+    return (utcMs >= 0 ? utcMs : utcMs - 999) / 1000 * 1000;
+}
+
+// A record of the log as a run without keystrokes; nothing for a record without a time.
+std::optional<RunRecord> RunOfRecord(const Utils::RecordEntry& e)
+{
+    if (!e.readable || !e.when)
+        return std::nullopt;
+    RunRecord run;
+    std::tie(run.utcMs, run.offsetSec) = UtcOf(*e.when);
+    run.questTitle = e.questTitle;
+    run.typeCount = e.typeCount;
+    run.missCount = e.missCount;
+    run.elapsedSec = e.elapsedSec;
+    run.elapsedMs = -1;
+    return run;
+}
+
+// The history holds the run of a record: a run of the same second, question and counts.
+bool HoldsRun(sqlite3* db, const RunRecord& run)
+{
+    Statement st(db, "SELECT count(*) FROM runs WHERE utc_ms >= ? AND utc_ms < ? AND"
+                     " quest_title = ? AND type_count = ? AND miss_count = ? AND elapsed_sec = ?");
+    st.Bind(1, SecondOf(run.utcMs))
+        .Bind(2, SecondOf(run.utcMs) + 1000)
+        .BindBytes(3, run.questTitle)
+        .Bind(4, std::int64_t{run.typeCount})
+        .Bind(5, std::int64_t{run.missCount})
+        .Bind(6, std::int64_t{run.elapsedSec});
+    return st.Step() && st.Int(0) > 0;
+}
+
+// The records of the log from the second of the history's newest run on.
+std::vector<RunRecord> RecordsSinceNewest(sqlite3* db, const std::vector<Utils::RecordEntry>& log)
+{
+    Statement newest(db, "SELECT max(utc_ms) FROM runs");
+    const bool any = newest.Step() && !newest.IsNull(0);
+    const std::int64_t since = any ? SecondOf(newest.Int(0)) : 0;
+    std::vector<RunRecord> runs;
+    for (const Utils::RecordEntry& e : log) {
+        std::optional<RunRecord> run = RunOfRecord(e);
+        if (run && (!any || run->utcMs >= since))
+            runs.push_back(std::move(*run));
+    }
+    return runs;
+}
+
+} // namespace
+
+Utils::Problems Database::CarryOver(const std::vector<Utils::RecordEntry>& log)
+{
+    if (!writable_)
+        return {};
+    try {
+        // Looked at without the write lock first: there is seldom anything to carry.
+        const std::vector<RunRecord> candidates = RecordsSinceNewest(db_, log);
+        if (std::all_of(candidates.begin(), candidates.end(),
+                        [&](const RunRecord& run) { return HoldsRun(db_, run); }))
+            return {};
+        const LongerDeadline longer(*watch_, LongDeadline);
+        WriteTransaction t(db_);
+        CheckSchemaUnchanged();
+        // Again under the lock, one by one: another copy may have stored some meanwhile, and
+        // the log may hold one record twice.
+        for (const RunRecord& run : RecordsSinceNewest(db_, log))
+            if (!HoldsRun(db_, run))
+                InsertRun(db_, run, std::nullopt);
+        t.Commit();
+    } catch (const SqlError& e) {
+        // Held by another program, or too slow: tried again at the next open.
+        if (IsBusy(e) || IsStopped(e))
+            return {};
+        return WriteFailed(e.code, e.systemErrno, e.message);
+    }
+    return {};
+}
+
 // ---- The user's history -----------------------------------------------------------------------
 
 Sources UserSources() { return {HistoryPath(), Stats::StatsPath(), Utils::RecordLogPath()}; }
 
 namespace {
+
+// The record log without the record just appended for the run about to be stored.
+std::optional<std::vector<Utils::RecordEntry>> ReadLog(const Sources& sources,
+                                                       const std::string& exceptRecordLine)
+{
+    std::vector<Utils::RecordEntry> log;
+    try {
+        if (TextFile::FileExists(sources.recordLog))
+            log = Utils::ReadRecordLog(TextFile::ReadLines(sources.recordLog));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (!exceptRecordLine.empty() && !log.empty() && log.back().line == exceptRecordLine)
+        log.pop_back();
+    return log;
+}
 
 // Carries the files over; a file that cannot be read now is tried again at the next use rather
 // than left out for good.
@@ -1016,19 +1553,28 @@ Utils::Problems ImportFiles(Database& db, const Sources& sources,
                             const std::string& exceptRecordLine)
 {
     Stats::Table stats;
-    std::vector<Utils::RecordEntry> log;
     try {
         // A damaged statistics file has nothing to give; it stays where it is.
         if (Stats::Load(sources.stats, stats) == Stats::LoadResult::Damaged)
             stats = Stats::Table();
-        if (TextFile::FileExists(sources.recordLog))
-            log = Utils::ReadRecordLog(TextFile::ReadLines(sources.recordLog));
     } catch (const std::exception&) {
         return {};
     }
-    if (!exceptRecordLine.empty() && !log.empty() && log.back().line == exceptRecordLine)
-        log.pop_back();
-    return db.Import(stats, log);
+    const std::optional<std::vector<Utils::RecordEntry>> log = ReadLog(sources, exceptRecordLine);
+    if (!log)
+        return {};
+    return db.Import(stats, *log);
+}
+
+// The log's runs that did not reach the history; a log that cannot be read now is looked at
+// again at the next open.
+Utils::Problems CarryOverLog(Database& db, const Sources& sources,
+                             const std::string& exceptRecordLine)
+{
+    const std::optional<std::vector<Utils::RecordEntry>> log = ReadLog(sources, exceptRecordLine);
+    if (!log)
+        return {};
+    return db.CarryOver(*log);
 }
 
 } // namespace
@@ -1039,8 +1585,10 @@ std::unique_ptr<Database> OpenUserHistory(const Sources& sources, Database::Acce
 {
     std::unique_ptr<Database> db = Database::Open(sources.history, access, notices, problems);
     try {
-        if (db && db->Writable() && !db->Imported()) {
-            const Utils::Problems imported = ImportFiles(*db, sources, exceptRecordLine);
+        if (db && db->Writable()) {
+            const Utils::Problems imported = db->Imported()
+                                                 ? CarryOverLog(*db, sources, exceptRecordLine)
+                                                 : ImportFiles(*db, sources, exceptRecordLine);
             problems.insert(problems.end(), imported.begin(), imported.end());
         }
     } catch (const LorvanError& e) {
@@ -1048,6 +1596,36 @@ std::unique_ptr<Database> OpenUserHistory(const Sources& sources, Database::Acce
         return nullptr;
     }
     return db;
+}
+
+bool IsNetworkFileSystem(std::int64_t statfsType)
+{
+    // The f_type values of linux/magic.h and the file systems' own sources; a FUSE file system
+    // (sshfs and the like) is taken as remote, as it may well be.
+    static constexpr std::int64_t remote[] = {
+        0x6969,     // NFS
+        0x517B,     // SMB
+        0xFF534D42, // CIFS
+        0xFE534D42, // SMB2
+        0x564C,     // NCP
+        0x73757245, // Coda
+        0x5346414F, // AFS
+        0x6B414653, // kAFS
+        0x01021997, // 9P
+        0x00C36400, // Ceph
+        0x0BD00BD0, // Lustre
+        0x47504653, // GPFS
+        0x65735546, // FUSE
+        0x01161970, // GFS2
+        0x7461636F, // OCFS2
+    };
+    const std::int64_t type = statfsType & 0xFFFFFFFF; // f_type is signed on some systems
+    return std::find(std::begin(remote), std::end(remote), type) != std::end(remote);
+}
+
+const char* JournalModeFor(std::int64_t statfsType)
+{
+    return IsNetworkFileSystem(statfsType) ? "DELETE" : "WAL";
 }
 
 Database::Access ReaderAccess()
@@ -1078,10 +1656,13 @@ std::unique_ptr<Database> OpenHistoryToShow(const Sources& sources, Database::Ac
 
 Utils::Problems Database::RecordLesson(const LessonResult& result)
 {
+    lastWriteStored_ = false;
     if (!writable_)
         return {};
     try {
+        GiveBackLogSpace();
         WriteTransaction t(db_);
+        CheckSchemaUnchanged();
         Statement(db_, "INSERT INTO course_progress(track, lesson_id, passed, speed_tenths,"
                        " accuracy, utc_ms) VALUES(?,?,?,?,?,?)")
             .BindText(1, result.track)
@@ -1095,6 +1676,8 @@ Utils::Problems Database::RecordLesson(const LessonResult& result)
     } catch (const SqlError& e) {
         return WriteFailed(e.code, e.systemErrno, e.message);
     }
+    lastWriteStored_ = true;
+    lastFailure_.reset();
     return {};
 }
 

@@ -9,6 +9,7 @@
 #include "store/RecordLog.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -81,12 +82,21 @@ struct LessonBest {
     std::int64_t lastUtcMs = 0;   // the latest attempt
 };
 
-// What the user has been told about the history already: a full disk and a history that can be
-// read but not written are said once per session, however often they recur. Shared by the
-// writers and readers of one program; safe to use from any thread.
+// What the user has been told about the history already: each cause that keeps a run from the
+// history (a full disk, a file that can be read but not written, ...) is said once per session,
+// however often it recurs. Shared by the writers and readers of one program; safe to use from any
+// thread.
 class Notices {
 public:
-    enum Kind : unsigned { DiskFull = 1, ReadOnly = 2 };
+    enum Kind : unsigned {
+        DiskFull = 1,
+        ReadOnly = 2,   // the file or its folder cannot be written
+        NotAFile = 4,   // a link, a folder, a pipe... at the history's name
+        Newer = 8,      // a newer program's file: read, never changed
+        SideFiles = 16, // its -wal, -shm or -journal is a link, not a file, or someone else's
+        Locked = 32,    // another program holds the history's write lock
+        TooSlow = 64,   // a statement ran past its deadline and was stopped
+    };
     // True the first time a kind is raised.
     bool FirstTime(Kind kind) { return (told_.fetch_or(kind) & kind) == 0; }
 
@@ -111,6 +121,18 @@ public:
 
     bool Writable() const { return writable_; }
     const std::string& Path() const { return path_; }
+    // True when the last write (AddRun, RecordLesson) reached the file. A write that failed for a
+    // cause already told returns no problem: this says whether to keep the run and try again.
+    bool LastWriteStored() const { return lastWriteStored_; }
+    // The cause of the last failed write, when it is one of the told-once kinds (Locked, DiskFull,
+    // TooSlow, ReadOnly): a Locked or TooSlow write may well succeed when tried again.
+    std::optional<Notices::Kind> LastFailure() const { return lastFailure_; }
+
+    // How long one statement, or one transaction with all its statements, may run before it is
+    // stopped (its write then fails with nothing of it stored). A file from elsewhere can make a
+    // statement run without end; none of this program's own takes nearly this long.
+    static constexpr std::chrono::milliseconds DefaultStatementDeadline{3000};
+    void SetStatementDeadline(std::chrono::milliseconds allowed);
 
     // True while the path still names the file this connection opened: another copy may have
     // set a damaged file aside since, or the user moved or deleted it.
@@ -151,6 +173,10 @@ public:
     bool Imported() const;
     [[nodiscard]] Utils::Problems Import(const Stats::Table& stats,
                                          const std::vector<Utils::RecordEntry>& log);
+    // The records of the log newer than the newest run stored and not stored themselves: a run
+    // that reached the log and not the history. Never a run stored since, by this copy or another
+    // (AddRun of a carried-over run completes it with its keystrokes rather than adding it again).
+    [[nodiscard]] Utils::Problems CarryOver(const std::vector<Utils::RecordEntry>& log);
 
     // The course.
     [[nodiscard]] Utils::Problems RecordLesson(const LessonResult& result);
@@ -162,16 +188,31 @@ public:
     // of the history can be read.
     static std::unique_ptr<Database> InMemory(Notices& notices);
 
+    // The guard of a connection's statements: their deadline.
+    struct Watch;
+
 private:
-    Database(sqlite3* db, std::string path, bool writable, Notices& notices);
+    Database(sqlite3* db, std::unique_ptr<Watch> watch, std::string path, bool writable,
+             Notices& notices);
     // The failure as it was when it happened (a rollback since may have changed the state).
     Utils::Problems WriteFailed(int code, int systemErrno, const std::string& message);
+    // Inside a write transaction: the tables are still the ones checked when the file was opened
+    // (another program may have added a trigger or a view since). Throws when they are not.
+    void CheckSchemaUnchanged();
+    // A write-ahead log left long by a write or checkpoint that failed on a full disk is copied
+    // into the file and cut back before the next write.
+    void GiveBackLogSpace();
+    std::unique_ptr<Watch> watch_; // outlives db_: its callbacks point at it
     sqlite3* db_;
+    std::int64_t schemaCookie_ = 0;
+    bool lastWriteStored_ = false;
+    std::optional<Notices::Kind> lastFailure_;
     std::string path_;
     bool writable_;
     Notices& notices_;
     bool stale_ = false;
     bool deferCheckpoints_ = false;
+    bool truncateLog_ = false;
     int walPages_ = 0; // the log's length after the last commit
     // The file at the path as this connection found it or last wrote it (lstat's device and
     // inode, size and time of change).
@@ -236,13 +277,21 @@ Sources UserSources();
 
 // The user's history ready for use. ReadWrite: opened or created, and on its first use the
 // statistics file and the record log carried over (leaving out exceptRecordLine, a record that
-// was just appended and is about to be stored with its keystrokes). ReadOnly: never created or
-// changed. Nothing when there is no history file to use.
+// was just appended and is about to be stored with its keystrokes); at every later open, the
+// records of the log newer than the history's newest run and missing from it (a run the log took
+// and the history did not). ReadOnly: never created or changed. Nothing when there is no
+// history file to use.
 std::unique_ptr<Database> OpenUserHistory(const Sources& sources, Database::Access access,
                                           Notices& notices, Utils::Problems& problems,
                                           const std::string& exceptRecordLine = {});
 // How a reader opens the history: it creates or changes the file only when records are kept.
 Database::Access ReaderAccess();
+
+// The journal the history keeps on a file system of the type statfs gives (f_type): SQLite's
+// write-ahead log needs every user of the file on one host, which a network file system (NFS,
+// SMB/CIFS, ...) cannot promise; there a rollback journal. "WAL" or "DELETE".
+bool IsNetworkFileSystem(std::int64_t statfsType);
+const char* JournalModeFor(std::int64_t statfsType);
 // The same for a reader: when no file of the history holding the carried-over files can be used,
 // a copy in memory of what the files hold, so a reader always sees what the user has.
 std::unique_ptr<Database> OpenHistoryToShow(const Sources& sources, Database::Access access,
