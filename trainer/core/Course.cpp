@@ -367,11 +367,14 @@ std::vector<Generator::Pick> Generator::Pool(std::size_t stage, int lesson) cons
     };
     std::vector<Pick> pool;
     if (s.kind == Kind::Sentences) {
+        // A sentence is one line: cutting it would part its kana from its written form, so one
+        // wider than the window's line is left out, unless none would remain.
+        std::vector<Pick> wide;
         for (const Item& sentence : sentences_)
             if (Allowed(sentence, stage, taught) &&
                 (sentence.typed.size() > ShortSentenceBytes) == s.longSentences)
-                pool.push_back({&sentence, 1.0});
-        return pool;
+                (Fits(sentence.typed, sentence.shown) ? pool : wide).push_back({&sentence, 1.0});
+        return pool.empty() ? wide : pool;
     }
     for (const Item& word : words_) {
         if (s.wordLimit && pool.size() >= s.wordLimit)
@@ -496,7 +499,9 @@ Lesson Generator::Compose(std::size_t stage, int lesson, std::mt19937& rng,
             recent.erase(recent.begin());
         const std::size_t sep = typed.empty() ? 0 : Blank().size();
         if (typed.size() + sep + item.typed.size() > MaxLineBytes ||
-            shown.size() + sep + item.shown.size() > MaxLineBytes) {
+            shown.size() + sep + item.shown.size() > MaxLineBytes ||
+            (!typed.empty() &&
+             !Fits(typed + Blank() + item.typed, shown + Blank() + item.shown))) {
             flush();
         }
         if (!typed.empty()) {
@@ -511,6 +516,14 @@ Lesson Generator::Compose(std::size_t stage, int lesson, std::mt19937& rng,
     }
     flush();
     return out;
+}
+
+bool Generator::Fits(const std::string& typed, const std::string& shown) const
+{
+    if (measure_.maxWidth <= 0)
+        return true;
+    return (!measure_.typedWidth || measure_.typedWidth(typed) <= measure_.maxWidth) &&
+           (!measure_.shownWidth || measure_.shownWidth(shown) <= measure_.maxWidth);
 }
 
 Lesson Generator::MakeTest(int minutes, std::mt19937& rng) const

@@ -10,6 +10,7 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -114,12 +115,26 @@ struct Typed {
     bool hasKatakana = false; // katakana or the long-vowel mark
 };
 
+// How wide the window draws the halves of a question line (CP932): the text typed in its font,
+// the display form in its own, and the width a line must fit in. Without one, lines are cut by
+// their length in bytes alone.
+struct LineMeasure {
+    std::function<int(const std::string&)> typedWidth;
+    std::function<int(const std::string&)> shownWidth;
+    int maxWidth = 0;
+};
+
 class Generator {
 public:
     // `map` is the key map of the track's input mode; it must outlive the generator.
     Generator(InputMode track, const Utils::KeyMapTable& map, const Material& material);
 
     InputMode Track() const { return track_; }
+    // Lines are cut at word boundaries so that both halves fit `measure.maxWidth`, and
+    // sentences wider than that are left out while narrower ones remain.
+    void MeasureLinesBy(LineMeasure measure) { measure_ = std::move(measure); }
+    // Both halves of a line fit the measured width (always true without a measure).
+    bool Fits(const std::string& typed, const std::string& shown) const;
     // A lesson of the stage (lesson 0 leans hardest on the new keys, the last reviews them all),
     // never equal to `previous`.
     Lesson Make(std::size_t stage, int lesson, std::mt19937& rng,
@@ -158,6 +173,7 @@ private:
     Utils::UnitIndex units_;
     std::vector<Item> words_;     // in rank order, covered by the map
     std::vector<Item> sentences_; // covered by the map
+    LineMeasure measure_;
 };
 
 } // namespace Course

@@ -11,6 +11,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMenu>
 #include <QTimer>
 #include <algorithm>
@@ -156,10 +158,23 @@ const Course::Generator* CourseMenu::GeneratorOf(InputMode track)
         material_ = std::move(loaded.material);
     }
     auto& generator = generators_[ModeIndex(track)];
-    if (!generator)
-        generator = std::make_unique<Course::Generator>(
-            track, Utils::KeyMapOf(track), *material_);
+    if (!generator) {
+        generator = std::make_unique<Course::Generator>(track, Utils::KeyMapOf(track), *material_);
+        generator->MeasureLinesBy(LineMeasure());
+    }
     return generator.get();
+}
+
+Course::LineMeasure CourseMenu::LineMeasure() const
+{
+    // In the fonts the window shows the two lines in, against the strip at the default size, so
+    // a lesson fits however the window is sized later.
+    const auto widthIn = [](const QLabel* label) {
+        return [label](const std::string& text) {
+            return QFontMetrics(label->font()).horizontalAdvance(Cp932::ToUnicode(text));
+        };
+    };
+    return {widthIn(form_->LabelText), widthIn(form_->LabelQuestText), TForm1::DefaultStripWidth};
 }
 
 void CourseMenu::ChooseLesson(InputMode track, std::size_t stage, int lesson)

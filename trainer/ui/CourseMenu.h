@@ -62,6 +62,8 @@ private:
     void FillTrack(InputMode track);
     void ShowMarks(InputMode track);
     const Course::Generator* GeneratorOf(InputMode track);
+    // How the window measures a generated line's halves.
+    Course::LineMeasure LineMeasure() const;
     void OfferKanaGuide();
     void Judge(const Chosen& lesson, const RunSummary& summary, std::int64_t typedMs);
 

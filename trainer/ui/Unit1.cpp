@@ -242,7 +242,7 @@ void TForm1::CreateElements()
     QPalette white = LabelBack->palette();
     white.setColor(QPalette::Window, Qt::white);
     LabelBack->setPalette(white);
-    LabelBack->resize(425, 27);
+    LabelBack->resize(DefaultStripWidth, 27);
     LabelKey = MakeLabel("LabelKey", Panel1, 83, 89, 20, true);
     LabelText = MakeLabel("LabelText", Panel1, 83, Layout::DefaultLineTwoTop, 20, true);
     LabelChar = MakeLabel("LabelChar", Panel1, 83, Layout::DefaultLineTwoTop, 20, true);

@@ -42,6 +42,8 @@ public:
     QFrame* Panel1 = nullptr;
     QLabel* LabelQuestText = nullptr;
     QLabel* LabelBack = nullptr;
+    // LabelBack's width, the white strip behind line 2, at the window's default size.
+    static constexpr int DefaultStripWidth = 425;
     QLabel* LabelText = nullptr;
     QLabel* LabelChar = nullptr;
     QLabel* LabelInputText = nullptr;
