@@ -345,6 +345,13 @@ Show it in kana input of other questions too? (You can switch it in the Course m
     </message>
 </context>
 <context>
+    <name>HelpPage</name>
+    <message>
+        <source>Lorvan ヘルプ</source>
+        <translation>Lorvan Help</translation>
+    </message>
+</context>
+<context>
     <name>RecordsAccess</name>
     <message>
         <source>%1 (%2キー)</source>
