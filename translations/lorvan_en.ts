@@ -614,16 +614,8 @@ Show it in kana input of other questions too? (You can switch it in the Course m
         <translation>No records of this question.</translation>
     </message>
     <message>
-        <source>%1回の練習&#x3000;最高 %2打/分</source>
-        <translation>%1 runs, best %2 keys/min</translation>
-    </message>
-    <message>
         <source>の週</source>
         <translation> (week)</translation>
-    </message>
-    <message>
-        <source>  %1回</source>
-        <translation>  %1 runs</translation>
     </message>
     <message>
         <source>回の練習</source>
@@ -656,6 +648,20 @@ Show it in kana input of other questions too? (You can switch it in the Course m
     <message>
         <source>この入力方式の苦手なキーはまだ見つかっていません。記録を保存して練習すると、ミスの多いキーと文字がここに出ます。</source>
         <translation>No weak keys of this input yet. Practise with records saved, and the keys and characters you miss most show here.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n回の練習&#x3000;最高 %1打/分</source>
+        <translation>
+            <numerusform>%n run, best %1 keys/min</numerusform>
+            <numerusform>%n runs, best %1 keys/min</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>  %n回</source>
+        <translation>
+            <numerusform>  %n run</numerusform>
+            <numerusform>  %n runs</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1044,7 +1050,7 @@ The user name ( </translation>
     </message>
     <message>
         <source>前の問題(&amp;B)</source>
-        <translation>Previous question (&amp;B)</translation>
+        <translation>&amp;Previous question</translation>
     </message>
     <message>
         <source>次の問題(&amp;N)</source>
@@ -1134,7 +1140,7 @@ The user name ( </translation>
         <source>苦手練習には、記録を保存して練習したときのキーごとの統計が要ります。<byte value="xd"/>
 <byte value="xd"/>
 </source>
-        <translation>Weak-key practice needs the statistics by key that runs with records saved collect.<byte value="xd"/>
+        <translation>Weak-key practice works from the misses of each key, which are counted only while practice records are saved.<byte value="xd"/>
 <byte value="xd"/>
 </translation>
     </message>
@@ -1165,6 +1171,18 @@ The first question, &quot;</translation>
     <message>
         <source>Spase</source>
         <translation>Space</translation>
+    </message>
+    <message>
+        <source>CD-Rモードでは、練習の記録は保存されません。</source>
+        <translation>In CD-R mode no practice records are saved.</translation>
+    </message>
+    <message>
+        <source>練習の記録を保存しない設定になっています。記録を保存する設定にしますか？</source>
+        <translation>Practice records are set not to be saved. Save them from now on?</translation>
+    </message>
+    <message>
+        <source>記録を保存する設定にしました。次に最後まで打った練習から記録されます。</source>
+        <translation>Records are now saved, from the next run typed to the end.</translation>
     </message>
 </context>
 <context>

@@ -17,14 +17,17 @@ PLACEHOLDER = re.compile(r"%(?:\d+|s)")
 
 
 def messages(ts):
-    """(context, source) -> (translation element attributes, translation text)."""
+    """(context, source) -> (translation element attributes, translation texts: one, or one per
+    plural form)."""
     found = {}
     for context in ET.parse(ts).getroot().iter("context"):
         name = context.findtext("name")
         for message in context.iter("message"):
             source = "".join(message.find("source").itertext())
             translation = message.find("translation")
-            found[(name, source)] = (dict(translation.attrib), "".join(translation.itertext()))
+            forms = [("".join(f.itertext())) for f in translation.iter("numerusform")]
+            found[(name, source)] = (dict(translation.attrib),
+                                     forms or ["".join(translation.itertext())])
     return found
 
 
@@ -35,14 +38,18 @@ def main():
     faults = []
 
     committed = messages(ts)
-    for (context, source), (attrib, text) in sorted(committed.items()):
+    for (context, source), (attrib, texts) in sorted(committed.items()):
         where = f"{context}: {source!r}"
         if attrib.get("type"):
             faults.append(f"{where} is {attrib['type']}")
-        if not text.strip():
-            faults.append(f"{where} has no translation")
-        if sorted(PLACEHOLDER.findall(source)) != sorted(PLACEHOLDER.findall(text)):
-            faults.append(f"{where}: the translation {text!r} has other placeholders")
+        # A plural text has a translation per form; each must be whole on its own.
+        for text in texts:
+            if not text.strip():
+                faults.append(f"{where} has no translation")
+            if sorted(PLACEHOLDER.findall(source)) != sorted(PLACEHOLDER.findall(text)):
+                faults.append(f"{where}: the translation {text!r} has other placeholders")
+        if ("%n" in source) != all("%n" in text for text in texts):
+            faults.append(f"{where}: %n is not in every form of its translation")
 
     with tempfile.TemporaryDirectory() as tmp:
         fresh = Path(tmp) / ts.name

@@ -350,6 +350,7 @@ TEST_F(RecordsWindowTest, TheMenuItemOpensTheWindowAndTheOldItemsStayAsTheyWere)
 
 TEST_F(RecordsWindowTest, WithoutStatisticsTheWeakDrillOffersTheFirstLesson)
 {
+    RecordSave = true; // records off: test_course_edges.cpp
     QuestTitle = S("単語");
     f.Form().mnuWeakDrill->trigger();
     ASSERT_EQ(f.boxes.boxes.size(), 1u);
@@ -472,6 +473,7 @@ class RecordsWindowFaults : public RecordsWindowTest {};
 // The statistics file is no longer written: a damaged one has nothing to give and stays as it is.
 TEST_F(RecordsWindowFaults, TheWeakDrillLeavesADamagedStatisticsFileAsItIs)
 {
+    RecordSave = true;
     f.folder.Write("Lorvan.stats.txt", "not statistics\r\n");
     f.Form().mnuWeakDrill->trigger();
     ASSERT_EQ(f.boxes.boxes.size(), 1u);

@@ -1,6 +1,7 @@
 // The course menu.
 #include "ui/CourseMenu.h"
 
+#include "core/KanaLayout.h"
 #include "core/Text.h"
 #include "platform/Cp932.h"
 #include "platform/gui/Dialogs.h"
@@ -26,8 +27,11 @@ QString LessonCaption(const Course::Stage& stage, int lesson)
         return number + QCoreApplication::translate("CourseMenu", "（復習）");
     if (lesson == 0 && !stage.newKeys.empty()) {
         QStringList keys;
-        for (const char k : stage.newKeys)
-            keys << Cp932::ToUnicode(std::string(1, k));
+        // A kana key by the kana on its face, as the stage's title and the keyboard name it.
+        for (const char k : stage.newKeys) {
+            const char* face = KanaKeys::KanaFace(static_cast<unsigned char>(k));
+            keys << (*face ? QString::fromUtf8(face) : Cp932::ToUnicode(std::string(1, k)));
+        }
         return number + QCoreApplication::translate("CourseMenu", "（新しいキー: %1）")
                             .arg(keys.join(QLatin1Char(' ')));
     }

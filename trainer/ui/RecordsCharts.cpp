@@ -5,6 +5,7 @@
 #include "platform/gui/ReadableColor.h"
 #include "store/Utils.h"
 #include "ui/Colors.h"
+#include "ui/KeyCaption.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -332,7 +333,7 @@ void TKeyHeatMap::paintEvent(QPaintEvent*)
         p.setPen(keys_[static_cast<size_t>(k)].missRate ? QColor(Qt::black)
                                                         : palette().color(QPalette::ButtonText));
         const Key& key = keys_[static_cast<size_t>(k)];
-        const QString legend = key.caption.isNull() ? QString::fromUtf8(info.caption) : key.caption;
+        const QString legend = key.caption.isNull() ? ShownKeyCaption(info.caption) : key.caption;
         if (key.kana.isEmpty()) {
             p.setFont(caption);
             p.drawText(r, Qt::AlignCenter, legend);
@@ -380,7 +381,7 @@ bool TKeyHeatMap::event(QEvent* e)
         if (!KeyRect(info.number).contains(help->pos()))
             continue;
         const Key& key = keys_[static_cast<size_t>(info.number)];
-        QString text = key.caption.isNull() ? QString::fromUtf8(info.caption) : key.caption;
+        QString text = key.caption.isNull() ? ShownKeyCaption(info.caption) : key.caption;
         if (!key.kana.isEmpty())
             text += QStringLiteral(" (%1)").arg(key.kana);
         if (key.missRate)

@@ -4,6 +4,7 @@
 #include "core/Text.h"
 #include "store/RunStore.h"
 #include "store/Utils.h"
+#include "ui/KeyCaption.h"
 #include "ui/ProblemBoxes.h"
 #include "ui/RecordsAccess.h"
 #include "ui/RecordsCharts.h"
@@ -74,7 +75,7 @@ QString KeyName(Stats::Mode mode, const std::string& byte, KeyLayout layout)
     for (const auto& info : KeyTable())
         if (info.number == k)
             return QCoreApplication::translate("RecordsWindow", "%1 (%2キー)")
-                .arg(name, QString::fromUtf8(FaceOf(info, layout).caption));
+                .arg(name, ShownKeyCaption(info, layout));
     return name;
 }
 
@@ -544,11 +545,12 @@ void TfrmRecords::FillTable()
     else if (shown == 0)
         LabelSummary->setText(
             QCoreApplication::translate("RecordsWindow", "この問題の記録はありません。"));
-    else
+    else {
+        const int runs = static_cast<int>(shown);
         LabelSummary->setText(
-            QCoreApplication::translate("RecordsWindow", "%1回の練習　最高 %2打/分")
-                .arg(shown)
+            QCoreApplication::translate("RecordsWindow", "%n回の練習　最高 %1打/分", nullptr, runs)
                 .arg(U(SpeedText(bestTenths))));
+    }
     if (shown > 0)
         GridRecords->selectRow(0);
 }
@@ -630,10 +632,11 @@ std::vector<TSpeedChart::Run> TfrmRecords::ChartPoints(const std::string& title,
         TSpeedChart::Run run;
         run.speed = sum.seconds > 0 ? double(sum.typed) * 60.0 / double(sum.seconds) : 0.0;
         run.accuracy = Stats::AccuracyPercent(sum.typed, sum.missed);
+        const int runs = static_cast<int>(sum.runs);
         run.label =
             start.toString(format) +
             (bucket == ByWeek ? QCoreApplication::translate("RecordsWindow", "の週") : QString()) +
-            QCoreApplication::translate("RecordsWindow", "  %1回").arg(sum.runs);
+            QCoreApplication::translate("RecordsWindow", "  %n回", nullptr, runs);
         points.push_back(std::move(run));
     }
     return points;
@@ -695,8 +698,7 @@ void TfrmRecords::FillWeakSpots()
             keys[static_cast<size_t>(k)].missRate = c.MissRate();
     }
     for (const auto& info : KeyTable())
-        keys[static_cast<size_t>(info.number)].caption =
-            QString::fromUtf8(FaceOf(info, keyLayout_).caption);
+        keys[static_cast<size_t>(info.number)].caption = ShownKeyCaption(info, keyLayout_);
     if (TypesJisKanaKeys(mode))
         for (int k = 1; k <= 48; ++k)
             if (const unsigned char kana = Stats::KanaOfKey(k, keyLayout_))

@@ -158,6 +158,8 @@ public:
     // ---- Records and statistics (trainer/Unit1_Records.cpp) ----
     void mnuRecordsClick();
     void mnuWeakDrillClick();
+    // Records are off, so no statistics: says so after `need` and offers to turn them on.
+    void OfferRecordSave(const std::string& need);
     // After a completed run was recorded: accuracy, change and best, beside the status text.
     void ShowRunNote(const Stats::RunOutcome& outcome);
 

@@ -6,6 +6,7 @@
 #include "core/KanaLayout.h"
 #include "platform/gui/Dialogs.h"
 #include "ui/CourseMenu.h"
+#include "ui/KeyCaption.h"
 #include "ui/Panel.h"
 
 #include <QAction>
@@ -54,9 +55,7 @@ void TForm1::ShowKeyFaces()
         TPanel* panel = PanArray[static_cast<size_t>(key.number)];
         if (!panel)
             continue;
-        QString face = QString::fromUtf8(FaceOf(key, keyLayout_).caption);
-        if (face == QLatin1String("Spase"))
-            face = QCoreApplication::translate("TForm1", "Spase");
+        QString face = ShownKeyCaption(key, keyLayout_);
         if (kana && key.number != KeyRowStarts.back()) {
             const KanaKeys::KanaChar own = KanaKeys::KanaOfKeyNumber(key.number, false, keyLayout_);
             face = QString::fromUtf8(own.isKanaKey ? KanaKeys::KanaFace(own.byte) : "");

@@ -259,6 +259,12 @@ void TForm1::mnuWeakDrillClick()
         const std::string unreadable = Cp932::Tr(
             "TForm1", "統計ファイルを読めませんでした。次に記録を保存するとき、そのファイルを"
                       "残して統計を新しく始めます。");
+        if (!RecordSave) {
+            // Nothing collects the statistics: the question in hand stays, and the switch that
+            // turns records on is offered, as the records window offers it.
+            OfferRecordSave(need);
+            return;
+        }
         if (questRows_->Rows() == 0) {
             Dialogs::ShowInformation(
                 need + (damaged ? unreadable : Cp932::Tr("TForm1", "まだその統計がありません。")));
@@ -275,4 +281,25 @@ void TForm1::mnuWeakDrillClick()
     }
     // Typed and recorded like a question of the list: the title says what it is.
     LoadGeneratedQuest(drill->title, drill->lines);
+}
+
+void TForm1::OfferRecordSave(const std::string& need)
+{
+    if (CdrMode) {
+        Dialogs::ShowInformation(
+            need + Cp932::Tr("TForm1", "CD-Rモードでは、練習の記録は保存されません。"));
+        return;
+    }
+    if (!Dialogs::Ask(need + Cp932::Tr("TForm1", "練習の記録を保存しない設定になっています。"
+                                                 "記録を保存する設定にしますか？")))
+        return;
+    // The same setting as the options dialog's "練習の記録保存", saved the same way.
+    try {
+        TurnRecordSaveOn();
+    } catch (const std::exception& e) {
+        Dialogs::ReportError(e.what());
+        return;
+    }
+    Dialogs::ShowInformation(Cp932::Tr(
+        "TForm1", "記録を保存する設定にしました。次に最後まで打った練習から記録されます。"));
 }
