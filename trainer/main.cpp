@@ -1,4 +1,5 @@
 // Lorvan, a touch-typing trainer for Japanese text.
+#include "store/CommandLine.h"
 #include "store/Folders.h"
 #include "store/Utils.h"
 #include "ui/ProblemBoxes.h"
@@ -8,6 +9,7 @@
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
 #include "platform/UiLanguage.h"
+#include "platform/VersionInfo.h"
 #include "platform/gui/AppIcon.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/GuardedApplication.h"
@@ -15,8 +17,49 @@
 
 #include <QDir>
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// --help and --version: the answer goes to standard output and no window opens, so neither a
+// display nor the program's folders are needed. The texts follow the locale.
+int AnswerOnStandardOutput(CommandLine::Request request, int argc, char** argv)
+{
+    QCoreApplication core(argc, argv);
+    if (UiLanguage::EnglishChosen("Auto", UiLanguage::EnglishLocale(UiLanguage::ProcessLocale())))
+        UiLanguage::InstallEnglish(core);
+    std::string text;
+    if (request == CommandLine::Request::Version) {
+        const auto block = VersionInfo::ReadBlock(
+            Cp932::FromUnicode(QCoreApplication::applicationFilePath()));
+        text = CommandLine::VersionText(
+            block ? VersionInfo::QueryValue(*block, VersionInfo::FileVersionKey) : std::nullopt);
+    } else {
+        const QString folder = QDir(QCoreApplication::applicationDirPath()).absolutePath() + '/';
+        text = CommandLine::UsageText(folder.toStdString(),
+                                      Cp932::ToUnicode(Folders::PerUserFolder()).toStdString());
+    }
+    const QByteArray local = QString::fromStdString(text).toLocal8Bit();
+    return std::fwrite(local.constData(), 1, static_cast<std::size_t>(local.size()), stdout) ==
+                       static_cast<std::size_t>(local.size()) &&
+                   std::fflush(stdout) == 0
+               ? 0
+               : 1;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    {
+        std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+        const CommandLine::Request request = CommandLine::RequestOf(args);
+        if (request != CommandLine::Request::Run)
+            return AnswerOnStandardOutput(request, argc, argv);
+    }
     GuardedApplication app(argc, argv);
     Dialogs::SetApplicationTitle("Lorvan");
     // The window class desktops tie to the menu entry (StartupWMClass): the installed command is

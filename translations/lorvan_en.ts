@@ -21,6 +21,51 @@
     </message>
 </context>
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>使い方: lorvan [/uユーザー名]
+        lorvan --help | --version
+
+日本語のタッチタイピング練習プログラムのウィンドウを開きます。
+
+  /uユーザー名  最初の引数に書くと、このユーザー名で練習の記録を残し、ウィンドウの
+                タイトルにします（/Uも同じ。ないときは Lorvan）。
+  --help        この説明を表示して終わります。
+  --version     バージョンを表示して終わります。
+
+ファイル（プログラムのフォルダ %1 の中）:
+  Env/Lorvan.ini                  設定
+  Env/QList.dat                   問題の一覧
+  Env/rKeyMap.dat, Env/kKeyMap.dat  ローマ字入力とカナ入力のキーの対応
+  Quest/                          問題ファイル
+  ユーザー名.csv, ユーザー名.db     練習の記録
+  Help.html, Help.en.html         ヘルプ
+プログラムのフォルダに書き込めないときは、設定と問題の一覧と練習の記録を
+%2 に置きます。
+</source>
+        <translation>Usage: lorvan [/uNAME]
+       lorvan --help | --version
+
+Opens the window of a touch-typing trainer for Japanese text.
+
+  /uNAME       as the first argument: keeps the practice records under this user
+               name and shows it as the window title (/U alike; Lorvan without it).
+  --help       shows this text and ends.
+  --version    shows the version and ends.
+
+Files (in the program folder %1):
+  Env/Lorvan.ini                    settings
+  Env/QList.dat                     the question list
+  Env/rKeyMap.dat, Env/kKeyMap.dat  the keys of romaji and kana input
+  Quest/                            question files
+  NAME.csv, NAME.db                 practice records
+  Help.html, Help.en.html           help
+Where the program folder cannot be written, the settings, the question list and the
+practice records are kept in %2.
+</translation>
+    </message>
+</context>
+<context>
     <name>Course</name>
     <message>
         <source>母音と n</source>
