@@ -1229,6 +1229,10 @@ The first question, &quot;</translation>
         <source>記録を保存する設定にしました。次に最後まで打った練習から記録されます。</source>
         <translation>Records are now saved, from the next run typed to the end.</translation>
     </message>
+    <message>
+        <source>もう一つのウィンドウを開きます。</source>
+        <translation>A second window opens.</translation>
+    </message>
 </context>
 <context>
     <name>TSetting</name>

@@ -428,7 +428,9 @@ TEST(DrillStartUp, ASecondCopyIsWarnedAndBothCarryTheRunningTitle)
     EXPECT_EQ(first.boxes.beeps, 1);
     ASSERT_EQ(first.boxes.boxes.size(), 1u);
     EXPECT_EQ(first.boxes.boxes[0].kind, Dialogs::BoxKind::Warning);
-    EXPECT_EQ(first.boxes.boxes[0].text, "Lorvanを複数起動しました。");
+    // The warning, and the sentence that says a second window opens.
+    EXPECT_EQ(first.boxes.boxes[0].text,
+              "Lorvanを複数起動しました。\r\nもう一つのウィンドウを開きます。");
     EXPECT_EQ(second.LabelBack->width(), second.Panel1->width() - 166);
     EXPECT_EQ(second.LabelNextChar->width(), second.LabelBack->width());
 }

@@ -122,3 +122,19 @@ TEST_F(EnglishTexts, TheWeakKeyMessageSaysPlainlyWhatItNeeds)
 }
 
 } // namespace
+
+namespace {
+
+TEST(EnglishSecondStart, TheWarningSaysThatASecondWindowOpens)
+{
+    EnglishInterface english;
+    ASSERT_TRUE(english.Installed());
+    FormFixture first({}, {});
+    first.boxes.Clear();
+    TForm1 second;
+    ASSERT_EQ(first.boxes.boxes.size(), 1u);
+    EXPECT_EQ(first.boxes.boxes[0].kind, Dialogs::BoxKind::Warning);
+    EXPECT_EQ(first.boxes.boxes[0].text, "Lorvan is already running.\r\nA second window opens.");
+}
+
+} // namespace

@@ -18,7 +18,7 @@
 
 namespace {
 
-const char* const kWarning = "Lorvanを複数起動しました。";
+const char* const kWarning = "Lorvanを複数起動しました。\r\nもう一つのウィンドウを開きます。";
 
 // The display this process claims to show its windows on, for as long as it lives.
 class DisplayScope {

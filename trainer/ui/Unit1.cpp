@@ -521,7 +521,9 @@ void TForm1::AppCheck()
     instance_ = std::make_unique<SingleInstance>(QString::fromLatin1(kRunningTitle));
     if (instance_->OtherIsRunning()) {
         Dialogs::Beep();
-        Dialogs::ShowWarning(Cp932::Tr("TForm1", "Lorvanを複数起動しました。"));
+        // The warning's own sentence, and one that tells the learner what comes of it.
+        Dialogs::ShowWarning(Cp932::Tr("TForm1", "Lorvanを複数起動しました。") + "\r\n" +
+                             Cp932::Tr("TForm1", "もう一つのウィンドウを開きます。"));
         positionByOs_ = true;
         LabelBack->resize(Panel1->width() - 166, LabelBack->height());
         LabelNextChar->resize(LabelBack->width(), LabelNextChar->height());
