@@ -1416,6 +1416,10 @@ CD-R mode is set.</translation>
         <source>ミスの時に音を鳴らす</source>
         <translation>Beep on a miss</translation>
     </message>
+    <message>
+        <source>この設定は設定ファイルに残りますが、Linux では見えるものは何も変わりません。練習中は、どちらの設定でも日本語入力（インプットメソッド）は働きません。</source>
+        <translation>Kept in the settings file, but on Linux it changes nothing you can see. While you practise, the Japanese input method does not work in either setting.</translation>
+    </message>
 </context>
 <context>
     <name>Text</name>

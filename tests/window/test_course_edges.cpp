@@ -6,8 +6,11 @@
 #include "platform/TextFile.h"
 #include "store/Utils.h"
 #include "ui/CourseMenu.h"
+#include "ui/Setting.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -74,6 +77,24 @@ TEST_F(WeakDrillRecordsOff, InCdrModeItIsOnlyToldThatNothingIsSaved)
               "苦手練習には、記録を保存して練習したときのキーごとの統計が要ります。\r\n\r\n"
               "CD-Rモードでは、練習の記録は保存されません。");
     EXPECT_EQ(QuestTitle, S("単語"));
+}
+
+// The IME toolbar option is kept for the settings file; its tooltip and the help say that it
+// changes nothing visible here.
+TEST(ImeToolbarOption, ItsTooltipAndTheHelpSayItChangesNothingVisible)
+{
+    FormFixture f({{S("あ"), "a"}}, {{S("一"), {S("あ")}}});
+    TfrmSetting d(&f.Form());
+    const std::string says = "Linux では見えるものは何も変わりません。";
+    EXPECT_NE(d.ckImeView->toolTip().toStdString().find(says), std::string::npos)
+        << d.ckImeView->toolTip().toStdString();
+    QString help = QString::fromUtf8(
+        TextFile::ReadBytes(std::string(LORVAN_SOURCE_DATA) + "/Help.html").c_str());
+    help.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+    const qsizetype row = help.indexOf(QStringLiteral("<td>IMEツールバー表示"));
+    ASSERT_NE(row, -1);
+    const QString item = help.mid(row, help.indexOf(QStringLiteral("</tr>"), row) - row);
+    EXPECT_TRUE(item.contains(QString::fromStdString(says))) << item.toStdString();
 }
 
 } // namespace

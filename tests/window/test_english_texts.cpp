@@ -11,8 +11,10 @@
 #include "ui/Panel.h"
 #include "ui/RecordsCharts.h"
 #include "ui/RecordsWindow.h"
+#include "ui/Setting.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLocale>
@@ -135,6 +137,28 @@ TEST(EnglishSecondStart, TheWarningSaysThatASecondWindowOpens)
     ASSERT_EQ(first.boxes.boxes.size(), 1u);
     EXPECT_EQ(first.boxes.boxes[0].kind, Dialogs::BoxKind::Warning);
     EXPECT_EQ(first.boxes.boxes[0].text, "Lorvan is already running.\r\nA second window opens.");
+}
+
+} // namespace
+
+namespace {
+
+TEST(EnglishImeToolbarOption, ItsTooltipAndTheHelpSayItChangesNothingVisible)
+{
+    EnglishInterface english;
+    ASSERT_TRUE(english.Installed());
+    FormFixture f({{S("あ"), "a"}}, {{"One", {S("あ")}}});
+    TfrmSetting d(&f.Form());
+    const std::string says = "on Linux it changes nothing you can see.";
+    EXPECT_NE(d.ckImeView->toolTip().toStdString().find(says), std::string::npos)
+        << d.ckImeView->toolTip().toStdString();
+    QString help = QString::fromUtf8(
+        TextFile::ReadBytes(std::string(LORVAN_SOURCE_DATA) + "/Help.en.html").c_str());
+    help.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+    const qsizetype row = help.indexOf(QStringLiteral("<td>Show IME toolbar"));
+    ASSERT_NE(row, -1);
+    const QString item = help.mid(row, help.indexOf(QStringLiteral("</tr>"), row) - row);
+    EXPECT_TRUE(item.contains(QString::fromStdString(says))) << item.toStdString();
 }
 
 } // namespace

@@ -260,6 +260,10 @@ void TfrmSetting::CreateOptionsPage()
     ckImeView = MakeCheckBox(
         "ckImeView", page, QRect(14, 71, 247, 17),
         QCoreApplication::translate("TSetting", "IMEツールバー表示（次回起動時より有効）"));
+    // Kept from the Windows settings: the window keeps the input method out in either setting.
+    ckImeView->setToolTip(QCoreApplication::translate(
+        "TSetting", "この設定は設定ファイルに残りますが、Linux では見えるものは何も変わりません。"
+                    "練習中は、どちらの設定でも日本語入力（インプットメソッド）は働きません。"));
     ckRecordSave = MakeCheckBox("ckRecordSave", page, QRect(14, 102, 169, 17),
                                 QCoreApplication::translate("TSetting", "練習の記録保存"));
     ckCDRMode = MakeCheckBox("ckCDRMode", page, QRect(14, 138, 91, 17),
