@@ -9,6 +9,7 @@
 #include "ui/Setting.h"
 
 #include <QAction>
+#include <functional>
 #include <QCheckBox>
 #include <QRegularExpression>
 #include <QMenu>
@@ -95,6 +96,71 @@ TEST(ImeToolbarOption, ItsTooltipAndTheHelpSayItChangesNothingVisible)
     ASSERT_NE(row, -1);
     const QString item = help.mid(row, help.indexOf(QStringLiteral("</tr>"), row) - row);
     EXPECT_TRUE(item.contains(QString::fromStdString(says))) << item.toStdString();
+}
+
+std::vector<std::vector<std::string>> ShippedRows(const char* relative)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string& line :
+         TextFile::ReadLines(std::string(LORVAN_SOURCE_DATA "/") + relative)) {
+        if (line.rfind("//", 0) == 0 || line.find('\t') == std::string::npos)
+            continue;
+        std::vector<std::string> fields;
+        size_t at = 0;
+        for (size_t tab; (tab = line.find('\t', at)) != std::string::npos; at = tab + 1)
+            fields.push_back(line.substr(at, tab - at));
+        fields.push_back(line.substr(at));
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+// A window with the shipped key maps and the course's word list.
+class CourseEdges : public ::testing::Test {
+protected:
+    CourseEdges()
+        : f(ShippedRows("Env/rKeyMap.dat"), {{S("基礎"), {S("あい"), S("いあ")}}},
+            ShippedRows("Env/kKeyMap.dat"))
+    {
+        f.folder.Write("Course/Words.txt",
+                       TextFile::ReadBytes(std::string(LORVAN_SOURCE_DATA) + "/Course/Words.txt"));
+        f.boxes.Clear();
+    }
+    // Types the run to its end with the keys the window shows, `wrongFirst` misses before each.
+    void TypeRun(int wrongFirst)
+    {
+        QTest::keyClick(&f.Form(), Qt::Key_F5);
+        ASSERT_TRUE(f.Run().Playing());
+        for (int guard = 0; guard < 5000 && f.Run().Playing(); ++guard) {
+            for (int miss = 0; miss < wrongFirst; ++miss)
+                QTest::keyClick(&f.Form(), 'q');
+            QTest::keyClick(&f.Form(), static_cast<char>(f.Run().NextKey()[0]));
+        }
+        ASSERT_FALSE(f.Run().Playing());
+    }
+
+    FormFixture f;
+};
+
+TEST_F(CourseEdges, AGeneratedQuestionShowsNoCounterOfTheLastRun)
+{
+    ASSERT_TRUE(f.Show());
+    const std::string fresh = FormFixture::Text(f.Form().LabelNextChar);
+    EXPECT_EQ(fresh, "ミス:0回 (0打/分) 0分0秒");
+    const std::vector<std::function<void()>> generated = {
+        [this] { f.Form().CourseLessons()->ChooseLesson(InputMode::Romaji, 0, 0); },
+        [this] { f.Form().CourseLessons()->ChooseTest(1); },
+    };
+    for (const auto& load : generated) {
+        f.Form().ChooseQuest(S("基礎"));
+        TypeRun(1);
+        ASSERT_NE(FormFixture::Text(f.Form().LabelNextChar), fresh);
+        load();
+        const std::string lines = "0/" + std::to_string(QuestLines.size()) + "  0秒  0タイプ";
+        EXPECT_EQ(f.Status(), U8(QuestTitle) + " " + lines);
+        EXPECT_EQ(FormFixture::Text(f.Form().LabelNextChar), fresh) << U8(QuestTitle);
+        f.boxes.Clear();
+    }
 }
 
 } // namespace

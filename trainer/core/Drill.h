@@ -72,6 +72,8 @@ public:
     // A new question list: the line count starts again too, so no count of the last run is shown
     // against the new question.
     void RewindLines() { lineIndex_ = 0; }
+    // The misses of the last run are forgotten (a new question is in hand).
+    void ClearMisses() { missCount_ = 0; }
     // Cuts the next typing unit off RestText with the key map of the input mode.
     void SearchKeyMap();
     // Makes this run's cuts in the input mode quick; until then a cut tries the rows one by one.
