@@ -310,6 +310,10 @@ Show it in kana input of other questions too? (You can switch it in the Course m
         <source>合格です（%1）。次は %2. %3 の%4です。F5 で始めます。</source>
         <translation>Passed (%1). Next: %2. %3, %4. Press F5 to start.</translation>
     </message>
+    <message>
+        <source>テストの文を時間より前に打ち終えました。テストの結果は、時間いっぱい打ったときだけ残します。</source>
+        <translation>You typed the whole test before its time was up. A test result is kept only for a test typed until the clock ends it.</translation>
+    </message>
 </context>
 <context>
     <name>Dialogs</name>

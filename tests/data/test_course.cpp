@@ -297,6 +297,8 @@ TEST_P(ShippedCourse, ATimedTestIsTypeableAndOutlastsItsClock)
         strokes += keys.size();
     }
     EXPECT_GE(strokes, 3u * Course::TestKeysPerMinute);
+    // The fastest typists reach about 1,000 to 1,500 keystrokes a minute.
+    EXPECT_GT(strokes, 3u * 1500u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tracks, ShippedCourse,

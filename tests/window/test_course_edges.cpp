@@ -5,10 +5,16 @@
 #include "platform/IniFile.h"
 #include "platform/TextFile.h"
 #include "store/Utils.h"
+#include "core/Course.h"
+#include "store/CourseMaterial.h"
 #include "ui/CourseMenu.h"
+#include "ui/RecordsWindow.h"
 #include "ui/Setting.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
+#include <QApplication>
+#include <QTableView>
 #include <functional>
 #include <QCheckBox>
 #include <QRegularExpression>
@@ -131,7 +137,7 @@ protected:
     {
         QTest::keyClick(&f.Form(), Qt::Key_F5);
         ASSERT_TRUE(f.Run().Playing());
-        for (int guard = 0; guard < 5000 && f.Run().Playing(); ++guard) {
+        for (int guard = 0; guard < 20000 && f.Run().Playing(); ++guard) {
             for (int miss = 0; miss < wrongFirst; ++miss)
                 QTest::keyClick(&f.Form(), 'q');
             QTest::keyClick(&f.Form(), static_cast<char>(f.Run().NextKey()[0]));
@@ -161,6 +167,71 @@ TEST_F(CourseEdges, AGeneratedQuestionShowsNoCounterOfTheLastRun)
         EXPECT_EQ(FormFixture::Text(f.Form().LabelNextChar), fresh) << U8(QuestTitle);
         f.boxes.Clear();
     }
+}
+
+// The fastest typists reach about 1,000 to 1,500 keystrokes a minute.
+constexpr std::size_t FastestKeysPerMinute = 1500;
+
+TEST_F(CourseEdges, ATimedTestHoldsMoreThanTheFastestLearnerTypesInItsTime)
+{
+    const Course::Generator generator(InputMode::Romaji, RomaKeyMap,
+                                      Course::LoadMaterial().material);
+    for (const int minutes : Course::TestMinutes) {
+        f.Form().CourseLessons()->ChooseTest(minutes);
+        std::size_t strokes = 0;
+        for (const std::string& line : QuestLines)
+            strokes += generator.Cut(line.substr(0, line.find('\t'))).keys.size();
+        EXPECT_GT(strokes, FastestKeysPerMinute * static_cast<std::size_t>(minutes))
+            << U8(QuestTitle);
+    }
+}
+
+TEST_F(CourseEdges, ATestEndedByTheClockReachesTheHistoryAndTheRecordsWindow)
+{
+    RecordSave = true;
+    ASSERT_TRUE(f.Show());
+    CourseMenu& course = *f.Form().CourseLessons();
+    course.ChooseTest(1);
+    const std::string title = QuestTitle;
+    QTest::keyClick(&f.Form(), Qt::Key_F5);
+    for (int i = 0; i < 120; ++i)
+        QTest::keyClick(&f.Form(), static_cast<char>(f.Run().NextKey()[0]));
+    ASSERT_EQ(course.TestClockMs(), 60'000);
+    course.EndTest(); // as the clock's timeout does
+    EXPECT_FALSE(f.Run().Playing());
+    ASSERT_EQ(f.boxes.boxes.size(), 1u);
+    EXPECT_NE(f.boxes.boxes[0].text.find("120.0打/分、正確さ 100.0%。このテストの最初の記録です。"),
+              std::string::npos)
+        << f.boxes.boxes[0].text;
+    f.Form().WaitForRecords();
+    TfrmRecords records(&f.Form());
+    const QAbstractItemModel* runs = records.GridRecords->model();
+    ASSERT_EQ(runs->rowCount(), 1);
+    EXPECT_EQ(runs->index(0, TfrmRecords::ColTitle).data().toString().toStdString(), U8(title));
+    EXPECT_EQ(runs->index(0, TfrmRecords::ColSpeed).data().toString().toStdString(), "120");
+    EXPECT_EQ(runs->index(0, TfrmRecords::ColSeconds).data().toString().toStdString(), "1分0秒");
+}
+
+TEST_F(CourseEdges, ATestTypedThroughBeforeTheClockIsNoTestResult)
+{
+    ASSERT_TRUE(f.Show());
+    CourseMenu& course = *f.Form().CourseLessons();
+    course.ChooseTest(1);
+    TypeRun(0);
+    QApplication::processEvents();
+    ASSERT_EQ(f.boxes.boxes.size(), 1u);
+    EXPECT_EQ(f.boxes.boxes[0].text, "テストの文を時間より前に打ち終えました。テストの結果は、"
+                                     "時間いっぱい打ったときだけ残します。");
+    // No best was kept: the next test ended by the clock is the first result.
+    f.boxes.Clear();
+    course.ChooseTest(1);
+    QTest::keyClick(&f.Form(), Qt::Key_F5);
+    for (int i = 0; i < 60; ++i)
+        QTest::keyClick(&f.Form(), static_cast<char>(f.Run().NextKey()[0]));
+    course.EndTest();
+    ASSERT_EQ(f.boxes.boxes.size(), 1u);
+    EXPECT_NE(f.boxes.boxes[0].text.find("このテストの最初の記録です。"), std::string::npos)
+        << f.boxes.boxes[0].text;
 }
 
 } // namespace

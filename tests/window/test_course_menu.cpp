@@ -214,7 +214,7 @@ TEST_F(CourseMenuTest, ATimedTestIsEndedByTheClockAndComparedWithTheBest)
     EXPECT_NE(f.boxes.boxes[1].text.find("60.0打/分、正確さ 100.0%。自己ベストは 120.0打/分です。"),
               std::string::npos)
         << f.boxes.boxes[1].text;
-    // No record of a run stopped by the clock, as of any stopped run.
+    // Records are off here: nothing is written (with records on, see test_course_edges.cpp).
     EXPECT_FALSE(f.folder.Exists("Lorvan.csv"));
 }
 

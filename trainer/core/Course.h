@@ -26,8 +26,9 @@ constexpr int LessonsPerStage = 3;
 constexpr double LessonMinutes = 2.5;
 // The lengths of the timed tests, in minutes.
 constexpr int TestMinutes[] = {1, 3, 5};
-// A test holds more text than this many keystrokes a minute can type.
-constexpr int TestKeysPerMinute = 600;
+// A test holds more text than this many keystrokes a minute can type: well beyond the fastest
+// typists (about 1,000 to 1,500 a minute), so that only the clock ends a test.
+constexpr int TestKeysPerMinute = 2000;
 
 enum class Kind {
     Keys,      // new letters or kana keys; words without small kana and katakana
@@ -141,7 +142,7 @@ public:
                 const Lesson* previous = nullptr) const;
 
     // A timed test: frequent words (those of the 1,000-word stage), more than anyone types in
-    // `minutes` (600 keystrokes a minute); the clock ends it.
+    // `minutes` (TestKeysPerMinute); the clock ends it.
     Lesson MakeTest(int minutes, std::mt19937& rng) const;
 
     // The units of a text as SearchKeyMap cuts them, and their shown keys.

@@ -60,6 +60,15 @@ public:
     std::optional<LineTexts> UpcomingLine() const;
     // Ends a run in progress without completing it; nothing when stopped.
     void GameStop();
+    // A run with a time limit that has run out: completed as it stands, as if typed to its end,
+    // in the limit's seconds (its clock runs from the first keystroke, the drill's from F5).
+    void CompleteNow(std::int32_t elapsedSec)
+    {
+        if (!playing_)
+            return;
+        elapsedSec_ = elapsedSec;
+        FinishRun();
+    }
     // The Stop command and Esc: the run no longer qualifies for a record, then GameStop.
     void StopByHand();
     // The line commands: true when a line was presented (the run then no longer qualifies).

@@ -336,7 +336,8 @@ void CourseMenu::EndTest()
     }
     const std::int32_t keys = drill.TypeCount();
     const std::int32_t misses = drill.MissCount();
-    form_->GameStop();
+    // A test result is a run of its own: it goes to the history and the records window.
+    form_->FinishRunByClock(test.minutes * 60);
     ShowTestResult(test, kana, keys, misses, std::int64_t(test.minutes) * 60'000);
 }
 
@@ -394,16 +395,14 @@ void CourseMenu::RunStarted(const std::string& questTitle, InputMode mode)
 void CourseMenu::RunCompleted(const RunSummary& summary)
 {
     if (testRunning_) {
-        // Typed to the end before the clock: the time is the typing's own.
-        const Test test = *testRunning_;
+        // Typed to the end before the clock: a run like any other, but no test result, which
+        // only the clock gives.
         testRunning_.reset();
         testClock_->stop();
-        std::int32_t kana = 0;
-        for (const std::string& line : form_->Engine().Lines())
-            kana += CharactersOf(line.substr(0, line.find('\t')));
-        const std::int64_t ms = typedMs_ > 0 ? typedMs_ : 1;
-        QTimer::singleShot(0, this, [this, test, kana, summary, ms] {
-            ShowTestResult(test, kana, summary.typeCount, summary.missCount, ms);
+        QTimer::singleShot(0, this, [] {
+            Dialogs::ShowInformation(Cp932::Tr(
+                "CourseMenu", "テストの文を時間より前に打ち終えました。テストの結果は、"
+                              "時間いっぱい打ったときだけ残します。"));
         });
         return;
     }

@@ -602,6 +602,16 @@ void TForm1::GameSet()
 }
 
 // The question is typed to its end: the result line, then the record when it qualifies.
+void TForm1::FinishRunByClock(std::int32_t elapsedSec)
+{
+    if (!drill_.Playing())
+        return;
+    drill_.CompleteNow(elapsedSec);
+    SetStatusBar();
+    SetFontColor(LabelNextChar, Colors::Blue);
+    FinishRun();
+}
+
 void TForm1::FinishRun()
 {
     GameStop();

@@ -97,6 +97,9 @@ public:
     void Timer1Timer();
     void GameSet();
     void GameStop();
+    // A timed run whose clock has run out: completed as it stands and recorded as a run typed to
+    // its end (record log, history, statistics).
+    void FinishRunByClock(std::int32_t elapsedSec);
     void ShowLine();
     void SetStatusBar();
     void ShowUnitKeys();
