@@ -314,6 +314,26 @@ Show it in kana input of other questions too? (You can switch it in the Course m
         <source>テストの文を時間より前に打ち終えました。テストの結果は、時間いっぱい打ったときだけ残します。</source>
         <translation>You typed the whole test before its time was up. A test result is kept only for a test typed until the clock ends it.</translation>
     </message>
+    <message>
+        <source>続ける</source>
+        <translation>&amp;Continue</translation>
+    </message>
+    <message>
+        <source>続ける: このコースはすべて合格です</source>
+        <translation>Continue: every lesson of this course is passed</translation>
+    </message>
+    <message>
+        <source>続ける: %1-%2 %3（カナ入力）</source>
+        <translation>&amp;Continue: %1-%2 %3 (kana)</translation>
+    </message>
+    <message>
+        <source>続ける: %1-%2 %3（ローマ字入力）</source>
+        <translation>&amp;Continue: %1-%2 %3 (romaji)</translation>
+    </message>
+    <message>
+        <source>このコースのレッスンはすべて合格です。</source>
+        <translation>Every lesson of this course is passed.</translation>
+    </message>
 </context>
 <context>
     <name>Dialogs</name>

@@ -18,6 +18,7 @@
 #include <functional>
 #include <QCheckBox>
 #include <QRegularExpression>
+#include <QKeySequence>
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -232,6 +233,40 @@ TEST_F(CourseEdges, ATestTypedThroughBeforeTheClockIsNoTestResult)
     ASSERT_EQ(f.boxes.boxes.size(), 1u);
     EXPECT_NE(f.boxes.boxes[0].text.find("このテストの最初の記録です。"), std::string::npos)
         << f.boxes.boxes[0].text;
+}
+
+// The course menu's first item resumes the course in one step, by a shortcut of its own.
+TEST_F(CourseEdges, TheFirstItemOfTheCourseMenuContinuesWithTheNextLesson)
+{
+    ASSERT_TRUE(f.Show());
+    QMenu* course = f.Form().findChild<QMenu*>(QStringLiteral("mnuCourse"));
+    ASSERT_NE(course, nullptr);
+    QAction* resume = course->actions().value(0);
+    ASSERT_EQ(resume, f.Form().CourseLessons()->ContinueItem());
+    EXPECT_EQ(resume->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+    for (QAction* other : f.Form().findChildren<QAction*>())
+        if (other != resume && !other->shortcut().isEmpty())
+            EXPECT_NE(other->shortcut(), resume->shortcut()) << other->text().toStdString();
+
+    emit course->aboutToShow();
+    EXPECT_EQ(resume->text().toStdString(), "続ける: 1-1 母音と n（ローマ字入力）");
+    QTest::keyClick(&f.Form(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(U8(QuestTitle).rfind("コース（ローマ字入力）1-1", 0), 0u) << U8(QuestTitle);
+    TypeRun(0); // passed: 1-2 is next
+    QApplication::processEvents();
+    f.boxes.Clear();
+
+    // Another question in hand, and a new start of the program: one step back to 1-2.
+    f.Restart();
+    ASSERT_TRUE(f.Show());
+    course = f.Form().findChild<QMenu*>(QStringLiteral("mnuCourse"));
+    emit course->aboutToShow();
+    EXPECT_EQ(f.Form().CourseLessons()->ContinueItem()->text().toStdString(),
+              "続ける: 1-2 母音と n（ローマ字入力）");
+    EXPECT_EQ(U8(QuestTitle), "基礎"); // the start-up question stays
+    QTest::keyClick(&f.Form(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(U8(QuestTitle).rfind("コース（ローマ字入力）1-2", 0), 0u) << U8(QuestTitle);
+    EXPECT_TRUE(f.boxes.boxes.empty());
 }
 
 } // namespace

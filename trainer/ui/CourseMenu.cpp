@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
@@ -51,6 +52,13 @@ QString StageCaption(std::size_t index, const Course::Stage& stage)
 CourseMenu::CourseMenu(TForm1* form, QMenu* menu)
     : QObject(form), form_(form), progress_(Course::UsersProgress()), rng_(std::random_device{}())
 {
+    // Ctrl+R: no menu item of the program uses it, and it is no keystroke of a run.
+    continueItem_ = menu->addAction(QCoreApplication::translate("CourseMenu", "続ける"));
+    continueItem_->setObjectName(QStringLiteral("mnuContinue"));
+    continueItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    connect(continueItem_, &QAction::triggered, this, &CourseMenu::ContinueCourse);
+    connect(menu, &QMenu::aboutToShow, this, &CourseMenu::ShowContinueItem);
+    menu->addSeparator();
     // An opened menu is read by its own name, which Qt leaves empty.
     menu->setAccessibleName(QCoreApplication::translate("CourseMenu", "コース"));
     for (const InputMode track : AllInputModes) {
@@ -113,6 +121,47 @@ void CourseMenu::FillTrack(InputMode track)
                     [this, track, s, l] { ChooseLesson(track, s, l); });
         }
     }
+}
+
+std::optional<std::pair<std::size_t, int>> CourseMenu::LessonToTake(InputMode track)
+{
+    Utils::Problems problems;
+    const std::set<std::string> passed = progress_->PassedLessons(track, problems);
+    ShowProblems(problems);
+    const auto& plan = Course::Plan(track);
+    for (std::size_t s = 0; s < plan.size(); ++s)
+        for (int l = 0; l < Course::LessonsPerStage; ++l)
+            if (!passed.count(Course::LessonId(s, l)))
+                return std::make_pair(s, l);
+    return std::nullopt;
+}
+
+void CourseMenu::ShowContinueItem()
+{
+    const InputMode track = InputModeOf(Utils::KanaMode);
+    const auto next = LessonToTake(track);
+    continueItem_->setEnabled(next.has_value());
+    if (!next) {
+        continueItem_->setText(
+            QCoreApplication::translate("CourseMenu", "続ける: このコースはすべて合格です"));
+        return;
+    }
+    const Course::Stage& stage = Course::Plan(track)[next->first];
+    continueItem_->setText(
+        (IsKana(track) ? QCoreApplication::translate("CourseMenu", "続ける: %1-%2 %3（カナ入力）")
+                       : QCoreApplication::translate("CourseMenu", "続ける: %1-%2 %3（ローマ字入力）"))
+            .arg(next->first + 1)
+            .arg(next->second + 1)
+            .arg(Cp932::ToUnicode(Course::StageTitle(stage))));
+}
+
+void CourseMenu::ContinueCourse()
+{
+    const InputMode track = InputModeOf(Utils::KanaMode);
+    if (const auto next = LessonToTake(track))
+        ChooseLesson(track, next->first, next->second);
+    else
+        Dialogs::ShowInformation(Cp932::Tr("CourseMenu", "このコースのレッスンはすべて合格です。"));
 }
 
 void CourseMenu::ShowMarks(InputMode track)

@@ -42,6 +42,10 @@ public:
     // The length of the test's clock in milliseconds while it runs; -1 when it is not running.
     int TestClockMs() const;
 
+    // The course menu's first item: the next lesson of the track of the input mode in one step.
+    QAction* ContinueItem() const { return continueItem_; }
+    // Makes the first lesson not passed yet of the input mode's track the question.
+    void ContinueCourse();
     // The lesson after this one, or nothing after the track's last.
     static std::optional<std::pair<std::size_t, int>> NextLesson(InputMode track, std::size_t stage,
                                                                  int lesson);
@@ -60,6 +64,9 @@ private:
         std::string title;
     };
     void FillTrack(InputMode track);
+    // The first lesson of the track not passed yet; nothing when all are passed.
+    std::optional<std::pair<std::size_t, int>> LessonToTake(InputMode track);
+    void ShowContinueItem();
     void ShowMarks(InputMode track);
     const Course::Generator* GeneratorOf(InputMode track);
     // How the window measures a generated line's halves.
@@ -69,6 +76,7 @@ private:
 
     TForm1* form_;
     QAction* guideItem_ = nullptr;
+    QAction* continueItem_ = nullptr;
     bool guideOffered_ = false; // the first kana lesson asked once this session
     std::array<QMenu*, InputModeCount> trackMenus_{};
     std::unique_ptr<Course::Progress> progress_;
