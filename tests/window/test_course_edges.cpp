@@ -8,11 +8,15 @@
 #include "core/Course.h"
 #include "store/CourseMaterial.h"
 #include "ui/CourseMenu.h"
+#include "ui/MenuStyle.h"
 #include "ui/RecordsWindow.h"
 #include "ui/Setting.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QPaintEngine>
+#include <QPainterPath>
+#include <QStyle>
 #include <QApplication>
 #include <QTableView>
 #include <functional>
@@ -267,6 +271,112 @@ TEST_F(CourseEdges, TheFirstItemOfTheCourseMenuContinuesWithTheNextLesson)
     QTest::keyClick(&f.Form(), Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(U8(QuestTitle).rfind("コース（ローマ字入力）1-2", 0), 0u) << U8(QuestTitle);
     EXPECT_TRUE(f.boxes.boxes.empty());
+}
+
+// The texts a widget draws, as its style hands them to the painter.
+class DrawnTexts : public QPaintDevice {
+public:
+    explicit DrawnTexts(QSize size) : size_(size) {}
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    const QStringList& Texts() const { return engine_.texts; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return size_.width();
+        case PdmHeight: return size_.height();
+        case PdmDepth: return 32;
+        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return QPaintDevice::metric(metric);
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine {
+        Engine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override
+        {
+        }
+        void drawTextItem(const QPointF&, const QTextItem& item) override { texts << item.text(); }
+        Type type() const override { return User; }
+        QStringList texts;
+    };
+    QSize size_;
+    mutable Engine engine_;
+};
+
+// Fusion with a 12-point Latin menu font, as a desktop's Qt settings tool sets it up: the check
+// items' text must still be drawn whole.
+TEST(CourseMenuLook, TheKanaGuideItemIsDrawnWholeUnderALargerMenuFont)
+{
+    const QString style = QApplication::style()->name();
+    const QFont menuFont = QApplication::font("QMenu");
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 12), "QMenu");
+    QStringList drawn; // the texts of each menu, joined: a text comes in runs of one script
+    {
+        FormFixture f({{S("あ"), "a"}}, {{S("一"), {S("あ")}}});
+        QMenu* course = f.Form().findChild<QMenu*>(QStringLiteral("mnuCourse"));
+        ASSERT_NE(course, nullptr);
+        std::vector<QMenu*> menus = {course};
+        for (const InputMode track : {InputMode::Romaji, InputMode::Kana}) {
+            QMenu* stages = f.Form().CourseLessons()->TrackMenu(track);
+            menus.push_back(stages);
+            for (QAction* stage : stages->actions())
+                menus.push_back(stage->menu());
+        }
+        for (QMenu* menu : menus) {
+            emit menu->aboutToShow();
+            menu->adjustSize();
+            DrawnTexts texts(menu->size());
+            menu->render(&texts);
+            drawn << texts.Texts().join(QString());
+        }
+    }
+    QApplication::setFont(menuFont, "QMenu");
+    QApplication::setStyle(style);
+    ASSERT_FALSE(drawn.isEmpty());
+    EXPECT_TRUE(drawn.front().contains(QStringLiteral("カナ入力のキー案内(G)")))
+        << drawn.front().toStdString();
+    for (const QString& menu : drawn)
+        EXPECT_FALSE(menu.contains(QChar(0x2026))) << menu.toStdString();
+}
+
+// The course menu's check item as it was its widest item, before the item that continues the
+// course came first: drawn whole under the same style and font.
+TEST(CourseMenuLook, ACheckItemThatIsTheWidestIsDrawnWhole)
+{
+    const QString style = QApplication::style()->name();
+    const QFont menuFont = QApplication::font("QMenu");
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 12), "QMenu");
+    QString drawn;
+    {
+        CheckColumnRoomStyle room;
+        QMenu menu;
+        menu.setStyle(&room);
+        menu.addAction(QStringLiteral("言葉の意味(&M)"));
+        menu.addAction(QStringLiteral("カナ入力のキー案内(&G)"))->setCheckable(true);
+        menu.addMenu(QStringLiteral("ローマ字入力(&R)"));
+        menu.adjustSize();
+        DrawnTexts texts(menu.size());
+        menu.render(&texts);
+        drawn = texts.Texts().join(QString());
+        menu.setStyle(nullptr);
+    }
+    QApplication::setFont(menuFont, "QMenu");
+    QApplication::setStyle(style);
+    EXPECT_TRUE(drawn.contains(QStringLiteral("カナ入力のキー案内(G)"))) << drawn.toStdString();
+    EXPECT_FALSE(drawn.contains(QChar(0x2026))) << drawn.toStdString();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/gui/Dialogs.h"
 #include "store/CourseMaterial.h"
 #include "store/Utils.h"
+#include "ui/MenuStyle.h"
 #include "ui/ProblemBoxes.h"
 #include "ui/Unit1.h"
 
@@ -52,6 +53,9 @@ QString StageCaption(std::size_t index, const Course::Stage& stage)
 CourseMenu::CourseMenu(TForm1* form, QMenu* menu)
     : QObject(form), form_(form), progress_(Course::UsersProgress()), rng_(std::random_device{}())
 {
+    menuStyle_ = new CheckColumnRoomStyle; // the style of the application, with room for checks
+    menuStyle_->setParent(this);
+    menu->setStyle(menuStyle_);
     // Ctrl+R: no menu item of the program uses it, and it is no keystroke of a run.
     continueItem_ = menu->addAction(QCoreApplication::translate("CourseMenu", "続ける"));
     continueItem_->setObjectName(QStringLiteral("mnuContinue"));
@@ -67,6 +71,7 @@ CourseMenu::CourseMenu(TForm1* form, QMenu* menu)
             menu->addMenu(QCoreApplication::translate("CourseMenu", row.menuCaption));
         trackMenu->setObjectName(QString::fromLatin1(row.menuObjectName));
         trackMenu->setAccessibleName(QCoreApplication::translate("CourseMenu", row.menuName));
+        trackMenu->setStyle(menuStyle_);
         trackMenus_[ModeIndex(track)] = trackMenu;
     }
     // The stages and lessons are made, and the marks read, when a track's menu opens: start-up
@@ -113,6 +118,7 @@ void CourseMenu::FillTrack(InputMode track)
     const auto& plan = Course::Plan(track);
     for (std::size_t s = 0; s < plan.size(); ++s) {
         QMenu* stageMenu = trackMenus_[ModeIndex(track)]->addMenu(StageCaption(s, plan[s]));
+        stageMenu->setStyle(menuStyle_);
         for (int l = 0; l < Course::LessonsPerStage; ++l) {
             QAction* item = stageMenu->addAction(LessonCaption(plan[s], l));
             item->setCheckable(true);

@@ -2,6 +2,17 @@
 
 #include <QStyleOptionMenuItem>
 
+QSize CheckColumnRoomStyle::sizeFromContents(ContentsType type, const QStyleOption* option,
+                                             const QSize& size, const QWidget* widget) const
+{
+    QSize measured = QProxyStyle::sizeFromContents(type, option, size, widget);
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    if (type == CT_MenuItem && item && item->menuHasCheckableItems &&
+        item->menuItemType != QStyleOptionMenuItem::Separator)
+        measured.rwidth() += measured.height();
+    return measured;
+}
+
 void CheckMarkOnlyStyle::drawControl(ControlElement element, const QStyleOption* option,
                                      QPainter* painter, const QWidget* widget) const
 {

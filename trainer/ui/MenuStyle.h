@@ -3,9 +3,19 @@
 #pragma once
 #include <QProxyStyle>
 
-class CheckMarkOnlyStyle : public QProxyStyle {
+// Menus with check items get the room their check column takes when drawn: some styles (Fusion at
+// larger fonts) draw that column as wide as the item is tall, wider than they measured it, and
+// then cut the item's text short with "…".
+class CheckColumnRoomStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget = nullptr) const override;
+};
+
+class CheckMarkOnlyStyle : public CheckColumnRoomStyle {
+public:
+    using CheckColumnRoomStyle::CheckColumnRoomStyle;
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget = nullptr) const override;
 };
