@@ -11,7 +11,7 @@ packages=(
   libsqlite3-dev
   libcanberra-dev libcanberra-pulse sound-theme-freedesktop pulseaudio pulseaudio-utils
   python3-pyatspi gir1.2-atspi-2.0 at-spi2-core
-  fonts-ipafont-gothic
+  fonts-ipafont-gothic fonts-dejavu-core
   xvfb xauth x11-utils x11-xkb-utils desktop-file-utils xdotool dbus-daemon
   qt6-translations-l10n
   dpkg-dev file appstream lintian
