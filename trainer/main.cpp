@@ -33,8 +33,8 @@ int AnswerOnStandardOutput(CommandLine::Request request, int argc, char** argv)
         UiLanguage::InstallEnglish(core);
     std::string text;
     if (request == CommandLine::Request::Version) {
-        const auto block = VersionInfo::ReadBlock(
-            Cp932::FromUnicode(QCoreApplication::applicationFilePath()));
+        const auto block =
+            VersionInfo::ReadBlock(Cp932::FromUnicode(QCoreApplication::applicationFilePath()));
         text = CommandLine::VersionText(
             block ? VersionInfo::QueryValue(*block, VersionInfo::FileVersionKey) : std::nullopt);
     } else {

@@ -2,11 +2,11 @@
 // off, the counters after a generated question, the timed tests, resuming the course.
 #include "FormFixture.h"
 
+#include "core/Course.h"
 #include "platform/IniFile.h"
 #include "platform/TextFile.h"
-#include "store/Utils.h"
-#include "core/Course.h"
 #include "store/CourseMaterial.h"
+#include "store/Utils.h"
 #include "ui/CourseMenu.h"
 #include "ui/MenuStyle.h"
 #include "ui/RecordsWindow.h"
@@ -14,17 +14,17 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
-#include <QPaintEngine>
-#include <QPainterPath>
-#include <QStyle>
 #include <QApplication>
-#include <QTableView>
-#include <functional>
 #include <QCheckBox>
-#include <QRegularExpression>
 #include <QKeySequence>
 #include <QMenu>
+#include <QPaintEngine>
+#include <QPainterPath>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QTableView>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Utils;
@@ -284,13 +284,23 @@ protected:
     int metric(PaintDeviceMetric metric) const override
     {
         switch (metric) {
-        case PdmWidth: return size_.width();
-        case PdmHeight: return size_.height();
-        case PdmDepth: return 32;
-        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
-        default: return QPaintDevice::metric(metric);
+        case PdmWidth:
+            return size_.width();
+        case PdmHeight:
+            return size_.height();
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(metric);
         }
     }
 
@@ -303,7 +313,8 @@ private:
         void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
         void drawPath(const QPainterPath&) override {}
         void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override
+        void drawImage(const QRectF&, const QImage&, const QRectF&,
+                       Qt::ImageConversionFlags) override
         {
         }
         void drawTextItem(const QPointF&, const QTextItem& item) override { texts << item.text(); }

@@ -49,10 +49,10 @@ protected:
     void SetUp() override
     {
         f.folder.Write("Course/Words.txt", Shipped("Course/Words.txt"));
-        for (const char* file : {"14_sentences.txt", "15_conversation.txt", "16_daily_life.txt",
-                                 "17_prose_lamp.txt", "18_prose_bakery.txt",
-                                 "19_prose_library.txt", "20_prose_bicycle.txt",
-                                 "24_learners_sentences.txt", "32_kana_sentences.txt"})
+        for (const char* file :
+             {"14_sentences.txt", "15_conversation.txt", "16_daily_life.txt", "17_prose_lamp.txt",
+              "18_prose_bakery.txt", "19_prose_library.txt", "20_prose_bicycle.txt",
+              "24_learners_sentences.txt", "32_kana_sentences.txt"})
             f.folder.Write(std::string("Quest/") + file, Shipped(std::string("Quest/") + file));
         ASSERT_TRUE(f.Show());
         f.Form().SetOuterSize(600, 430);
@@ -72,14 +72,13 @@ protected:
         const QString shown =
             tab == std::string::npos ? typed : Cp932::ToUnicode(line.substr(tab + 1));
         const int strip = f.Form().LabelBack->width();
-        const int typedWidth =
-            QFontMetrics(f.Form().LabelText->font()).horizontalAdvance(typed);
+        const int typedWidth = QFontMetrics(f.Form().LabelText->font()).horizontalAdvance(typed);
         const int shownWidth =
             QFontMetrics(f.Form().LabelQuestText->font()).horizontalAdvance(shown);
         if (typedWidth <= strip && shownWidth <= strip)
             return {};
-        return U8(line) + " (" + std::to_string(typedWidth) + ", " +
-               std::to_string(shownWidth) + " of " + std::to_string(strip) + " px)\n";
+        return U8(line) + " (" + std::to_string(typedWidth) + ", " + std::to_string(shownWidth) +
+               " of " + std::to_string(strip) + " px)\n";
     }
 
     FormFixture f;

@@ -45,10 +45,10 @@ protected:
         const QDateTime morning(QDate(2026, 12, 16), QTime(5, 25, 3));
         const QLocale c = QLocale::c();
         f.folder.Write("Lorvan.csv",
-                       RecordLogHeader() + "\r\n" +
-                           RecordTimeText(morning.addDays(-3), c) + "\tBasics\t10\t60\t150\r\n" +
-                           RecordTimeText(morning.addDays(-2), c) + "\tWords\t0\t60\t90\r\n" +
-                           RecordTimeText(morning, c) + "\tBasics\t5\t65\t250\r\n");
+                       RecordLogHeader() + "\r\n" + RecordTimeText(morning.addDays(-3), c) +
+                           "\tBasics\t10\t60\t150\r\n" + RecordTimeText(morning.addDays(-2), c) +
+                           "\tWords\t0\t60\t90\r\n" + RecordTimeText(morning, c) +
+                           "\tBasics\t5\t65\t250\r\n");
     }
 
     EnglishInterface english; // before the window, as at start-up
@@ -95,7 +95,8 @@ TEST_F(EnglishTexts, MenuItemsCarryNoJapaneseAcceleratorMark)
             menus.push_back(top->menu());
     for (QMenu* menu : menus)
         for (QAction* item : menu->actions())
-            EXPECT_FALSE(item->text().contains(QRegularExpression(QStringLiteral("\\(&[A-Za-z]\\)"))))
+            EXPECT_FALSE(
+                item->text().contains(QRegularExpression(QStringLiteral("\\(&[A-Za-z]\\)"))))
                 << Utf8(item->text());
 }
 

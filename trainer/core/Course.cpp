@@ -500,8 +500,7 @@ Lesson Generator::Compose(std::size_t stage, int lesson, std::mt19937& rng,
         const std::size_t sep = typed.empty() ? 0 : Blank().size();
         if (typed.size() + sep + item.typed.size() > MaxLineBytes ||
             shown.size() + sep + item.shown.size() > MaxLineBytes ||
-            (!typed.empty() &&
-             !Fits(typed + Blank() + item.typed, shown + Blank() + item.shown))) {
+            (!typed.empty() && !Fits(typed + Blank() + item.typed, shown + Blank() + item.shown))) {
             flush();
         }
         if (!typed.empty()) {

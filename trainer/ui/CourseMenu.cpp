@@ -154,8 +154,9 @@ void CourseMenu::ShowContinueItem()
     }
     const Course::Stage& stage = Course::Plan(track)[next->first];
     continueItem_->setText(
-        (IsKana(track) ? QCoreApplication::translate("CourseMenu", "続ける: %1-%2 %3（カナ入力）")
-                       : QCoreApplication::translate("CourseMenu", "続ける: %1-%2 %3（ローマ字入力）"))
+        (IsKana(track)
+             ? QCoreApplication::translate("CourseMenu", "続ける: %1-%2 %3（カナ入力）")
+             : QCoreApplication::translate("CourseMenu", "続ける: %1-%2 %3（ローマ字入力）"))
             .arg(next->first + 1)
             .arg(next->second + 1)
             .arg(Cp932::ToUnicode(Course::StageTitle(stage))));
@@ -455,9 +456,9 @@ void CourseMenu::RunCompleted(const RunSummary& summary)
         testRunning_.reset();
         testClock_->stop();
         QTimer::singleShot(0, this, [] {
-            Dialogs::ShowInformation(Cp932::Tr(
-                "CourseMenu", "テストの文を時間より前に打ち終えました。テストの結果は、"
-                              "時間いっぱい打ったときだけ残します。"));
+            Dialogs::ShowInformation(
+                Cp932::Tr("CourseMenu", "テストの文を時間より前に打ち終えました。テストの結果は、"
+                                        "時間いっぱい打ったときだけ残します。"));
         });
         return;
     }

@@ -77,7 +77,8 @@ private:
     TForm1* form_;
     QAction* guideItem_ = nullptr;
     QAction* continueItem_ = nullptr;
-    class CheckColumnRoomStyle* menuStyle_ = nullptr; // owned as a child
+    // Owned as a child.
+    class CheckColumnRoomStyle* menuStyle_ = nullptr;
     bool guideOffered_ = false; // the first kana lesson asked once this session
     std::array<QMenu*, InputModeCount> trackMenus_{};
     std::unique_ptr<Course::Progress> progress_;
