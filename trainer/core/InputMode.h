@@ -31,6 +31,7 @@ struct InputModeRow {
     const char* menuCaption;     // "CourseMenu": the course track's menu, with its shortcut
     const char* menuName;        // "CourseMenu": the same menu as a screen reader names it
     const char* menuObjectName;  // the track menu's object name
+    const char* continueCaption; // "CourseMenu": the item that continues the track's course
 };
 
 inline constexpr std::array<InputModeRow, 2> InputModes = {{
@@ -39,13 +40,14 @@ inline constexpr std::array<InputModeRow, 2> InputModes = {{
      QT_TRANSLATE_NOOP("Course", "タイムテスト %1分（ローマ字入力）"),
      QT_TRANSLATE_NOOP("WeakDrill", "苦手練習（ローマ字入力）"),
      QT_TRANSLATE_NOOP("CourseMenu", "ローマ字入力(&R)"),
-     QT_TRANSLATE_NOOP("CourseMenu", "ローマ字入力"), "mnuCourseRomaji"},
+     QT_TRANSLATE_NOOP("CourseMenu", "ローマ字入力"), "mnuCourseRomaji",
+     QT_TRANSLATE_NOOP("CourseMenu", "続ける: %1-%2 %3（ローマ字入力）")},
     {InputMode::Kana, "kana", 1, "kKeyMap.dat", KeySource::JisKanaKeys, true, "カナ",
      QT_TRANSLATE_NOOP("Course", "コース（カナ入力）"),
      QT_TRANSLATE_NOOP("Course", "タイムテスト %1分（カナ入力）"),
      QT_TRANSLATE_NOOP("WeakDrill", "苦手練習（カナ入力）"),
      QT_TRANSLATE_NOOP("CourseMenu", "カナ入力(&K)"), QT_TRANSLATE_NOOP("CourseMenu", "カナ入力"),
-     "mnuCourseKana"},
+     "mnuCourseKana", QT_TRANSLATE_NOOP("CourseMenu", "続ける: %1-%2 %3（カナ入力）")},
 }};
 constexpr std::size_t InputModeCount = InputModes.size();
 

@@ -8,6 +8,18 @@
 
 namespace Utils {
 
+std::vector<std::string> WordsOf(std::string_view text)
+{
+    static const std::string blank = Cp932::Text("　");
+    std::vector<std::string> words;
+    std::size_t at = 0;
+    for (std::size_t found; (found = text.find(blank, at)) != std::string_view::npos;
+         at = found + blank.size())
+        words.emplace_back(text.substr(at, found - at));
+    words.emplace_back(text.substr(at));
+    return words;
+}
+
 std::int32_t CharacterCount(std::string_view text)
 {
     static const std::string blank = Cp932::Text("　");

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Utils {
 
@@ -16,6 +17,8 @@ struct QuestLineParts {
     std::string_view Shown() const { return shown ? *shown : typed; }
 };
 QuestLineParts SplitQuestLine(std::string_view line);
+// The words of a CP932 text, split at the full-width blanks between them.
+std::vector<std::string> WordsOf(std::string_view text);
 // The characters of a CP932 text, the full-width blanks between words left out.
 std::int32_t CharacterCount(std::string_view text);
 

@@ -44,21 +44,16 @@ Problems Practice::ChooseListEntry(std::size_t entry)
 {
     if (entry >= QuestList.size())
         return {};
-    std::vector<std::string> lines;
+    // A missing file leaves the lines in hand.
+    std::vector<std::string> lines = QuestLines;
     Problems problems = ReadQuestFile(EntryPath(QuestList[entry]), lines);
-    if (!problems.empty())
+    if (QuestFileUnread(problems))
         return problems;
     TakeQuestion(QuestSource::ListEntry, EntryTitle(QuestList[entry]), std::move(lines));
     return problems;
 }
 
-void Practice::NameQuestion(const std::string& title)
-{
-    if (title == QuestTitle)
-        return;
-    QuestTitle = title;
-    emit QuestChanged();
-}
+void Practice::NameQuestion(const std::string& title) { QuestTitle = title; }
 
 void Practice::ChooseMade(QuestSource source, std::string title, std::vector<std::string> lines)
 {
@@ -99,9 +94,20 @@ const Course::Material& Practice::Material(Problems& problems)
 const Course::Generator& Practice::GeneratorOf(InputMode track, Problems& problems)
 {
     auto& generator = generators_[track];
-    if (!generator)
+    if (!generator) {
         generator = std::make_unique<Course::Generator>(track, KeyMapOf(track), Material(problems));
+        if (measure_)
+            generator->MeasureLinesBy(*measure_);
+    }
     return *generator;
+}
+
+void Practice::MeasureLinesBy(Course::LineMeasure measure)
+{
+    measure_ = measure;
+    for (const InputMode track : AllInputModes)
+        if (generators_[track])
+            generators_[track]->MeasureLinesBy(measure);
 }
 
 Problems Practice::ChooseLesson(LessonRef lesson)
@@ -211,7 +217,11 @@ void Practice::EndTest()
     result.ms = std::int64_t(result.test.minutes) * 60'000;
     result.accuracyPercent = Stats::AccuracyPercent(result.keys, result.misses).value_or(0.0);
     result.speedTenths = SpeedTenthsOfMs(result.keys, result.ms);
-    drill_.GameStop();
+    // A test result is a run of its own: it goes to the record log, the history and the records
+    // window as every completed run does.
+    const auto seconds = static_cast<std::int32_t>(result.test.minutes * 60);
+    emit RunEndedByClock(seconds);
+    drill_.CompleteNow(seconds);
     Problems problems;
     result.previousBest = progress_->BestTest(result.test.mode, result.test.minutes, problems);
     for (auto& p : progress_->RecordTest(result.test.mode, result.test.minutes, result.speedTenths,

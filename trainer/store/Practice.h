@@ -79,10 +79,13 @@ public:
 
     // ---- Use cases ----
     // The entry of the question list at `entry` becomes the question in hand under its title. A
-    // file that cannot be read leaves everything in hand as it was; the problems say why.
+    // file that is there but cannot be read (too large, unreadable) leaves everything in hand as
+    // it was; a missing one leaves the lines in hand and takes the entry's title. The problems
+    // say why.
     [[nodiscard]] Utils::Problems ChooseListEntry(std::size_t entry);
-    // The question in hand keeps its lines and takes this title: the question menu, rebuilt from
-    // a new list, names its first entry; a cancelled options dialog names the question again.
+    // The question in hand keeps its lines and takes this title, without a QuestChanged: the
+    // question menu, rebuilt from a new list, names its first entry; a cancelled options dialog
+    // names the question in hand again.
     void NameQuestion(const std::string& title);
     // A lesson of the course, typed in its track's input mode.
     [[nodiscard]] Utils::Problems ChooseLesson(LessonRef lesson);
@@ -101,6 +104,10 @@ public:
     Course::Progress& Progress() { return *progress_; }
     // The course's words and sentences, read on first use.
     const Course::Material& Material(Utils::Problems& problems);
+    // How the window measures a generated line's two halves, so that a lesson fits its strip.
+    void MeasureLinesBy(Course::LineMeasure measure);
+    // A run of the test in hand is being typed.
+    bool TestRunning() const { return testRunning_; }
     // The length of a running test's clock in milliseconds; -1 when no test clock runs.
     int TestClockMs() const;
     // The test clock's end, as its timer gives it (also for tests that do not wait a minute).
@@ -112,8 +119,11 @@ signals:
     void ModeChanged(InputMode mode);
     // A run of the lesson in hand was completed and judged; its attempt is recorded.
     void LessonJudged(LessonRef lesson, Course::Verdict verdict, Utils::Problems problems);
-    // A test's clock ran out during its run: the run is over (the window shows it stopped) and
-    // the result recorded.
+    // A test's clock ran out during its run: the run is to be completed as it stands, in this
+    // many seconds (the window draws its end and stores it as any run's). A run nobody completed
+    // is completed here after the signal.
+    void RunEndedByClock(std::int32_t elapsedSec);
+    // Then the test's result, recorded with the course.
     void TestEnded(TestResult result, Utils::Problems problems);
     // A test's text was typed to its end before its clock: no test result.
     void TestTypedThrough(TestRef test);
@@ -138,6 +148,7 @@ private:
     std::optional<Course::Material> material_;
     PerInputMode<std::unique_ptr<Course::Generator>> generators_;
     PerInputMode<Course::Lesson> previous_; // the last lesson made, per track
+    std::optional<Course::LineMeasure> measure_;
     std::mt19937 rng_;
 
     // The run being typed, when it is of the lesson or the test in hand.

@@ -9,13 +9,10 @@
 #include "store/Utils.h"
 #include "ui/MenuStyle.h"
 #include "ui/ProblemBoxes.h"
-#include "ui/Unit1.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QFontMetrics>
 #include <QKeySequence>
-#include <QLabel>
 #include <QMenu>
 #include <QTimer>
 #include <algorithm>
@@ -50,8 +47,8 @@ QString StageCaption(std::size_t index, const Course::Stage& stage)
 
 } // namespace
 
-CourseMenu::CourseMenu(TForm1* form, QMenu* menu)
-    : QObject(form), form_(form), progress_(Course::UsersProgress()), rng_(std::random_device{}())
+CourseMenu::CourseMenu(Practice& practice, QMenu* menu, QObject* parent)
+    : QObject(parent), practice_(practice)
 {
     menuStyle_ = new CheckColumnRoomStyle; // the style of the application, with room for checks
     menuStyle_->setParent(this);
@@ -89,7 +86,7 @@ CourseMenu::CourseMenu(TForm1* form, QMenu* menu)
         menu->addAction(QCoreApplication::translate("CourseMenu", "カナ入力のキー案内(&G)"));
     guideItem_->setObjectName(QStringLiteral("mnuKanaGuide"));
     guideItem_->setCheckable(true);
-    connect(guideItem_, &QAction::triggered, form_, &TForm1::SetKanaGuide);
+    connect(guideItem_, &QAction::triggered, this, &CourseMenu::KanaGuideChosen);
     menu->addSeparator();
     for (const int minutes : Course::TestMinutes) {
         QAction* item = menu->addAction(
@@ -97,10 +94,13 @@ CourseMenu::CourseMenu(TForm1* form, QMenu* menu)
         item->setObjectName(QStringLiteral("mnuTest%1").arg(minutes));
         connect(item, &QAction::triggered, this, [this, minutes] { ChooseTest(minutes); });
     }
-    testClock_ = new QTimer(this);
-    testClock_->setSingleShot(true);
-    connect(testClock_, &QTimer::timeout, this, &CourseMenu::EndTest);
-    form_->Engine().AddListener(this);
+    connect(&practice_, &Practice::LessonJudged, this, &CourseMenu::ShowVerdict);
+    connect(&practice_, &Practice::TestEnded, this, &CourseMenu::ShowTestResult);
+    connect(&practice_, &Practice::TestTypedThrough, this, [] {
+        Dialogs::ShowInformation(
+            Cp932::Tr("CourseMenu", "テストの文を時間より前に打ち終えました。テストの結果は、"
+                                    "時間いっぱい打ったときだけ残します。"));
+    });
 }
 
 CourseMenu::~CourseMenu() = default;
@@ -132,7 +132,7 @@ void CourseMenu::FillTrack(InputMode track)
 std::optional<std::pair<std::size_t, int>> CourseMenu::LessonToTake(InputMode track)
 {
     Utils::Problems problems;
-    const std::set<std::string> passed = progress_->PassedLessons(track, problems);
+    const std::set<std::string> passed = practice_.Progress().PassedLessons(track, problems);
     ShowProblems(problems);
     const auto& plan = Course::Plan(track);
     for (std::size_t s = 0; s < plan.size(); ++s)
@@ -144,7 +144,7 @@ std::optional<std::pair<std::size_t, int>> CourseMenu::LessonToTake(InputMode tr
 
 void CourseMenu::ShowContinueItem()
 {
-    const InputMode track = InputModeOf(Utils::KanaMode);
+    const InputMode track = practice_.Mode();
     const auto next = LessonToTake(track);
     continueItem_->setEnabled(next.has_value());
     if (!next) {
@@ -153,18 +153,15 @@ void CourseMenu::ShowContinueItem()
         return;
     }
     const Course::Stage& stage = Course::Plan(track)[next->first];
-    continueItem_->setText(
-        (IsKana(track)
-             ? QCoreApplication::translate("CourseMenu", "続ける: %1-%2 %3（カナ入力）")
-             : QCoreApplication::translate("CourseMenu", "続ける: %1-%2 %3（ローマ字入力）"))
-            .arg(next->first + 1)
-            .arg(next->second + 1)
-            .arg(Cp932::ToUnicode(Course::StageTitle(stage))));
+    continueItem_->setText(QCoreApplication::translate("CourseMenu", RowOf(track).continueCaption)
+                               .arg(next->first + 1)
+                               .arg(next->second + 1)
+                               .arg(Cp932::ToUnicode(Course::StageTitle(stage))));
 }
 
 void CourseMenu::ContinueCourse()
 {
-    const InputMode track = InputModeOf(Utils::KanaMode);
+    const InputMode track = practice_.Mode();
     if (const auto next = LessonToTake(track))
         ChooseLesson(track, next->first, next->second);
     else
@@ -174,7 +171,7 @@ void CourseMenu::ContinueCourse()
 void CourseMenu::ShowMarks(InputMode track)
 {
     Utils::Problems problems;
-    const std::set<std::string> passed = progress_->PassedLessons(track, problems);
+    const std::set<std::string> passed = practice_.Progress().PassedLessons(track, problems);
     ShowProblems(problems);
     const auto& plan = Course::Plan(track);
     bool suggested = false;
@@ -210,53 +207,12 @@ void CourseMenu::ShowMarks(InputMode track)
     }
 }
 
-const Course::Generator* CourseMenu::GeneratorOf(InputMode track)
-{
-    if (!material_) {
-        Course::LoadedMaterial loaded = Course::LoadMaterial();
-        ShowProblems(loaded.problems);
-        material_ = std::move(loaded.material);
-    }
-    auto& generator = generators_[ModeIndex(track)];
-    if (!generator) {
-        generator = std::make_unique<Course::Generator>(track, Utils::KeyMapOf(track), *material_);
-        generator->MeasureLinesBy(LineMeasure());
-    }
-    return generator.get();
-}
-
-Course::LineMeasure CourseMenu::LineMeasure() const
-{
-    // In the fonts the window shows the two lines in, against the strip at the default size, so
-    // a lesson fits however the window is sized later.
-    const auto widthIn = [](const QLabel* label) {
-        return [label](const std::string& text) {
-            return QFontMetrics(label->font()).horizontalAdvance(Cp932::ToUnicode(text));
-        };
-    };
-    return {widthIn(form_->LabelText), widthIn(form_->LabelQuestText), TForm1::DefaultStripWidth};
-}
-
 void CourseMenu::ChooseLesson(InputMode track, std::size_t stage, int lesson)
 {
-    const Course::Generator* generator = GeneratorOf(track);
-    Course::Lesson made = generator->Make(stage, lesson, rng_, &previous_[ModeIndex(track)]);
-    if (made.lines.empty()) {
-        Dialogs::ShowInformation(Cp932::Tr(
-            "CourseMenu",
-            "このレッスンを作る単語がありません。コースの単語リストを確かめてください。"));
+    const Utils::Problems problems = practice_.ChooseLesson({track, {stage, lesson}});
+    ShowProblems(problems);
+    if (practice_.Source() != QuestSource::CourseLesson)
         return;
-    }
-    previous_[ModeIndex(track)] = made;
-    // A lesson is typed in its track's input mode: switched as a click on the mode's indicator
-    // does, for this session.
-    if (Utils::KanaMode != IsKana(track))
-        form_->TempSetting(form_->PanKana);
-    chosen_ = Chosen{track, stage, lesson, made.title};
-    test_.reset();
-    form_->LoadGeneratedQuest(made.title, made.lines);
-    // A kana lesson shows the kana of the keys and lights the next one while it is the question.
-    form_->GuideThisQuestion(RowOf(track).kanaGuide);
     if (RowOf(track).kanaGuide && stage == 0 && lesson == 0)
         OfferKanaGuide();
 }
@@ -271,7 +227,7 @@ void CourseMenu::OfferKanaGuide()
             "カナ入力のキー案内：キーボードのキーにかなを表示し、次に打つキーとその指の"
             "ホームキーを光らせます。コースのカナ入力のレッスンでは、いつも表示します。\r\n\r\n"
             "ほかの問題のカナ入力でも表示しますか？（コースメニューでいつでも切り替えられます）")))
-        form_->SetKanaGuide(true);
+        emit KanaGuideChosen(true);
 }
 
 std::optional<std::pair<std::size_t, int>> CourseMenu::NextLesson(InputMode track,
@@ -283,56 +239,29 @@ std::optional<std::pair<std::size_t, int>> CourseMenu::NextLesson(InputMode trac
     return std::make_pair(next->stage, next->lesson);
 }
 
-void CourseMenu::KeyJudged(const JudgedKey& key)
-{
-    if (running_ || testRunning_)
-        typedMs_ += key.msSincePrevious; // 0 for the run's first keystroke
-    // A test's clock starts with its first keystroke (RunStarted stopped it).
-    if (testRunning_ && !testClock_->isActive())
-        testClock_->start(testRunning_->minutes * 60'000);
-}
-
-namespace {
-// The words of a question line's half, split at the full-width blanks.
-std::vector<std::string> WordsOfLine(const std::string& text)
-{
-    static const std::string blank = Cp932::Text("　");
-    std::vector<std::string> words;
-    std::size_t at = 0;
-    for (std::size_t found; (found = text.find(blank, at)) != std::string::npos;
-         at = found + blank.size())
-        words.push_back(text.substr(at, found - at));
-    words.push_back(text.substr(at));
-    return words;
-}
-} // namespace
-
 void CourseMenu::ShowMeanings()
 {
-    const Drill& drill = form_->Engine();
+    const Drill& drill = practice_.Engine();
     std::string line;
     if (drill.Playing() && drill.LineIndex() >= 1 &&
         static_cast<std::size_t>(drill.LineIndex()) <= drill.Lines().size())
         line = drill.Lines()[static_cast<std::size_t>(drill.LineIndex() - 1)];
-    else if (!Utils::QuestLines.empty())
-        line = Utils::QuestLines.front();
-    const std::size_t tab = line.find('\t');
-    const std::vector<std::string> typed = WordsOfLine(line.substr(0, tab));
-    const std::vector<std::string> shown =
-        tab == std::string::npos ? typed : WordsOfLine(line.substr(tab + 1));
-    if (!material_) {
-        Course::LoadedMaterial loaded = Course::LoadMaterial();
-        ShowProblems(loaded.problems);
-        material_ = std::move(loaded.material);
-    }
+    else if (!practice_.Lines().empty())
+        line = practice_.Lines().front();
+    const Utils::QuestLineParts parts = Utils::SplitQuestLine(line);
+    const std::vector<std::string> typed = Utils::WordsOf(parts.typed);
+    const std::vector<std::string> shown = Utils::WordsOf(parts.Shown());
+    Utils::Problems problems;
+    const Course::Material& material = practice_.Material(problems);
+    ShowProblems(problems);
     std::string text;
     for (std::size_t i = 0; i < typed.size(); ++i) {
         const std::string written = i < shown.size() ? shown[i] : typed[i];
         // The word of this reading and written form; a homophone of another form is not it.
         const auto word = std::find_if(
-            material_->words.begin(), material_->words.end(),
+            material.words.begin(), material.words.end(),
             [&](const Course::Word& w) { return w.reading == typed[i] && w.written == written; });
-        if (word == material_->words.end())
+        if (word == material.words.end())
             continue;
         text += (written == typed[i] ? written
                                      : written + Cp932::Text("（") + typed[i] + Cp932::Text("）")) +
@@ -343,71 +272,14 @@ void CourseMenu::ShowMeanings()
                      : text);
 }
 
-int CourseMenu::TestClockMs() const { return testClock_->isActive() ? testClock_->interval() : -1; }
+void CourseMenu::ChooseTest(int minutes) { ShowProblems(practice_.ChooseTest(minutes)); }
 
-void CourseMenu::ChooseTest(int minutes)
+void CourseMenu::ShowTestResult(const TestResult& result, const Utils::Problems& problems)
 {
-    const InputMode mode = InputModeOf(Utils::KanaMode);
-    Course::Lesson made = GeneratorOf(mode)->MakeTest(minutes, rng_);
-    if (made.lines.empty()) {
-        Dialogs::ShowInformation(Cp932::Tr(
-            "CourseMenu", "テストを作る単語がありません。コースの単語リストを確かめてください。"));
-        return;
-    }
-    chosen_.reset();
-    test_ = Test{mode, minutes, made.title};
-    form_->LoadGeneratedQuest(made.title, made.lines);
-}
-
-namespace {
-// Characters of a CP932 text, the blanks between words left out.
-std::int32_t CharactersOf(const std::string& text)
-{
-    static const std::string blank = Cp932::Text("　");
-    std::int32_t n = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        if (text.compare(i, blank.size(), blank) == 0) {
-            i += blank.size();
-            continue;
-        }
-        i += Cp932::IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
-        ++n;
-    }
-    return n;
-}
-} // namespace
-
-void CourseMenu::EndTest()
-{
-    if (!testRunning_ || !form_->Engine().Playing())
-        return;
-    const Test test = *testRunning_;
-    testRunning_.reset();
-    const Drill& drill = form_->Engine();
-    // The lines typed to their end, and the typed part of the line in hand.
-    std::int32_t kana = CharactersOf(drill.DoneText());
-    for (std::int32_t i = 0; i + 1 < drill.LineIndex(); ++i) {
-        const std::string& line = drill.Lines()[static_cast<std::size_t>(i)];
-        kana += CharactersOf(line.substr(0, line.find('\t')));
-    }
-    const std::int32_t keys = drill.TypeCount();
-    const std::int32_t misses = drill.MissCount();
-    // A test result is a run of its own: it goes to the history and the records window.
-    form_->FinishRunByClock(test.minutes * 60);
-    ShowTestResult(test, kana, keys, misses, std::int64_t(test.minutes) * 60'000);
-}
-
-void CourseMenu::ShowTestResult(const Test& test, std::int32_t kana, std::int32_t keys,
-                                std::int32_t misses, std::int64_t ms)
-{
-    const double minutes = double(ms) / 60'000.0;
-    const double accuracy = Stats::AccuracyPercent(keys, misses).value_or(0.0);
-    const std::int64_t tenths = ms > 0 ? Utils::SpeedTenthsOfMs(keys, ms) : 0;
-    Utils::Problems problems;
-    const std::optional<std::int64_t> best = progress_->BestTest(test.mode, test.minutes, problems);
-    for (auto& p : progress_->RecordTest(test.mode, test.minutes, tenths, accuracy))
-        problems.push_back(std::move(p));
     ShowProblems(problems);
+    const double minutes = double(result.ms) / 60'000.0;
+    const std::int64_t tenths = result.speedTenths;
+    const auto& best = result.previousBest;
     QString compared;
     if (!best)
         compared = QCoreApplication::translate("CourseMenu", "このテストの最初の記録です。");
@@ -419,73 +291,22 @@ void CourseMenu::ShowTestResult(const Test& test, std::int32_t kana, std::int32_
                        .arg(double(*best) / 10.0, 0, 'f', 1);
     Dialogs::ShowInformation(Cp932::FromUnicode(
         QCoreApplication::translate("CourseMenu", "%1：かな %2字/分、%3打/分、正確さ %4%。%5")
-            .arg(Cp932::ToUnicode(test.title))
-            .arg(double(kana) / minutes, 0, 'f', 1)
+            .arg(Cp932::ToUnicode(result.title))
+            .arg(double(result.characters) / minutes, 0, 'f', 1)
             .arg(double(tenths) / 10.0, 0, 'f', 1)
-            .arg(accuracy, 0, 'f', 1)
+            .arg(result.accuracyPercent, 0, 'f', 1)
             .arg(compared)));
 }
 
-void CourseMenu::RunAbandoned()
+void CourseMenu::ShowVerdict(LessonRef lesson, const Course::Verdict& verdict,
+                             const Utils::Problems& problems)
 {
-    running_.reset();
-    testRunning_.reset();
-    testClock_->stop();
-}
-
-void CourseMenu::RunStarted(const std::string& questTitle, InputMode mode)
-{
-    typedMs_ = 0;
-    testRunning_.reset();
-    testClock_->stop();
-    if (test_ && test_->title == questTitle && Utils::QuestTitle == questTitle &&
-        test_->mode == mode)
-        testRunning_ = test_;
-    // Only a run of the lesson in hand, in its track's mode, counts for the course.
-    running_.reset();
-    if (chosen_ && chosen_->title == questTitle && chosen_->track == mode &&
-        Utils::QuestTitle == questTitle)
-        running_ = chosen_;
-}
-
-void CourseMenu::RunCompleted(const RunSummary& summary)
-{
-    if (testRunning_) {
-        // Typed to the end before the clock: a run like any other, but no test result, which
-        // only the clock gives.
-        testRunning_.reset();
-        testClock_->stop();
-        QTimer::singleShot(0, this, [] {
-            Dialogs::ShowInformation(
-                Cp932::Tr("CourseMenu", "テストの文を時間より前に打ち終えました。テストの結果は、"
-                                        "時間いっぱい打ったときだけ残します。"));
-        });
-        return;
-    }
-    if (!running_ || running_->title != summary.questTitle)
-        return;
-    const Chosen lesson = *running_;
-    running_.reset();
-    // After the window has shown the run's end: a box must not come inside the keystroke.
-    QTimer::singleShot(0, this,
-                       [this, lesson, summary, ms = typedMs_] { Judge(lesson, summary, ms); });
-}
-
-void CourseMenu::Judge(const Chosen& lesson, const RunSummary& summary, std::int64_t typedMs)
-{
-    const Course::Stage& stage = Course::Plan(lesson.track)[lesson.stage];
-    const Course::Verdict verdict =
-        Course::JudgeLesson(lesson.track, {lesson.stage, lesson.lesson}, summary.typeCount,
-                            summary.missCount, summary.elapsedSec, typedMs);
-    const double accuracy = verdict.accuracyPercent;
-    const std::int64_t tenths = verdict.speedTenths;
-    const bool passed = verdict.passed;
-    ShowProblems(progress_->RecordLesson(
-        lesson.track, Course::LessonId(lesson.stage, lesson.lesson), passed, tenths, accuracy));
+    const Course::Stage& stage = Course::Plan(lesson.track)[lesson.place.stage];
+    ShowProblems(problems);
     const QString result = QCoreApplication::translate("CourseMenu", "正確さ %1%、速さ %2打/分")
-                               .arg(accuracy, 0, 'f', 1)
-                               .arg(double(tenths) / 10.0, 0, 'f', 1);
-    if (!passed) {
+                               .arg(verdict.accuracyPercent, 0, 'f', 1)
+                               .arg(double(verdict.speedTenths) / 10.0, 0, 'f', 1);
+    if (!verdict.passed) {
         Dialogs::ShowInformation(Cp932::FromUnicode(
             QCoreApplication::translate(
                 "CourseMenu", "今回は%1でした。合格には正確さ %2%以上と %3打/分以上が要ります。"
@@ -493,7 +314,7 @@ void CourseMenu::Judge(const Chosen& lesson, const RunSummary& summary, std::int
                 .arg(result)
                 .arg(Course::PassAccuracy, 0, 'f', 0)
                 .arg(stage.targetKpm)));
-        ChooseLesson(lesson.track, lesson.stage, lesson.lesson);
+        ChooseLesson(lesson.track, lesson.place.stage, lesson.place.lesson);
         return;
     }
     const auto& next = verdict.next;

@@ -191,8 +191,12 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
         if (s == Qt::ApplicationActive)
             ActivateHandler();
     });
+    connect(&practice_, &Practice::ModeChanged, this, &TForm1::DoFormSet);
+    connect(&practice_, &Practice::RunEndedByClock, this, &TForm1::FinishRunByClock);
     // An error while the window is being created is reported, and the window opens all the same.
     FormCreate();
+    // From here on the window follows the question in hand; start-up has shown its first.
+    connect(&practice_, &Practice::QuestChanged, this, &TForm1::FollowQuestion);
 }
 
 TForm1::~TForm1()
@@ -388,7 +392,16 @@ void TForm1::CreateMenus()
 
     QMenu* course = menuBar()->addMenu(QCoreApplication::translate("TForm1", "コース(&C)"));
     course->setObjectName(QStringLiteral("mnuCourse"));
-    course_ = new CourseMenu(this, course);
+    course_ = new CourseMenu(practice_, course, this);
+    connect(course_, &CourseMenu::KanaGuideChosen, this, &TForm1::SetKanaGuide);
+    // A generated line is measured in the fonts the window shows its halves in, against the strip
+    // at the default size, so that a lesson fits however the window is sized later.
+    const auto widthIn = [](const QLabel* label) {
+        return [label](const std::string& text) {
+            return QFontMetrics(label->font()).horizontalAdvance(Cp932::ToUnicode(text));
+        };
+    };
+    practice_.MeasureLinesBy({widthIn(LabelText), widthIn(LabelQuestText), DefaultStripWidth});
 
     // A menu closed with Esc leaves the menu bar holding the keyboard, with nothing on screen to
     // show it: the letters typed next would open menus or quit (see MenuBarGivesKeyBack).
@@ -432,10 +445,14 @@ void TForm1::FormCreate()
     step([this] { SetPanelArray(); });
     step([this] { ApplyKeyLayout(); });
     step([] { ShowProblems(CheckAppMove()); });
-    step([] {
+    step([this] {
         if (!QuestList.empty()) {
-            ShowProblems(LoadQuestFile(EntryPath(QuestList.front())));
-            QuestTitle = EntryTitle(QuestList.front());
+            const Problems loaded = practice_.ChooseListEntry(0);
+            ShowProblems(loaded);
+            // Nothing is in hand yet: the first entry names the question even when its file
+            // could not be read.
+            if (QuestFileUnread(loaded))
+                practice_.NameQuestion(EntryTitle(QuestList.front()));
         }
     });
     step([this] {
@@ -482,9 +499,12 @@ void TForm1::DoFormSet()
 
 void TForm1::TempSetting(TPanel* sender)
 {
-    if (sender == PanKana)
-        KanaMode = !KanaMode;
-    else if (sender == PanCharDist)
+    if (sender == PanKana) {
+        // The practice reports the new mode, and the window shows it (DoFormSet).
+        practice_.SetInputMode(InputModeOf(!KanaMode));
+        return;
+    }
+    if (sender == PanCharDist)
         CharDist = !CharDist;
     DoFormSet();
 }
@@ -552,9 +572,7 @@ void TForm1::mnuStartClick()
     TakeKeyboardFromMenuBar(); // F5 after a menu was closed: the keys of the run are the drill's
     mnuStart->setChecked(true);
     mnuStop->setChecked(false);
-    drill_.SetInputMode(InputModeOf(KanaMode));
-    drill_.SetCharDist(CharDist);
-    drill_.Start(QuestTitle, QuestLines);
+    practice_.Start();
     KeyPanelCursolSet();
     SetTimerInterval(1000);
     GameSet();
@@ -1042,7 +1060,7 @@ void TForm1::UpdateQuestMenu()
     mnuQuestList->clear();
     questRows_->Rebuild();
     if (!QuestList.empty()) {
-        QuestTitle = questRows_->Title(0);
+        practice_.NameQuestion(questRows_->Title(0));
         SetStatusBar();
     }
     if (QuestList.size() > QuestMenuItemsMax) {
@@ -1072,18 +1090,18 @@ bool TForm1::ChooseQuest(const std::string& caption)
     const auto entry = QuestMenuModel::FirstEntryTitled(QuestList, caption);
     if (!entry)
         return false;
-    ShowProblems(LoadQuestFile(EntryPath(QuestList[*entry])));
-    GameStop();
-    GuideThisQuestion(false);
-    drill_.ClearClockAndTypeCount();
-    MarkCurrentQuest(caption);
-    LabelRunNote->clear(); // it compared a run of the question before
-    return true;
+    // The question in hand follows (FollowQuestion). A file that could not be read leaves the
+    // lines of the question in hand: its title, its run and its mark stay with them, so that the
+    // next run is recorded under the question typed. (A missing file moves the title and mark
+    // on.)
+    const Problems loaded = practice_.ChooseListEntry(*entry);
+    ShowProblems(loaded);
+    return !QuestFileUnread(loaded);
 }
 
 void TForm1::MarkCurrentQuest(const std::string& title)
 {
-    QuestTitle = title;
+    practice_.NameQuestion(title);
     SetStatusBar();
     questRows_->MarkTitle(title);
     for (QAction* item : mnuQuestList->actions())

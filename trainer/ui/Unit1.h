@@ -5,6 +5,7 @@
 #include "core/Layout.h"
 #include "platform/KeyLock.h"
 #include "platform/gui/Fonts.h"
+#include "store/Practice.h"
 #include "store/RunStore.h"
 #include "store/Utils.h"
 #include "store/WriteQueue.h"
@@ -166,10 +167,13 @@ public:
     // After a completed run was recorded: accuracy, change and best, beside the status text.
     void ShowRunNote(const Stats::RunOutcome& outcome);
 
-    // ---- The course (trainer/Unit1_Course.cpp) ----
-    // A question made by the program (a course lesson, the weak-spot drill) becomes the current
-    // one: typed and recorded like a question of the list, under its title.
-    void LoadGeneratedQuest(const std::string& title, const std::vector<std::string>& lines);
+    // ---- The question in hand (trainer/Unit1_Course.cpp) ----
+    // Its owner: the windows ask it for questions and follow what it reports.
+    Practice& InHand() { return practice_; }
+    // A question made by the program (the weak-spot drill, ...) becomes the current one: typed
+    // and recorded like a question of the list, under its title.
+    void LoadGeneratedQuest(const std::string& title, const std::vector<std::string>& lines,
+                            QuestSource source = QuestSource::WeakDrill);
     CourseMenu* CourseLessons() const { return course_; }
     Stats::Recorder& StatsRecorder() { return runStore_->StatsRecorder(); }
     // The record log and the statistics of completed runs are written by a worker after the
@@ -202,6 +206,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The question in hand changed: the run stops, and its title, counters and marks are shown.
+    void FollowQuestion();
     void CreateElements();
     void CreateMenus();
     void CreateKeyPanels();
@@ -239,8 +245,10 @@ private:
     void RestoreShiftedFace();
     void KanaMissColor(unsigned char typed);
 
-    // Declared before the drill, so that it outlives the drill that reports to it.
-    std::unique_ptr<Utils::RunStore> runStore_;
+    // The question in hand, its drill and its run store; declared before the writes, which use
+    // the store until they are done.
+    Practice practice_;
+    Utils::RunStore* const runStore_ = &practice_.Store();
     class Announcer* announcer_ = nullptr; // what a screen reader says during a run
     // After the store, so that it has written everything before the store goes.
     Utils::WriteQueue writes_;
@@ -248,7 +256,7 @@ private:
     unsigned writingRun_ = 0;  // on the worker: the run whose writes are under way
     std::function<void()> flushAfterPaint_; // hands the writes waiting for a paint to the worker
     QTimer* retryKept_ = nullptr;           // runs while runs are kept from the history
-    Drill drill_{Utils::KeyMaps()};
+    Drill& drill_ = practice_.Engine();
     std::unique_ptr<SingleInstance> instance_;
     KeyLock::Tracker lockState_;
     QuestMenuModel* questRows_ = nullptr; // the question menu's titles and check marks

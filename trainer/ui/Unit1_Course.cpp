@@ -1,4 +1,5 @@
-// Questions made by the program: a course lesson, the weak-spot drill.
+// The window follows the question in hand: a question of the list, a course lesson or test, the
+// weak-spot drill.
 #include "ui/Unit1.h"
 
 #include "core/Text.h"
@@ -11,21 +12,34 @@
 
 using namespace Utils;
 
-void TForm1::LoadGeneratedQuest(const std::string& title, const std::vector<std::string>& lines)
+void TForm1::LoadGeneratedQuest(const std::string& title, const std::vector<std::string>& lines,
+                                QuestSource source)
+{
+    practice_.ChooseMade(source, title, lines);
+}
+
+void TForm1::FollowQuestion()
 {
     GameStop();
-    QuestLines = lines;
-    QuestTitle = title;
-    // Nothing of the last run is shown: the new question starts from 0 lines, 0 misses.
+    LabelRunNote->clear(); // it compared a run of the question before
+    if (practice_.Source() == QuestSource::ListEntry) {
+        GuideThisQuestion(false);
+        drill_.ClearClockAndTypeCount();
+        MarkCurrentQuest(practice_.Title());
+        return;
+    }
+    // A question the program made: nothing of the last run is shown, the new question starts
+    // from 0 lines, 0 misses.
     drill_.ClearClockAndTypeCount();
     drill_.RewindLines();
     drill_.ClearMisses();
     LabelNextChar->setText(
         Cp932::ToUnicode(ResultLine(drill_.MissCount(), drill_.TypeCount(), drill_.ElapsedSec())));
     SetStatusBar();
-    LabelRunNote->clear();
     questRows_->Unmark();
     for (QAction* item : mnuQuestList->actions())
         item->setChecked(false);
-    GuideThisQuestion(false);
+    // A kana lesson shows the kana of the keys and lights the next one while it is the question.
+    const auto lesson = practice_.Lesson();
+    GuideThisQuestion(lesson && RowOf(lesson->track).kanaGuide);
 }
