@@ -132,6 +132,10 @@ std::vector<std::string> FilterQuestLines(std::vector<std::string> lines);
 [[nodiscard]] Problems LoadQuestFile(const std::string& path);
 // The same into `lines`, which is left as it was when the file cannot be read.
 [[nodiscard]] Problems ReadQuestFile(const std::string& path, std::vector<std::string>& lines);
+// True when the problems of LoadQuestFile or ReadQuestFile say the file is there but could not be
+// read (too large, unreadable): the lines in hand are still those of the question before, and so
+// is the question.
+bool QuestFileUnread(const Problems& loaded);
 // Where a stored question path is read from: on read-only media, under the folder the program runs
 // from now.
 std::string QuestFileReadPath(const std::string& storedPath);

@@ -114,4 +114,10 @@ Problems ReadQuestFile(const std::string& storedPath, std::vector<std::string>& 
     return {};
 }
 
+bool QuestFileUnread(const Problems& loaded)
+{
+    return std::any_of(loaded.begin(), loaded.end(),
+                       [](const Problem& p) { return p.kind == Problem::Kind::Error; });
+}
+
 } // namespace Utils

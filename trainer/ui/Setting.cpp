@@ -544,7 +544,9 @@ void TfrmSetting::btnSettingClick()
     ShowProblems(ApplyOptions(values));
     if (languageChanged)
         Dialogs::ShowInformation(Cp932::Tr("TSetting", "表示言語は次回の起動から切り替わります。"));
-    ShowProblems(LoadQuestFile(EntryPath(QuestList.front())));
+    const Problems loaded = LoadQuestFile(EntryPath(QuestList.front()));
+    ShowProblems(loaded);
+    firstQuestUnread_ = QuestFileUnread(loaded);
     if (CdrMode)
         Dialogs::ShowWarning(Cp932::Tr("TSetting", "\nCD-Rモードに設定されました。"));
     accept();

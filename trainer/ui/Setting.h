@@ -20,6 +20,9 @@ class TfrmSetting : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmSetting(QWidget* parent = nullptr);
+    // True when the confirmed dialog found the first question of the new list but could not read
+    // it: the lines in hand are still those of the question before.
+    bool FirstQuestUnread() const { return firstQuestUnread_; }
 
     // ---- Elements ----
     QPushButton* btnCancel = nullptr;
@@ -94,4 +97,5 @@ private:
     void SwapEntries(int upper);
 
     bool selectingFromCode_ = false;
+    bool firstQuestUnread_ = false;
 };

@@ -1072,7 +1072,13 @@ bool TForm1::ChooseQuest(const std::string& caption)
     const auto entry = QuestMenuModel::FirstEntryTitled(QuestList, caption);
     if (!entry)
         return false;
-    ShowProblems(LoadQuestFile(EntryPath(QuestList[*entry])));
+    const Problems loaded = LoadQuestFile(EntryPath(QuestList[*entry]));
+    ShowProblems(loaded);
+    // A file that could not be read left the lines of the question in hand: its title, its run
+    // and its mark stay with them, so that the next run is recorded under the question typed.
+    // (A missing file moves the title and mark on.)
+    if (QuestFileUnread(loaded))
+        return false;
     GameStop();
     GuideThisQuestion(false);
     drill_.ClearClockAndTypeCount();
