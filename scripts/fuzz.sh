@@ -49,13 +49,17 @@ run_tsan() {
            -DCMAKE_CXX_COMPILER="$clangxx" -DCMAKE_C_COMPILER="$clangc" "${launcher[@]}" \
            -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
            -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" -DLORVAN_BENCH=OFF &&
-         cmake --build "$build" -j"${TSAN_JOBS:-4}" --target unit_tests window_tests Lorvan; \
+         cmake --build "$build" -j"${TSAN_JOBS:-4}" --target unit_tests window_tests Lorvan lorvan_data lorvan_docs; \
        } >"$build/build.log" 2>&1; then
     tail -n 60 "$build/build.log"
     echo "tsan: the suites do not build"
     return 1
   fi
+  # The suites' tests that start other processes with QProcess are left out: clang 14's runtime
+  # stops such a process on an internal check ("CHECK failed: tsan_rtl.cpp:234") as Qt starts
+  # the child. Forks without QProcess (the unit suite's two-copy tests) run.
   local filter="${1:-*}" failed=() suite log reports
+  local spawning="*NoDisplay*:WindowClass.*:SmallScreen.*:ReadOnlyProgramFolder.*"
   mkdir -p "$build/logs"
   # Each report goes to its own file (log_path), so that reports from child processes the window
   # suite starts are counted too.
@@ -66,7 +70,9 @@ second_deadlock_stack=1 history_size=4 log_path=$build/logs/tsan}"
   for suite in unit window; do
     log="$build/logs/$suite.log"
     local start=$(date +%s) status=ok
-    "$build/tests/${suite}_tests" --gtest_filter="$filter" >"$log" 2>&1 || status=FAILED
+    local suiteFilter="$filter"
+    [ "$suite" = window ] && suiteFilter="$filter-$spawning"
+    "$build/tests/${suite}_tests" --gtest_filter="$suiteFilter" >"$log" 2>&1 || status=FAILED
     echo "tsan: $suite: tests $status in $(( $(date +%s) - start )) s (log $log)"
     [ "$status" = ok ] || { grep -E '^\[  FAILED  \]' "$log" | head -n 20; failed+=("$suite"); }
   done
