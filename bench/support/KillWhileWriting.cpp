@@ -82,8 +82,9 @@ bool KillWhileWriting(int kills, int maxDelayUs, const Writer& writer, const Che
             }
             if (*sign > 0) {
                 lastAck = *sign;
-                longestWrite = std::max(longestWrite, std::chrono::duration_cast<std::chrono::microseconds>(
-                                                          Clock::now() - began));
+                longestWrite = std::max(
+                    longestWrite,
+                    std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - began));
                 continue;
             }
             began = Clock::now();
@@ -93,7 +94,8 @@ bool KillWhileWriting(int kills, int maxDelayUs, const Writer& writer, const Che
         if (!silent) {
             const double spanUs =
                 std::max<double>(maxDelayUs, 1.5 * static_cast<double>(longestWrite.count()));
-            const auto delay = std::chrono::microseconds(200 + static_cast<long>(at * (spanUs - 200)));
+            const auto delay =
+                std::chrono::microseconds(200 + static_cast<long>(at * (spanUs - 200)));
             std::this_thread::sleep_until(began + delay);
         }
         kill(child, SIGKILL);
