@@ -60,6 +60,7 @@ run_tsan() {
   # the child. Forks without QProcess (the unit suite's two-copy tests) run.
   local filter="${1:-*}" failed=() suite log reports
   local spawning="*NoDisplay*:WindowClass.*:SmallScreen.*:ReadOnlyProgramFolder.*"
+  local spawningUnit="KeyLayoutDetection.*"
   mkdir -p "$build/logs"
   # Each report goes to its own file (log_path), so that reports from child processes the window
   # suite starts are counted too.
@@ -72,6 +73,7 @@ second_deadlock_stack=1 history_size=4 log_path=$build/logs/tsan}"
     local start=$(date +%s) status=ok
     local suiteFilter="$filter"
     [ "$suite" = window ] && suiteFilter="$filter-$spawning"
+    [ "$suite" = unit ] && suiteFilter="$filter-$spawningUnit"
     "$build/tests/${suite}_tests" --gtest_filter="$suiteFilter" >"$log" 2>&1 || status=FAILED
     echo "tsan: $suite: tests $status in $(( $(date +%s) - start )) s (log $log)"
     [ "$status" = ok ] || { grep -E '^\[  FAILED  \]' "$log" | head -n 20; failed+=("$suite"); }
