@@ -55,12 +55,10 @@ run_tsan() {
     echo "tsan: the suites do not build"
     return 1
   fi
-  # The suites' tests that start other processes with QProcess are left out: clang 14's runtime
-  # stops such a process on an internal check ("CHECK failed: tsan_rtl.cpp:234") as Qt starts
-  # the child. Forks without QProcess (the unit suite's two-copy tests) run.
+  # The test suites of the source files that start other processes with QProcess are left out:
+  # clang 14's runtime stops such a process on an internal check ("CHECK failed:
+  # tsan_rtl.cpp:234") as Qt starts the child. Forks without QProcess (the two-copy tests) run.
   local filter="${1:-*}" failed=() suite log reports
-  local spawning="*NoDisplay*:WindowClass.*:SmallScreen.*:ReadOnlyProgramFolder.*"
-  local spawningUnit="KeyLayoutDetection.*"
   mkdir -p "$build/logs"
   # Each report goes to its own file (log_path), so that reports from child processes the window
   # suite starts are counted too.
@@ -71,9 +69,10 @@ second_deadlock_stack=1 history_size=4 log_path=$build/logs/tsan}"
   for suite in unit window; do
     log="$build/logs/$suite.log"
     local start=$(date +%s) status=ok
-    local suiteFilter="$filter"
-    [ "$suite" = window ] && suiteFilter="$filter-$spawning"
-    [ "$suite" = unit ] && suiteFilter="$filter-$spawningUnit"
+    local suiteFilter="$filter" spawning
+    spawning=$(grep -l QProcess "$root/tests/$suite"/*.cpp | xargs -r cat |
+               sed -nE 's/^TEST(_F|_P)?\(([A-Za-z0-9_]+),.*/\2.*:*\/\2.*/p' | sort -u | paste -sd: || true)
+    [ -n "$spawning" ] && suiteFilter="$filter-$spawning"
     "$build/tests/${suite}_tests" --gtest_filter="$suiteFilter" >"$log" 2>&1 || status=FAILED
     echo "tsan: $suite: tests $status in $(( $(date +%s) - start )) s (log $log)"
     [ "$status" = ok ] || { grep -E '^\[  FAILED  \]' "$log" | head -n 20; failed+=("$suite"); }
