@@ -269,6 +269,7 @@ void BenchImport()
     for (int n = first;; ++n) {
         History::RunRecord run = BenchSupport::SampleRun(n, random);
         run.typeCount = n; // the run's number
+        Bench::Begin(ackFd, n);
         const auto saved = store.SaveHistory(run, History::UserSources(), "");
         if (!saved.problems.empty())
             _exit(3);

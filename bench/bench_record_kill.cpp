@@ -31,6 +31,7 @@ namespace {
     run.questTitle = "kill";
     for (int n = first;; ++n) {
         run.typeCount = n;
+        Bench::Begin(ackFd, n);
         ShowProblems(Utils::SaveTypingRecordAt(QDateTime::currentDateTime(), run));
         if (!boxes.boxes.empty())
             _exit(3);

@@ -8,11 +8,13 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -24,7 +26,10 @@
 
 namespace {
 
-bool g_failWrites = false;
+// Files are written from the window's thread and from the write worker: the test seams and the
+// adopted folders are shared by both, so each is guarded.
+std::atomic<bool> g_failWrites{false};
+std::mutex g_faultMutex;
 TextFile::WriteFault g_fault;
 
 // Adopted folders whose names CP932 cannot hold: their CP932 form and their real name.
@@ -32,11 +37,13 @@ struct FolderAlias {
     std::string cp932;
     QString native;
 };
+std::mutex g_aliasesMutex;
 std::vector<FolderAlias> g_aliases;
 
 // The fault that strikes this write: none, or the one set, which is then spent.
 TextFile::WriteFault TakeFault()
 {
+    const std::lock_guard<std::mutex> lock(g_faultMutex);
     if (g_fault.kind == TextFile::WriteFaultKind::None)
         return {};
     if (g_fault.writesBefore > 0) {
@@ -138,9 +145,11 @@ struct HeldFolder {
     bool locked = false;
     int users = 0;
 };
-// The program is single-threaded; a folder locked by an outer FolderLock is shared by the writes
-// made inside it, since a second flock of the same folder by this process would wait for itself.
-std::map<QString, HeldFolder> g_folders;
+// The folders each thread holds. A folder locked by an outer FolderLock is shared by the writes the
+// same thread makes inside it, since a second flock of the folder would wait for itself. Another
+// thread opens the folder anew, and its flock waits for the holder as another copy's would: the
+// window's thread and the write worker never write in one folder at once.
+thread_local std::map<QString, HeldFolder> t_folders;
 
 enum class LockResult { Locked, NoLocks, Busy };
 
@@ -184,8 +193,8 @@ LockResult LockFolder(int fd)
 
 HeldFolder* AcquireFolder(const QString& folder)
 {
-    auto it = g_folders.find(folder);
-    if (it != g_folders.end()) {
+    auto it = t_folders.find(folder);
+    if (it != t_folders.end()) {
         ++it->second.users;
         return &it->second;
     }
@@ -198,18 +207,18 @@ HeldFolder* AcquireFolder(const QString& folder)
         errno = EWOULDBLOCK;
         return nullptr;
     }
-    HeldFolder& held = g_folders[folder];
+    HeldFolder& held = t_folders[folder];
     held = HeldFolder{fd, lock == LockResult::Locked, 1};
     return &held;
 }
 
 void ReleaseFolder(const QString& folder)
 {
-    const auto it = g_folders.find(folder);
-    if (it == g_folders.end() || --it->second.users > 0)
+    const auto it = t_folders.find(folder);
+    if (it == t_folders.end() || --it->second.users > 0)
         return;
     ::close(it->second.fd); // releases the lock
-    g_folders.erase(it);
+    t_folders.erase(it);
 }
 
 // The folder and the file name of a path.
@@ -531,6 +540,7 @@ namespace TextFile {
 
 QString NativePath(const std::string& cp932Path)
 {
+    const std::lock_guard<std::mutex> lock(g_aliasesMutex);
     for (const auto& alias : g_aliases)
         if (cp932Path.compare(0, alias.cp932.size(), alias.cp932) == 0)
             return alias.native + Cp932::ToUnicode(cp932Path.substr(alias.cp932.size()));
@@ -540,6 +550,7 @@ QString NativePath(const std::string& cp932Path)
 std::string AdoptFolder(const QString& nativeFolder)
 {
     const std::string cp932 = Cp932::FromUnicode(nativeFolder);
+    const std::lock_guard<std::mutex> lock(g_aliasesMutex);
     g_aliases.erase(std::remove_if(g_aliases.begin(), g_aliases.end(),
                                    [&](const FolderAlias& a) { return a.cp932 == cp932; }),
                     g_aliases.end());
@@ -550,6 +561,7 @@ std::string AdoptFolder(const QString& nativeFolder)
 
 bool InUnstorableFolder(const std::string& cp932Path)
 {
+    const std::lock_guard<std::mutex> lock(g_aliasesMutex);
     return std::any_of(g_aliases.begin(), g_aliases.end(), [&](const FolderAlias& a) {
         return cp932Path.compare(0, a.cp932.size(), a.cp932) == 0;
     });
@@ -635,9 +647,17 @@ FolderLock::~FolderLock()
 
 void SetWriteFailureForTesting(bool fail) { g_failWrites = fail; }
 
-void SetWriteFaultForTesting(const WriteFault& fault) { g_fault = fault; }
+void SetWriteFaultForTesting(const WriteFault& fault)
+{
+    const std::lock_guard<std::mutex> lock(g_faultMutex);
+    g_fault = fault;
+}
 
-bool WriteFaultPendingForTesting() { return g_fault.kind != WriteFaultKind::None; }
+bool WriteFaultPendingForTesting()
+{
+    const std::lock_guard<std::mutex> lock(g_faultMutex);
+    return g_fault.kind != WriteFaultKind::None;
+}
 
 bool IsTemporaryNameOf(const QString& name, const QString& target)
 {

@@ -3,6 +3,11 @@
 # runs each one for a bounded time or number of inputs. Exit 77 when clang or libFuzzer is absent.
 #
 #   scripts/fuzz.sh [-b BUILD_DIR] [-t SECONDS | -r RUNS] [TARGET...]
+#   scripts/fuzz.sh --tsan [-b BUILD_DIR] [GTEST_FILTER]
+#
+# --tsan builds the program and its unit and window suites with clang's ThreadSanitizer (in
+# build-tsan/ by default) and runs both suites; it fails on any race report that
+# scripts/tsan.supp does not suppress. It takes many minutes, so CI does not run it.
 #
 # Defaults: build-fuzz/ in the repository, 8 seconds per target, every target. Each target starts
 # from its seeds in fuzz/corpus/<target>/ plus what earlier runs found (BUILD_DIR/corpus/<target>/);
@@ -10,6 +15,12 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-fuzz"
+tsan=""
+if [ "${1:-}" = "--tsan" ]; then
+  tsan=1
+  build="$root/build-tsan"
+  shift
+fi
 seconds=8
 runs=""
 while getopts "b:t:r:" opt; do
@@ -21,6 +32,65 @@ while getopts "b:t:r:" opt; do
   esac
 done
 shift $((OPTIND - 1))
+
+# Builds the unit and window suites with ThreadSanitizer and runs them; the exit status is the
+# result.
+run_tsan() {
+  local clangxx clangc launcher=()
+  clangxx="$(command -v clang++ || command -v clang++-14 || true)"
+  clangc="$(command -v clang || command -v clang-14 || true)"
+  if [ -z "$clangxx" ] || ! "$clangxx" -print-file-name=libclang_rt.tsan-x86_64.a | grep -q /; then
+    echo "tsan: clang++ with ThreadSanitizer is not installed (scripts/setup.sh installs it); skipped"
+    return 77
+  fi
+  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  mkdir -p "$build"
+  if ! { cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+           -DCMAKE_CXX_COMPILER="$clangxx" -DCMAKE_C_COMPILER="$clangc" "${launcher[@]}" \
+           -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
+           -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" -DLORVAN_BENCH=OFF &&
+         cmake --build "$build" -j"${TSAN_JOBS:-4}" --target unit_tests window_tests Lorvan lorvan_data lorvan_docs; \
+       } >"$build/build.log" 2>&1; then
+    tail -n 60 "$build/build.log"
+    echo "tsan: the suites do not build"
+    return 1
+  fi
+  # The test suites of the source files that start other processes with QProcess are left out:
+  # clang 14's runtime stops such a process on an internal check ("CHECK failed:
+  # tsan_rtl.cpp:234") as Qt starts the child. Forks without QProcess (the two-copy tests) run.
+  local filter="${1:-*}" failed=() suite log reports
+  mkdir -p "$build/logs"
+  # Each report goes to its own file (log_path), so that reports from child processes the window
+  # suite starts are counted too.
+  rm -f "$build/logs"/tsan.*
+  export TSAN_OPTIONS="${TSAN_OPTIONS:-suppressions=$root/scripts/tsan.supp halt_on_error=0 \
+second_deadlock_stack=1 history_size=4 log_path=$build/logs/tsan}"
+  export QT_QPA_PLATFORM=offscreen
+  for suite in unit window; do
+    log="$build/logs/$suite.log"
+    local start=$(date +%s) status=ok
+    local suiteFilter="$filter" spawning
+    spawning=$(grep -l QProcess "$root/tests/$suite"/*.cpp | xargs -r cat |
+               sed -nE 's/^TEST(_F|_P)?\(([A-Za-z0-9_]+),.*/\2.*:*\/\2.*/p' | sort -u | paste -sd: || true)
+    [ -n "$spawning" ] && suiteFilter="$filter-$spawning"
+    "$build/tests/${suite}_tests" --gtest_filter="$suiteFilter" >"$log" 2>&1 || status=FAILED
+    echo "tsan: $suite: tests $status in $(( $(date +%s) - start )) s (log $log)"
+    [ "$status" = ok ] || { grep -E '^\[  FAILED  \]' "$log" | head -n 20; failed+=("$suite"); }
+  done
+  reports=$(cat "$build/logs"/tsan.* 2>/dev/null | grep -c '^WARNING: ThreadSanitizer' || true)
+  echo "tsan: $reports race reports (in $build/logs/tsan.*)"
+  if [ "$reports" != 0 ]; then
+    cat "$build/logs"/tsan.* | grep -A 30 '^WARNING: ThreadSanitizer' | head -n 120
+    failed+=(races)
+  fi
+  [ ${#failed[@]} -eq 0 ] || { echo "tsan: failed: ${failed[*]}"; return 1; }
+}
+
+if [ -n "$tsan" ]; then
+  status=0
+  run_tsan "$@" || status=$?
+  exit "$status"
+fi
 
 clangxx="$(command -v clang++ || command -v clang++-14 || true)"
 if [ -z "$clangxx" ] || ! "$clangxx" -print-file-name=libclang_rt.fuzzer-x86_64.a | grep -q /; then

@@ -1188,8 +1188,9 @@ TEST_F(HistoryRunStoreTest, TheNoteIsWhatTheStatisticsFileGaveForTheSameRuns)
         // The note's rule with the statistics file: not the first when the log holds an earlier
         // run of the question, whatever its mode.
         const auto& before = file.Runs();
-        if (expected.first && std::any_of(before.begin(), before.end(),
-                                          [&](const auto& r) { return r.questTitle == title; }))
+        if (expected.first &&
+            std::any_of(before.begin(), before.end(),
+                        [&t = title](const auto& r) { return r.questTitle == t; }))
             expected.first = false;
         file.AddRun(totals);
         Complete(title, type, mode, QDateTime(QDate(2026, 5, 1), QTime(8, minute++, 0)));

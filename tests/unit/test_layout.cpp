@@ -567,9 +567,9 @@ TEST(KeyFont, EveryKeySizeGetsTheFontOfTheSearchFrom5PointsWithFewerSizesMeasure
     for (const auto& [name, height] : fonts) {
         for (int v = -5; v <= 120; ++v) {
             int measured = 0;
-            const int fitted = FitKeyFont(v, [&](int points) {
+            const int fitted = FitKeyFont(v, [&measured, &h = height](int points) {
                 ++measured;
-                return height(points);
+                return h(points);
             });
             EXPECT_EQ(fitted, LinearKeyFont(v, height)) << name << ", V = " << v;
             // Fonts whose line is about 4/3 of the size: never more sizes measured than before.

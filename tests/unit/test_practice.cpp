@@ -9,6 +9,7 @@
 #include "store/Utils.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -44,6 +45,13 @@ struct PracticeFixture : ::testing::Test {
 
 TEST_F(PracticeFixture, AListQuestionThatCannotBeReadLeavesTheQuestionInHand)
 {
+    // Larger than any file the program reads (sparse: no disk space is taken).
+    {
+        QFile big(Cp932::ToUnicode(folder.File("Quest/big.txt")));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(static_cast<qint64>(TextFile::MaxReadBytes) + 1));
+    }
+    QuestList.push_back("Big\t" + folder.File("Quest/big.txt"));
     Practice practice;
     QSignalSpy changed(&practice, &Practice::QuestChanged);
     EXPECT_TRUE(practice.ChooseListEntry(0).empty());
@@ -52,12 +60,20 @@ TEST_F(PracticeFixture, AListQuestionThatCannotBeReadLeavesTheQuestionInHand)
     EXPECT_EQ(practice.Source(), QuestSource::ListEntry);
     EXPECT_EQ(changed.count(), 1);
 
-    const Problems problems = practice.ChooseListEntry(1);
+    Problems problems = practice.ChooseListEntry(2);
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_EQ(problems[0].kind, Problem::Kind::Warning);
+    EXPECT_EQ(problems[0].kind, Problem::Kind::Error);
     EXPECT_EQ(practice.Title(), "A") << "the run would be recorded under the wrong question";
     EXPECT_EQ(practice.Lines(), std::vector<std::string>{"asdf"});
     EXPECT_EQ(changed.count(), 1);
+
+    // A missing file is warned of; the entry names the question, the lines stay.
+    problems = practice.ChooseListEntry(1);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].kind, Problem::Kind::Warning);
+    EXPECT_EQ(practice.Title(), "Gone");
+    EXPECT_EQ(practice.Lines(), std::vector<std::string>{"asdf"});
+    EXPECT_EQ(changed.count(), 2);
 }
 
 TEST_F(PracticeFixture, ALessonIsTypedInItsTracksModeAndJudged)

@@ -5,7 +5,9 @@
 
 #include "platform/Cp932.h"
 #include "platform/TextFile.h"
+#include "store/History.h"
 #include "store/Records.h"
+#include "store/StatsFile.h"
 #include "store/Utils.h"
 
 #include <QCoreApplication>
@@ -152,6 +154,24 @@ TEST(IsSafeUserName, RefusesNamesThatLeaveTheFolder)
          std::vector<std::string>{"..", ".", "../x", "a/b", "/abs", "a\\b", "\\",
                                   std::string("a\0b", 3), S("ソ") + "/x"})
         EXPECT_FALSE(IsSafeUserName(name)) << U8(name);
+}
+
+// Every file named after the user comes from one checked path: none at all for a refused name.
+TEST(UserFilePath, NamesTheUsersFilesOnlyForANameThatStaysInTheFolder)
+{
+    TempProgramFolder folder;
+    for (const char* extension : {".csv", ".db", ".stats.txt"}) {
+        UserName = S("ソウタ");
+        EXPECT_EQ(UserFilePath(extension), folder.Path() + S("ソウタ") + extension);
+        for (const std::string& name :
+             std::vector<std::string>{"..", "../../../escaped", "a/b", std::string("a\0b", 3)}) {
+            UserName = name;
+            EXPECT_EQ(UserFilePath(extension), "") << U8(name) << extension;
+        }
+    }
+    UserName = "../escaped";
+    EXPECT_EQ(History::HistoryPath(), "");
+    EXPECT_EQ(Stats::StatsPath(), "");
 }
 
 // ---- SaveTypingRecord on disk

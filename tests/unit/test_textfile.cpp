@@ -14,6 +14,8 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <thread>
+
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -376,4 +378,62 @@ TEST(TextFileUpdate, TwoProcessesUpdatingAtOnceLoseNothing)
             EXPECT_EQ(own[size_t(i)], std::to_string(copy) + ":" + std::to_string(i));
     }
     EXPECT_EQ(AllEntries(Q(folder.File("Env"))), QStringList{"shared.dat"});
+}
+
+// The write worker and the window's thread write files at the same moment: the settings inside a
+// FolderLock, the record log by itself.
+TEST(TextFileUpdate, TwoThreadsUpdatingAtOnceLoseNothing)
+{
+    TempProgramFolder folder;
+    const std::string path = folder.File("Env/shared.dat");
+    constexpr int perThread = 100;
+    const auto update = [&](int copy) {
+        for (int i = 0; i < perThread; ++i) {
+            const auto add = [&](Lines lines) {
+                lines.push_back(std::to_string(copy) + ":" + std::to_string(i));
+                return lines;
+            };
+            if (copy == 0) {
+                const TextFile::FolderLock lock(path);
+                TextFile::UpdateLines(path, add);
+            } else {
+                TextFile::UpdateLines(path, add);
+            }
+        }
+    };
+    std::thread other(update, 1);
+    update(0);
+    other.join();
+    const Lines lines = TextFile::ReadLines(path);
+    EXPECT_EQ(lines.size(), 2u * perThread);
+    for (int copy = 0; copy < 2; ++copy) {
+        Lines own;
+        for (const auto& line : lines)
+            if (line.compare(0, 2, std::to_string(copy) + ":") == 0)
+                own.push_back(line);
+        ASSERT_EQ(own.size(), size_t(perThread)) << "thread " << copy;
+        for (int i = 0; i < perThread; ++i)
+            EXPECT_EQ(own[size_t(i)], std::to_string(copy) + ":" + std::to_string(i));
+    }
+}
+
+// A folder one thread holds is not written by another thread meanwhile: the other waits, as
+// another copy of the program would, and a lock held while nothing changes is reported.
+TEST(TextFileUpdate, AFolderHeldByOneThreadIsNotWrittenByAnother)
+{
+    TempProgramFolder folder;
+    const std::string held = folder.File("Env/Lorvan.ini");
+    const std::string other = folder.File("Env/other.dat");
+    const TextFile::FolderLock lock(held);
+    std::string failure;
+    std::thread writer([&] {
+        try {
+            TextFile::WriteBytes(other, "x");
+        } catch (const LorvanError& e) {
+            failure = e.what();
+        }
+    });
+    writer.join();
+    EXPECT_EQ(failure, Cp932::Text("ファイル ") + other + Cp932::Text(" を作成できません"));
+    EXPECT_FALSE(folder.Exists("Env/other.dat"));
 }

@@ -96,7 +96,7 @@ TEST_F(WeakDrillRecordsOff, InCdrModeItIsOnlyToldThatNothingIsSaved)
 TEST(ImeToolbarOption, ItsTooltipAndTheHelpSayItChangesNothingVisible)
 {
     FormFixture f({{S("あ"), "a"}}, {{S("一"), {S("あ")}}});
-    TfrmSetting d(&f.Form());
+    TfrmSetting d(&f.Form(), f.Form().InHand());
     const std::string says = "Linux では見えるものは何も変わりません。";
     EXPECT_NE(d.ckImeView->toolTip().toStdString().find(says), std::string::npos)
         << d.ckImeView->toolTip().toStdString();

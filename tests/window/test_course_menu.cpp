@@ -160,7 +160,7 @@ TEST_F(CourseMenuTest, AKanaLessonIsTypedInKanaInput)
 TEST_F(CourseMenuTest, ALessonIsJudgedByItsTimeFromTheFirstKeystrokeToTheLast)
 {
     Lesson(InputMode::Romaji, 0, 0)->trigger();
-    CourseMenu& course = *f.Form().CourseLessons();
+    DrillListener& course = f.Form().InHand();
     course.RunStarted(QuestTitle, InputMode::Romaji);
     JudgedKey key;
     key.hit = true;

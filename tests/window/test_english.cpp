@@ -93,7 +93,7 @@ TEST_F(EnglishWindowTest, TheMainWindowMenusAndCourseMenuHaveNoJapaneseText)
 TEST_F(EnglishWindowTest, TheOptionsDialogRecordsWindowAndAboutBoxHaveNoJapaneseText)
 {
     ASSERT_TRUE(english.Installed());
-    TfrmSetting options(&f.Form());
+    TfrmSetting options(&f.Form(), f.Form().InHand());
     TfrmRecords records(&f.Form());
     TAboutBox about(&f.Form(), LORVAN_PROGRAM_DIR "/Lorvan");
     for (QWidget* window : std::initializer_list<QWidget*>{&options, &records, &about}) {
@@ -122,7 +122,7 @@ TEST_F(EnglishWindowTest, EveryTextFitsItsWidgetAtTheDefaultSize)
     EXPECT_EQ(Utf8(f.Form().LabelNextChar->text()), "Misses: 12 (234.4 KPM) 4m 30s");
     EXPECT_EQ(ClippedTexts(&f.Form()), std::vector<std::string>{}) << "main window after a run";
 
-    TfrmSetting options(&f.Form());
+    TfrmSetting options(&f.Form(), f.Form().InHand());
     options.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&options));
     EXPECT_EQ(options.size(), QSize(323, 269));
@@ -178,7 +178,7 @@ TEST_F(EnglishWindowTest, TheCourseBoxesAreEnglish)
 TEST_F(EnglishWindowTest, F1InTheOptionsOpensTheEnglishPageWhichHasEveryPlaceOfTheJapaneseOne)
 {
     ASSERT_TRUE(english.Installed());
-    TfrmSetting options(&f.Form());
+    TfrmSetting options(&f.Form(), f.Form().InHand());
     std::vector<QUrl> opened;
     options.OpenHelp = [&opened](const QUrl& url) { opened.push_back(url); };
     options.show();
@@ -216,7 +216,7 @@ TEST(JapaneseInterface, TextsStayExactlyAsTheyWere)
     EXPECT_EQ(menus, (std::vector<std::string>{"ファイル(&F)", "問題(&Q)", "ツール(&T)",
                                                "ヘルプ(&H)", "コース(&C)"}));
     EXPECT_EQ(FormFixture::Text(f.Form().LabelText), "「F5」でゲームを開始します。");
-    TfrmSetting options(&f.Form());
+    TfrmSetting options(&f.Form(), f.Form().InHand());
     EXPECT_EQ(Utf8(options.windowTitle()), "オプション");
     EXPECT_EQ(Utf8(options.btnSetting->text()), "設定");
     EXPECT_EQ(Utf8(options.PageControl1->tabText(1)), "その他");
@@ -240,7 +240,7 @@ TEST(LanguageChooser, AChosenLanguageIsStoredAndShownNextTime)
         const char* stored;
     };
     for (const Case& c : {Case{2, "English"}, Case{1, "Japanese"}, Case{0, "Auto"}}) {
-        TfrmSetting options(&f.Form());
+        TfrmSetting options(&f.Form(), f.Form().InHand());
         options.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&options));
         QTest::mouseClick(options.PageControl1->tabBar(), Qt::LeftButton, {},
@@ -263,7 +263,7 @@ TEST(LanguageChooser, AChosenLanguageIsStoredAndShownNextTime)
         EXPECT_FALSE(UiLanguage::EnglishShown()) << "the change waits for the next start";
     }
     f.Restart();
-    TfrmSetting again(&f.Form());
+    TfrmSetting again(&f.Form(), f.Form().InHand());
     EXPECT_EQ(again.cbLanguage->currentData().toString(), "Auto");
     // Setting again without a change writes nothing and says nothing.
     const std::string before = f.folder.Read("Env/Lorvan.ini");

@@ -149,7 +149,7 @@ TEST(EnglishImeToolbarOption, ItsTooltipAndTheHelpSayItChangesNothingVisible)
     EnglishInterface english;
     ASSERT_TRUE(english.Installed());
     FormFixture f({{S("あ"), "a"}}, {{"One", {S("あ")}}});
-    TfrmSetting d(&f.Form());
+    TfrmSetting d(&f.Form(), f.Form().InHand());
     const std::string says = "on Linux it changes nothing you can see.";
     EXPECT_NE(d.ckImeView->toolTip().toStdString().find(says), std::string::npos)
         << d.ckImeView->toolTip().toStdString();

@@ -128,7 +128,7 @@ TEST(FaultsWindow, AListThatCannotBeSavedFromTheOptionsStaysAndTheDialogStaysOpe
     const std::string list = f.folder.Read("Env/QList.dat");
     const std::string ini = f.folder.Read("Env/Lorvan.ini");
     f.boxes.Clear();
-    TfrmSetting dialog(&f.Form());
+    TfrmSetting dialog(&f.Form(), f.Form().InHand());
     dialog.show();
     QListWidget* titles = dialog.ListQuest;
     QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},

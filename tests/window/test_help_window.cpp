@@ -85,7 +85,7 @@ TEST_F(HelpWindowTest, F1InTheMainWindowShowsTheHelpPageInTheProgram)
 TEST_F(HelpWindowTest, F1InTheOptionsShowsThePlaceOfThePageShown)
 {
     // Modal, as the options menu item shows it: the help is the dialog's, so it takes input.
-    TfrmSetting d(&f.Form());
+    TfrmSetting d(&f.Form(), f.Form().InHand());
     d.setWindowModality(Qt::ApplicationModal);
     d.show();
     d.activateWindow();

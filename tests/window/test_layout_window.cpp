@@ -3,6 +3,8 @@
 #include "FormFixture.h"
 
 #include "core/Layout.h"
+#include "platform/Cp932.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/GuardedApplication.h"
 #include "store/Utils.h"
 #include "ui/Panel.h"
@@ -505,3 +507,24 @@ TEST_P(LayoutStartUpTops, AStoredTopOutsideTheWindowTakesItsDefault)
 INSTANTIATE_TEST_SUITE_P(Tops, LayoutStartUpTops,
                          ::testing::Values("2147483647", "0x7FFFFFFF", "-2147483648", "-1",
                                            "100000", "430"));
+
+// The menu item itself, triggered as a shortcut or a click does: the failure reaches the user as
+// the general error report, is not thrown through Qt's signal, and no success is claimed.
+TEST_F(LayoutWindowTest, AFailedWriteFromTheMenuItemIsReportedAndTheWindowGoesOn)
+{
+    const QString ini = QString::fromStdString(U8(f.folder.File("Env/Lorvan.ini")));
+    ASSERT_TRUE(QFile::remove(ini));
+    ASSERT_TRUE(QDir().mkpath(ini + "/x"));
+    f.boxes.Clear();
+    EXPECT_NO_THROW(form().mnuWindSize->trigger());
+    ASSERT_EQ(f.boxes.boxes.size(), 1u);
+    EXPECT_EQ(f.boxes.boxes[0].kind, Dialogs::BoxKind::Error);
+    EXPECT_EQ(f.boxes.boxes[0].caption, U8(Dialogs::ApplicationTitle()));
+    EXPECT_EQ(f.boxes.boxes[0].text,
+              U8(Dialogs::ErrorReportText(f.folder.File("Env/Lorvan.ini") +
+                                          Cp932::Text(" に書き込めません"))));
+    // The window goes on: a second try reports again, once.
+    f.boxes.Clear();
+    EXPECT_NO_THROW(form().mnuWindSize->trigger());
+    EXPECT_EQ(f.boxes.boxes.size(), 1u);
+}

@@ -85,7 +85,7 @@ TEST_F(MissFeedbackTest, TheOptionIsABoxOfTheOptionsPageStoredUnderAKeyOfItsOwn)
     const std::string before = f.folder.Read("Env/Lorvan.ini");
     EXPECT_TRUE(MissSound) << "sound is on by default";
     {
-        TfrmSetting d(&form());
+        TfrmSetting d(&form(), form().InHand());
         EXPECT_TRUE(d.ckMissSound->isChecked());
         EXPECT_EQ(d.ckMissSound->text().toStdString(), "ミスの時に音を鳴らす");
         EXPECT_EQ(d.ckMissSound->parentWidget(), d.TabSheet2);
@@ -94,7 +94,7 @@ TEST_F(MissFeedbackTest, TheOptionIsABoxOfTheOptionsPageStoredUnderAKeyOfItsOwn)
     EXPECT_FALSE(IniValue(f, "Options", "MissSound")) << "an untouched option writes no key";
 
     {
-        TfrmSetting d(&form());
+        TfrmSetting d(&form(), form().InHand());
         d.ckMissSound->click();
         d.btnSetting->click();
     }

@@ -62,7 +62,7 @@ protected:
     // Opens the dialog as DoSetting would, on the current state.
     TfrmSetting& Open()
     {
-        dialog = std::make_unique<TfrmSetting>(&f.Form());
+        dialog = std::make_unique<TfrmSetting>(&f.Form(), f.Form().InHand());
         dialog->OpenHelp = [this](const QUrl& url) { helpUrls.push_back(url); };
         return *dialog;
     }
@@ -980,4 +980,50 @@ TEST_F(OptionsTest, TheFileBoxTakesNoComposedTextAndTheTitleBoxDoes)
     }
     EXPECT_TRUE(d.edtQuestFileSelect->text().isEmpty());
     EXPECT_FALSE(d.btnQuestAdd->isEnabled()) << "no entry for a file never chosen";
+}
+
+namespace {
+
+// A question file larger than any the program reads (sparse: no disk space is taken).
+void MakeTooLarge(const std::string& path)
+{
+    QFile file(Cp932::ToUnicode(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(static_cast<qint64>(TextFile::MaxReadBytes) + 1));
+}
+
+} // namespace
+
+// A question that cannot be read leaves the question in hand whole: its lines, its title (which
+// the next run is recorded under), its status and its mark, whether it was chosen from the menu
+// or is the first of the list the options dialog confirmed.
+TEST_F(OptionsTest, AQuestionThatCannotBeReadLeavesTheQuestionInHand)
+{
+    TForm1& form = f.Form();
+    form.SetQuest(form.mnuQuestList->actions()[2]);
+    ASSERT_EQ(QuestTitle, S("三"));
+    ASSERT_TRUE(f.boxes.boxes.empty());
+    const auto expectQuestionInHand = [&](size_t boxCount) {
+        ASSERT_EQ(f.boxes.boxes.size(), boxCount);
+        EXPECT_EQ(f.boxes.boxes.back().kind, Kind::Error);
+        EXPECT_EQ(f.boxes.boxes.back().text.rfind("問題ファイル 読み込み中のエラー：\r\n", 0), 0u)
+            << f.boxes.boxes.back().text;
+        EXPECT_EQ(QuestLines, Strings{"3"});
+        EXPECT_EQ(QuestTitle, S("三"));
+        EXPECT_EQ(f.Status().rfind("三", 0), 0u) << f.Status();
+        const auto items = form.mnuQuestList->actions();
+        ASSERT_EQ(items.size(), 3);
+        EXPECT_FALSE(items[0]->isChecked());
+        EXPECT_FALSE(items[1]->isChecked());
+        EXPECT_TRUE(items[2]->isChecked());
+    };
+
+    MakeTooLarge(f.folder.File("Quest/q1.txt"));
+    form.mnuQuestList->actions()[1]->trigger(); // the click on the item
+    expectQuestionInHand(1);
+
+    MakeTooLarge(f.folder.File("Quest/q0.txt"));
+    ModalDriver driver([](TfrmSetting& d) { d.btnSetting->click(); });
+    form.DoSetting();
+    expectQuestionInHand(2);
 }

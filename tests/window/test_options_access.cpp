@@ -37,7 +37,7 @@ protected:
 
     TfrmSetting& Open()
     {
-        dialog = std::make_unique<TfrmSetting>(&f.Form());
+        dialog = std::make_unique<TfrmSetting>(&f.Form(), f.Form().InHand());
         return *dialog;
     }
 

@@ -143,7 +143,7 @@ TEST(ReadOnlyProgramFolderUser, PractisesSavesAndEditsInTheirOwnFolder)
 
         // An edited question list: the first entry deleted, confirmed.
         boxes.Clear();
-        TfrmSetting dialog(form.get());
+        TfrmSetting dialog(form.get(), form->InHand());
         dialog.btnQuestDel->click();
         dialog.btnSetting->click();
         EXPECT_EQ(dialog.result(), QDialog::Accepted) << Boxes(boxes);
@@ -223,7 +223,7 @@ TEST(ReadOnlyProgramFolderUser, PractisesWithoutAFolderToSaveIn)
 
     // Saving the window size and the options is refused in words, not failed.
     form->mnuWindSize->trigger();
-    TfrmSetting dialog(form.get());
+    TfrmSetting dialog(form.get(), form->InHand());
     dialog.btnSetting->click();
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     for (size_t i = 1; i < boxes.boxes.size(); ++i)

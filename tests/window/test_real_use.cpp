@@ -334,7 +334,7 @@ TEST_F(Start, AllFilesListsNamesWithoutADot)
 {
     folder.Write("Quest/README", "ab\r\n");
     auto form = Open();
-    TfrmSetting d(form.get());
+    TfrmSetting d(form.get(), form->InHand());
     QString chosen;
     d.ChooseFile = [&d, &chosen] {
         QFileDialog* dialog = d.OpenDialog1;
@@ -383,7 +383,7 @@ TEST_F(Start, F1WithoutABrowserSaysTheHelpCouldNotBeOpened)
               "ヘルプ(" + U8(folder.File("Help.html")) + ")を開けませんでした。");
 
     boxes.Clear();
-    TfrmSetting d(form.get());
+    TfrmSetting d(form.get(), form->InHand());
     QTest::keyClick(&d, Qt::Key_F1);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_NE(boxes.boxes[0].text.find("Help.html"), std::string::npos);

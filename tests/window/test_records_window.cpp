@@ -519,7 +519,9 @@ TEST_F(RecordsWindowFaults, TheNoteGivesWayToTheStatusText)
     // A long title, as the shipped questions have.
     QuestTitle = S("23 日本語を学ぶ人へ１ ことばと文の練習 その二 漢字かな交じり文");
     f.Form().SetStatusBar();
-    QApplication::processEvents();
+    // The status bar lays its fields out again over a turn or two of the event loop.
+    for (int turn = 0; turn < 3; ++turn)
+        QApplication::processEvents();
     const QLabel* status = f.Form().StatusBar1;
     const QLabel* note = f.Form().LabelRunNote;
     ASSERT_FALSE(note->text().isEmpty());

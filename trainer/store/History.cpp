@@ -919,7 +919,7 @@ std::pair<std::int64_t, std::int32_t> UtcOf(const QDateTime& local)
 
 // ---- Paths and runs -----------------------------------------------------------------------------
 
-std::string HistoryPath() { return Utils::RecordLogStem() + ".db"; }
+std::string HistoryPath() { return Utils::UserFilePath(".db"); }
 
 std::int64_t RunRecord::SpeedTenths() const { return Utils::SpeedTenths(typeCount, elapsedSec); }
 std::int64_t RunRow::SpeedTenths() const { return Utils::SpeedTenths(typeCount, elapsedSec); }
@@ -1026,6 +1026,10 @@ bool Database::Untouched() const
 std::unique_ptr<Database> Database::Open(const std::string& path, Access access, Notices& notices,
                                          Utils::Problems& problems)
 {
+    // A user name that would lead outside the data folder has no history (SQLite would make a
+    // temporary database of an empty name); the record log reports the name.
+    if (path.empty())
+        return nullptr;
     const Entry entry = EntryAt(path);
     if (entry != Entry::None && entry != Entry::Regular) {
         // The same cause at every run and every look at the records: said once.
@@ -1527,7 +1531,7 @@ Utils::Problems Database::CarryOver(const std::vector<Utils::RecordEntry>& log)
 
 // ---- The user's history -----------------------------------------------------------------------
 
-Sources UserSources() { return {HistoryPath(), Stats::StatsPath(), Utils::RecordLogPath()}; }
+Sources UserSources() { return {HistoryPath(), Stats::StatsPath(), Utils::UserFilePath(".csv")}; }
 
 namespace {
 

@@ -22,7 +22,8 @@ struct sqlite3;
 
 namespace History {
 
-// The database of the user: beside the record log, named after it ("<user>.db").
+// The database of the user: beside the record log, named after it ("<user>.db"); empty for a
+// user name that is refused (Utils::UserFilePath).
 std::string HistoryPath();
 
 // The version of the tables this program writes; older files are brought up to it when opened.

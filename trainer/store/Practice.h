@@ -55,7 +55,7 @@ struct TestResult {
     std::optional<std::int64_t> previousBest; // the best speed before this one, in tenths
 };
 
-class Practice : public QObject, private DrillListener {
+class Practice : public QObject, public DrillListener {
     Q_OBJECT
 public:
     explicit Practice(QObject* parent = nullptr);
@@ -128,11 +128,14 @@ signals:
     // A test's text was typed to its end before its clock: no test result.
     void TestTypedThrough(TestRef test);
 
-private:
+public:
+    // It hears its drill's runs: a lesson's time runs from its first keystroke to its last.
     void KeyJudged(const JudgedKey& key) override;
     void RunStarted(const std::string& questTitle, InputMode mode) override;
     void RunCompleted(const RunSummary& summary) override;
     void RunAbandoned() override;
+
+private:
 
     void TakeQuestion(QuestSource source, std::string title, std::vector<std::string> lines);
     const Course::Generator& GeneratorOf(InputMode track, Utils::Problems& problems);

@@ -199,7 +199,7 @@ std::vector<RecordEntry> ReadRecordLog(const std::vector<std::string>& lines)
 
 std::vector<RecordEntry> LoadRecordLog()
 {
-    const std::string path = RecordLogPath();
+    const std::string path = UserFilePath(".csv");
     if (!TextFile::FileExists(path))
         return {};
     return ReadRecordLog(TextFile::ReadLines(path));

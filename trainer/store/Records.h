@@ -36,8 +36,10 @@ std::vector<std::string> UpdatedRecordLog(std::vector<std::string> lines,
 bool IsSafeUserName(const std::string& name);
 // The program folder, the user name and ".csv".
 std::string RecordLogPath();
-// The record log's path without ".csv": the user's other files are named after it.
-std::string RecordLogStem();
+// The path of one of the user's files: the data folder, the user name and `extension` (".csv",
+// ".db", ".stats.txt"). Empty when IsSafeUserName refuses the name: no file is read, opened or
+// created for such a name anywhere, and every file operation refuses an empty path.
+std::string UserFilePath(const std::string& extension);
 
 // SaveTypingRecord with the time of the record given.
 [[nodiscard]] Problems SaveTypingRecordAt(const QDateTime& when, const RunSummary& run);

@@ -31,7 +31,7 @@ std::string SetAside(const std::string& path)
 
 } // namespace
 
-std::string StatsPath() { return Utils::RecordLogStem() + ".stats.txt"; }
+std::string StatsPath() { return Utils::UserFilePath(".stats.txt"); }
 
 LoadResult Load(const std::string& path, Table& out)
 {

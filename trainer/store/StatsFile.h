@@ -8,7 +8,8 @@
 
 namespace Stats {
 
-// The statistics file of the user: beside the record log, named after it.
+// The statistics file of the user: beside the record log, named after it; empty for a user name
+// that is refused (Utils::UserFilePath).
 std::string StatsPath();
 
 enum class LoadResult { Missing, Loaded, Damaged };

@@ -125,13 +125,9 @@ bool IsSafeUserName(const std::string& name)
 
 std::string RecordLogPath() { return DataFile(UserName + ".csv"); }
 
-std::string RecordLogStem()
+std::string UserFilePath(const std::string& extension)
 {
-    std::string path = RecordLogPath();
-    const std::string csv = ".csv";
-    if (path.size() >= csv.size() && path.compare(path.size() - csv.size(), csv.size(), csv) == 0)
-        path.erase(path.size() - csv.size());
-    return path;
+    return IsSafeUserName(UserName) ? DataFile(UserName + extension) : std::string();
 }
 
 Problems SaveTypingRecordAt(const QDateTime& when, const RunSummary& run)

@@ -9,6 +9,7 @@
 #include "platform/gui/Fonts.h"
 #include "platform/gui/GuardedApplication.h"
 #include "platform/linux/DriveType.h"
+#include "store/Practice.h"
 #include "store/Folders.h"
 #include "store/Utils.h"
 #include "ui/HelpPage.h"
@@ -147,8 +148,9 @@ std::string StorableTitle(const QString& text)
 
 } // namespace
 
-TfrmSetting::TfrmSetting(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+TfrmSetting::TfrmSetting(QWidget* parent, Practice& practice)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      practice_(practice)
 {
     setObjectName(QStringLiteral("frmSetting"));
     setWindowTitle(QCoreApplication::translate("TSetting", "オプション"));
@@ -544,7 +546,9 @@ void TfrmSetting::btnSettingClick()
     ShowProblems(ApplyOptions(values));
     if (languageChanged)
         Dialogs::ShowInformation(Cp932::Tr("TSetting", "表示言語は次回の起動から切り替わります。"));
-    ShowProblems(LoadQuestFile(EntryPath(QuestList.front())));
+    const Problems loaded = practice_.ChooseListEntry(0);
+    ShowProblems(loaded);
+    firstQuestUnread_ = QuestFileUnread(loaded);
     if (CdrMode)
         Dialogs::ShowWarning(Cp932::Tr("TSetting", "\nCD-Rモードに設定されました。"));
     accept();

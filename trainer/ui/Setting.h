@@ -1,11 +1,14 @@
 // The options dialog: the question list and the five option flags, stored only on "設定".
 #pragma once
+
 #include <QDialog>
 #include <QString>
 #include <QUrl>
 #include <functional>
 #include <string>
 #include <vector>
+
+class Practice;
 
 class QCheckBox;
 class QComboBox;
@@ -19,7 +22,11 @@ class QTabWidget;
 class TfrmSetting : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmSetting(QWidget* parent = nullptr);
+    // Confirmed, the dialog makes the first entry of the new list the question in hand.
+    TfrmSetting(QWidget* parent, Practice& practice);
+    // True when the confirmed dialog found the first question of the new list but could not read
+    // it: the lines in hand are still those of the question before.
+    bool FirstQuestUnread() const { return firstQuestUnread_; }
 
     // ---- Elements ----
     QPushButton* btnCancel = nullptr;
@@ -94,4 +101,6 @@ private:
     void SwapEntries(int upper);
 
     bool selectingFromCode_ = false;
+    bool firstQuestUnread_ = false;
+    Practice& practice_;
 };

@@ -337,7 +337,11 @@ void TForm1::CreateMenus()
         action->setObjectName(QString::fromLatin1(name));
         if (!shortcut.isEmpty())
             action->setShortcut(shortcut);
-        connect(action, &QAction::triggered, this, handler);
+        // An error thrown by a handler must not pass through QAction::activate, which Qt does not
+        // support (a trigger() from code runs outside the application's event guard): it is
+        // reported here as the general error report, and the program goes on.
+        connect(action, &QAction::triggered, this,
+                [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
         return action;
     };
 
@@ -1075,7 +1079,8 @@ void TForm1::UpdateQuestMenu()
         item->setData(QByteArray::fromStdString(title));
         item->setCheckable(true);
         item->setChecked(questRows_->IsChecked(row));
-        connect(item, &QAction::triggered, this, [this, item] { SetQuest(item); });
+        connect(item, &QAction::triggered, this,
+                [this, item] { RunGuarded([this, item] { SetQuest(item); }); });
     }
 }
 

@@ -15,10 +15,12 @@ void TForm1::DoSetting()
     WaitForRecords();
     const std::string loadedTitle = Utils::QuestTitle;
     bool confirmed = false;
+    bool unread = false;
     {
-        const auto dialog = std::make_unique<TfrmSetting>(this);
+        const auto dialog = std::make_unique<TfrmSetting>(this, practice_);
         // A confirmed dialog has loaded the first question of the new list.
         confirmed = dialog->exec() == QDialog::Accepted;
+        unread = confirmed && dialog->FirstQuestUnread();
         if (confirmed) {
             GameStop();
             // The first question of the new list is loaded: nothing of the last run is shown.
@@ -28,9 +30,10 @@ void TForm1::DoSetting()
         }
     }
     UpdateQuestMenu();
-    // A cancelled dialog loaded nothing: the lines in hand are still those of the question that
-    // was current, and its title is the one to show and to record.
-    if (!confirmed)
+    // A cancelled dialog loaded nothing, and a first question that could not be read left the
+    // lines as they were: the lines in hand are still those of the question that was current,
+    // and its title is the one to show and to record.
+    if (!confirmed || unread)
         MarkCurrentQuest(loadedTitle);
     DoFormSet();
     ApplyKeyLayout();

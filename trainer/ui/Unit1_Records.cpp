@@ -115,7 +115,6 @@ void TForm1::CreateRecordsElements()
     // bar's layout every time.
     statusBar()->addPermanentWidget(LabelRunNote);
 
-    runStore_ = std::make_unique<RunStore>();
     runStore_->StatsRecorder().onStarted = [this] {
         ++runsStarted_;
         LabelRunNote->clear();
