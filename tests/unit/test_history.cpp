@@ -26,6 +26,7 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -1198,6 +1199,193 @@ TEST_F(HistoryRunStoreTest, TheNoteIsWhatTheStatisticsFileGaveForTheSameRuns)
         EXPECT_EQ(Stats::OutcomeText(*saved.back().outcome), Stats::OutcomeText(expected))
             << title << " " << type;
         EXPECT_EQ(saved.back().outcome->first, expected.first);
+    }
+}
+
+// ---- The note's previous and best runs, read from the indexes
+// -----------------------------------------------------------
+
+namespace {
+
+// A run of a question as a case stores it: no milliseconds when ms is -1, no mode when unknown.
+struct StoredRun {
+    std::string title;
+    std::optional<InputMode> mode;
+    std::int32_t type;
+    std::int32_t sec;
+    std::int64_t ms;
+};
+
+History::RunRecord RecordOf(const StoredRun& r, std::int64_t utcMs)
+{
+    History::RunRecord run = MakeRun(r.title, utcMs, r.type, r.sec, r.mode.value_or(InputMode::Romaji));
+    run.elapsedMs = r.ms;
+    return run;
+}
+
+// The note as the statistics file gave it, from every earlier run of the question: the rule the
+// indexes keep.
+Stats::RunOutcome OutcomeOverEveryRun(const std::vector<StoredRun>& earlier, const StoredRun& run)
+{
+    std::vector<Stats::RunTotals> totals;
+    bool kept = false;
+    for (const StoredRun& r : earlier) {
+        // The question's own title, or the shortened one its runs were carried over under.
+        if (r.title != run.title && r.title != Stats::KeptTitle(run.title))
+            continue;
+        kept = true;
+        if (!r.mode)
+            continue;
+        Stats::RunTotals t;
+        t.questTitle = Stats::KeptTitle(r.title);
+        t.mode = *r.mode;
+        t.typeCount = r.type;
+        t.elapsedSec = r.sec;
+        t.elapsedMs = r.ms;
+        totals.push_back(t);
+    }
+    Stats::RunTotals t;
+    t.questTitle = run.title;
+    t.mode = *run.mode;
+    t.typeCount = run.type;
+    t.missCount = 1;
+    t.elapsedSec = run.sec;
+    t.elapsedMs = run.ms;
+    Stats::RunOutcome outcome = Stats::CompareRun(totals, t);
+    outcome.first = outcome.first && !kept;
+    return outcome;
+}
+
+// Stores the earlier runs in order, then saves the run as the worker does and gives its note.
+std::optional<Stats::RunOutcome> SaveAfter(const std::string& path,
+                                           const std::vector<StoredRun>& earlier,
+                                           const StoredRun& run)
+{
+    {
+        History::Notices notices;
+        Problems problems;
+        auto db = Database::Open(path, Access::ReadWrite, notices, problems);
+        EXPECT_TRUE(db);
+        std::int64_t utcMs = 1000;
+        for (const StoredRun& r : earlier) {
+            EXPECT_TRUE(db->AddRun(RecordOf(r, utcMs += 1000)).empty());
+            if (!r.mode)
+                RawDb(path).Exec("UPDATE runs SET mode = NULL WHERE id = (SELECT max(id) FROM runs)");
+        }
+    }
+    RunStore store;
+    const RunStore::Saved saved =
+        store.SaveHistory(RecordOf(run, 1'000'000'000), History::UserSources(), {});
+    EXPECT_TRUE(saved.problems.empty());
+    return saved.outcome;
+}
+
+const std::string LongTitle(70, 'L'); // cut to 64 bytes in the statistics file of earlier versions
+
+struct OutcomeCase {
+    const char* name;
+    std::vector<StoredRun> earlier;
+    StoredRun run;
+    bool first;
+    std::optional<std::int64_t> changeTenths;
+    bool best;
+};
+
+constexpr auto R = InputMode::Romaji;
+constexpr auto K = InputMode::Kana;
+
+const OutcomeCase kOutcomeCases[] = {
+    {"NoEarlierRun", {}, {"Q", R, 120, 60, 60000}, true, std::nullopt, false},
+    {"OnlyAnotherMode", {{"Q", K, 100, 60, 60000}}, {"Q", R, 120, 60, 60000}, false, std::nullopt,
+     false},
+    {"OnlyAModeNotKnown", {{"Q", std::nullopt, 100, 60, -1}}, {"Q", R, 120, 60, 60000}, false,
+     std::nullopt, false},
+    {"ThePreviousIsTheLatestNotTheFastest",
+     {{"Q", R, 200, 60, 60000}, {"Q", R, 300, 60, 60000}, {"Q", R, 100, 60, 60000}},
+     {"Q", R, 150, 60, 60000}, false, 500, false},
+    {"FasterThanEveryEarlierRunIsBest",
+     {{"Q", R, 200, 60, 60000}, {"Q", R, 100, 60, 60000}}, {"Q", R, 250, 60, 60000}, false, 1500,
+     true},
+    {"AsFastAsTheFastestIsNotBest",
+     {{"Q", R, 250, 60, 60000}, {"Q", R, 100, 60, 60000}}, {"Q", R, 250, 60, 60000}, false, 1500,
+     false},
+    {"OtherQuestionsAndModesDoNotCount",
+     {{"P", R, 900, 60, 60000}, {"Q", K, 900, 60, 60000}, {"Q", R, 100, 60, 60000}},
+     {"Q", R, 150, 60, 60000}, false, 500, true},
+    // 100 keys in 60.5 s is 99.1 a minute, in 60.4 s 99.3: equal by whole seconds.
+    {"MillisecondsDecide", {{"Q", R, 100, 60, 60500}}, {"Q", R, 100, 60, 60400}, false, 2, true},
+    // The earlier run without milliseconds (101 keys in 60 s) is faster by seconds than the new
+    // run (100 in 60 s), though slower than it by the new run's 59 s.
+    {"ARunWithoutMillisecondsIsBeatenBySeconds",
+     {{"Q", R, 101, 60, -1}, {"Q", R, 100, 60, 60000}}, {"Q", R, 100, 60, 59000}, false, 16,
+     false},
+    {"ANewRunWithoutMillisecondsComparesBySeconds",
+     {{"Q", R, 100, 60, 50000}}, {"Q", R, 110, 60, -1}, false, 100, true},
+    {"NoWholeSecondCountsAsOne", {{"Q", R, 5, 0, 0}}, {"Q", R, 4, 1, 900}, false, -600, false},
+    {"CarriedOverUnderTheShortenedTitle",
+     {{LongTitle.substr(0, 64), R, 100, 60, -1}}, {LongTitle, R, 120, 60, 60000}, false, 200,
+     true},
+};
+
+class HistoryOutcomeTest : public HistoryTest,
+                           public ::testing::WithParamInterface<OutcomeCase> {};
+
+} // namespace
+
+TEST_P(HistoryOutcomeTest, TheNoteSetsTheRunAgainstItsPreviousAndBestRuns)
+{
+    RecordSave = true;
+    const OutcomeCase& c = GetParam();
+    const auto outcome = SaveAfter(path, c.earlier, c.run);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->first, c.first);
+    EXPECT_EQ(outcome->changeTenths, c.changeTenths);
+    EXPECT_EQ(outcome->best, c.best);
+    // The expected notes are the statistics file's for the same runs.
+    const Stats::RunOutcome overEvery = OutcomeOverEveryRun(c.earlier, c.run);
+    EXPECT_EQ(overEvery.first, c.first);
+    EXPECT_EQ(overEvery.changeTenths, c.changeTenths);
+    EXPECT_EQ(overEvery.best, c.best);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HistoryOutcomeTest, ::testing::ValuesIn(kOutcomeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Many runs with speeds that tie, whole tenths that the seconds give exactly, no second, no
+// milliseconds, unknown modes and shortened titles: each note is the one every earlier run gives.
+TEST_F(HistoryTest, EveryNoteIsTheOneAllEarlierRunsGive)
+{
+    RecordSave = true;
+    std::mt19937 random(11);
+    const std::vector<std::string> titles{"A", LongTitle, LongTitle.substr(0, 64)};
+    std::vector<StoredRun> earlier;
+    RunStore store;
+    for (int i = 0; i < 400; ++i) {
+        StoredRun r;
+        r.title = titles[random() % titles.size()];
+        const unsigned m = random() % 10;
+        r.mode = m == 0 ? std::nullopt : std::optional<InputMode>(m % 2 ? R : K);
+        r.type = static_cast<std::int32_t>(random() % 40) * 15;
+        r.sec = static_cast<std::int32_t>(random() % 8);
+        const unsigned ms = random() % 4;
+        r.ms = ms == 0 ? -1 : ms == 1 ? 0 : static_cast<std::int64_t>(random() % 8000 + 1);
+        if (!r.mode) { // only the carrying over of the record log stores such runs
+            History::Notices notices;
+            Problems problems;
+            auto db = Database::Open(path, Access::ReadWrite, notices, problems);
+            ASSERT_TRUE(db->AddRun(RecordOf(r, 1000 + i)).empty());
+            RawDb(path).Exec("UPDATE runs SET mode = NULL WHERE id = (SELECT max(id) FROM runs)");
+        } else {
+            const Stats::RunOutcome expected = OutcomeOverEveryRun(earlier, r);
+            const RunStore::Saved saved =
+                store.SaveHistory(RecordOf(r, 1000 + i), History::UserSources(), {});
+            ASSERT_TRUE(saved.problems.empty());
+            ASSERT_TRUE(saved.outcome);
+            EXPECT_EQ(saved.outcome->first, expected.first) << "run " << i;
+            EXPECT_EQ(saved.outcome->changeTenths, expected.changeTenths) << "run " << i;
+            EXPECT_EQ(saved.outcome->best, expected.best) << "run " << i;
+        }
+        earlier.push_back(r);
     }
 }
 

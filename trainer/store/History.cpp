@@ -138,8 +138,16 @@ const std::vector<const char*>& Migrations()
         " passed INTEGER NOT NULL, speed_tenths INTEGER NOT NULL,"
         " accuracy REAL NOT NULL, utc_ms INTEGER NOT NULL);"
         "CREATE INDEX course_by_lesson ON course_progress(track, lesson_id);",
+        // 3: a question's fastest runs, found in a few pages at any history size (the note after
+        // a run sets the run against them). The expressions are those of HistoryOutcome.cpp.
+        "CREATE INDEX runs_by_ms_speed ON runs(quest_title, mode,"
+        " type_count * 600000 / elapsed_ms) WHERE elapsed_ms > 0;"
+        "CREATE INDEX runs_by_sec_speed ON runs(quest_title, mode, ifnull(elapsed_ms, 0) > 0,"
+        " elapsed_sec <= 0 OR type_count * 600 % elapsed_sec <> 0,"
+        " CASE WHEN elapsed_sec > 0 THEN type_count * 600 / elapsed_sec"
+        " ELSE type_count * 600 END);",
     };
-    static_assert(SchemaVersion == 2, "one migration step per version");
+    static_assert(SchemaVersion == 3, "one migration step per version");
     return steps;
 }
 

@@ -27,7 +27,7 @@ namespace History {
 std::string HistoryPath();
 
 // The version of the tables this program writes; older files are brought up to it when opened.
-constexpr int SchemaVersion = 2;
+constexpr int SchemaVersion = 3;
 
 // One completed run as the history keeps it.
 struct RunRecord {
@@ -164,6 +164,13 @@ public:
     std::int64_t RunCount() const;
     // The sum of the keystroke counts of the runs taken by the filter, as one table per mode.
     Stats::Table KeyTotals(const RunFilter& filter = {}) const;
+    // The runs of a question in one input mode that a new run is set against, oldest first: the
+    // latest, and the fastest by milliseconds and by whole seconds, read from indexes at any
+    // history size. Every other run of the question and mode is no faster than one of them, by
+    // either measure.
+    std::vector<RunRow> RunsToBeat(const std::string& questTitle, InputMode mode) const;
+    // True when a run of the question is kept in any mode, or with its mode not known.
+    bool HasRunsOf(const std::string& questTitle) const;
     // The titles of every question practised, in the order first practised.
     std::vector<std::string> QuestTitles() const;
 

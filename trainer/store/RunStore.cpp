@@ -44,18 +44,19 @@ std::string QuestFileOf(const std::string& title)
 
 // The run against the runs of its question before it, as the statistics file compared them: the
 // previous and best runs of the same input mode. A run of the question whose mode is not known
-// (carried over from the record log) still makes this run not the first.
+// (carried over from the record log) still makes this run not the first. Only the runs that can
+// be the previous or the best are read, so the cost does not grow with the history.
 Stats::RunOutcome OutcomeAgainst(const History::Database& db, const History::RunRecord& run)
 {
     std::vector<History::RunRow> rows;
+    bool kept = false;
     // Runs carried over from the statistics file kept their titles cut short.
     std::vector<std::string> titles{run.questTitle};
     if (Stats::KeptTitle(run.questTitle) != run.questTitle)
         titles.push_back(Stats::KeptTitle(run.questTitle));
     for (const std::string& title : titles) {
-        History::RunFilter filter;
-        filter.questTitle = title;
-        for (History::RunRow& row : db.Runs(filter))
+        kept = kept || db.HasRunsOf(title);
+        for (History::RunRow& row : db.RunsToBeat(title, run.mode))
             rows.push_back(std::move(row));
     }
     std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
@@ -84,7 +85,7 @@ Stats::RunOutcome OutcomeAgainst(const History::Database& db, const History::Run
     Stats::RunOutcome outcome = Stats::CompareRun(earlier, totals);
     // Not the first record when a run of the question is kept in any mode; the speed before is
     // then not known for the input mode, so no comparison is shown.
-    if (outcome.first && !rows.empty())
+    if (outcome.first && kept)
         outcome.first = false;
     return outcome;
 }
