@@ -7,12 +7,16 @@
 #include "platform/TextFile.h"
 #include "store/Utils.h"
 #include "ui/MenuStyle.h"
+#include "ui/Setting.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QMenu>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <chrono>
+#include <vector>
 #include <memory>
 
 using namespace Utils;
@@ -254,6 +258,40 @@ void BM_QuestList10kEntries(benchmark::State& state) { QuestListWindowAndMenu(st
 void BM_QuestList100kEntries(benchmark::State& state) { QuestListWindowAndMenu(state, 100000); }
 void BM_QuestList1MEntries(benchmark::State& state) { QuestListWindowAndMenu(state, 1000000); }
 
+// The options dialog opened on a long question list: from its creation to the first paint of the
+// list, median of the openings (the first, which warms the caches, left out).
+void OptionsDialogOnAList(benchmark::State& state)
+{
+    FormFixture f({{S("あ"), "a"}}, {{S("一"), {S("あ")}}});
+    f.folder.Write("Env/QList.dat", QuestListBytes(f.folder, static_cast<size_t>(state.range(0))));
+    ShowProblems(LoadQuestList());
+    std::vector<double> ms;
+    for (auto _ : state) {
+        struct PaintSeen : QObject {
+            bool painted = false;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                painted = painted || event->type() == QEvent::Paint;
+                return false;
+            }
+        } seen;
+        const auto t0 = std::chrono::steady_clock::now();
+        TfrmSetting dialog(&f.Form());
+        auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("ListQuest"));
+        list->viewport()->installEventFilter(&seen);
+        dialog.show();
+        while (!seen.painted)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        ms.push_back(Millis(std::chrono::steady_clock::now() - t0));
+        list->viewport()->removeEventFilter(&seen);
+    }
+    if (ms.size() > 1)
+        ms.erase(ms.begin());
+    std::sort(ms.begin(), ms.end());
+    state.counters["open_ms"] = ms[ms.size() / 2];
+    state.counters["open_max_ms"] = ms.back();
+}
+
 // A long line presented by GameSet (the label set to the whole line), then the keystrokes at its
 // start and near its end, where the typed part that the labels show is longest.
 void BM_LongLine(benchmark::State& state)
@@ -327,6 +365,13 @@ BENCHMARK(BM_UpdateQuestMenu10kEntries)->Unit(benchmark::kMillisecond)->Iteratio
 BENCHMARK(BM_QuestList10kEntries)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_QuestList100kEntries)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_QuestList1MEntries)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(OptionsDialogOnAList)
+    ->Arg(20)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8);
 BENCHMARK(BM_LongLine)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)

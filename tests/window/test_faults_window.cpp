@@ -8,7 +8,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -130,9 +130,9 @@ TEST(FaultsWindow, AListThatCannotBeSavedFromTheOptionsStaysAndTheDialogStaysOpe
     f.boxes.Clear();
     TfrmSetting dialog(&f.Form(), f.Form().InHand());
     dialog.show();
-    QListWidget* titles = dialog.ListQuest;
+    QListView* titles = dialog.ListQuest;
     QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
-                      titles->visualItemRect(titles->item(0)).center());
+                      titles->visualRect(titles->model()->index(0, 0)).center());
     dialog.btnQuestDel->click();
     {
         FaultScope fault(DiskFullMidway);

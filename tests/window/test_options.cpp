@@ -23,7 +23,7 @@
 #include <QInputMethodQueryEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -74,9 +74,9 @@ protected:
     Strings Titles() const
     {
         Strings titles;
-        EXPECT_EQ(dialog->ListQuest->count(), static_cast<int>(dialog->QuestEditList.size()));
-        for (int i = 0; i < dialog->ListQuest->count(); ++i) {
-            titles.push_back(Utf8(dialog->ListQuest->item(i)->text()));
+        EXPECT_EQ(dialog->ListQuest->model()->rowCount(), static_cast<int>(dialog->QuestEditList.size()));
+        for (int i = 0; i < dialog->ListQuest->model()->rowCount(); ++i) {
+            titles.push_back(Utf8(dialog->ListQuest->model()->index(i, 0).data().toString()));
             if (static_cast<size_t>(i) < dialog->QuestEditList.size()) {
                 EXPECT_EQ(titles.back(),
                           U8(EntryTitle(dialog->QuestEditList[static_cast<size_t>(i)])))
@@ -88,18 +88,18 @@ protected:
 
     void SelectByClick(int row)
     {
-        QListWidget* list = dialog->ListQuest;
+        QListView* list = dialog->ListQuest;
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(list->item(row)).center());
+                          list->visualRect(list->model()->index(row, 0)).center());
     }
 
     // A control-click on the selected entry leaves nothing selected.
     void Deselect()
     {
-        QListWidget* list = dialog->ListQuest;
+        QListView* list = dialog->ListQuest;
         const int row = dialog->SelectedIndex();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                          list->visualItemRect(list->item(row)).center());
+                          list->visualRect(list->model()->index(row, 0)).center());
     }
 
     void Choose(const QString& path)
@@ -246,7 +246,7 @@ TEST_F(OptionsTest, OpensEmptyOnAnEmptyListAndStillAdds)
 {
     QuestList.clear();
     TfrmSetting& d = Open();
-    EXPECT_EQ(d.ListQuest->count(), 0);
+    EXPECT_EQ(d.ListQuest->model()->rowCount(), 0);
     EXPECT_EQ(d.SelectedIndex(), -1);
     EXPECT_TRUE(d.edtQuestFile->text().isEmpty());
     Choose(Cp932::ToUnicode(Quest(1)));
@@ -783,7 +783,7 @@ TEST_F(OptionsTest, CancelAfterAFailedSettingsWriteShowsTheNewListWithoutStoppin
     form.mnuStartClick();
     ModalDriver driver([](TfrmSetting& d) {
         d.ckKanaMode->click();
-        d.ListQuest->setCurrentRow(2);
+        d.ListQuest->setCurrentIndex(d.ListQuest->model()->index(2, 0));
         d.btnQuestUp->click();
         d.btnQuestUp->click();
         d.btnSetting->click(); // the list is written, the settings are not

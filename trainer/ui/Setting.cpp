@@ -26,13 +26,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QAbstractListModel>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QTabWidget>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 using namespace Utils;
@@ -148,6 +151,49 @@ std::string StorableTitle(const QString& text)
 
 } // namespace
 
+// The titles of the working question list as the list box's rows, read as they are painted: a
+// list of any length opens at once. The dialog tells it of every change to the list.
+class QuestTitleModel : public QAbstractListModel {
+public:
+    QuestTitleModel(const std::vector<std::string>& entries, QObject* parent)
+        : QAbstractListModel(parent), entries_(entries)
+    {
+    }
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(entries_.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole)
+            return {};
+        return U(EntryTitle(entries_[static_cast<size_t>(index.row())]));
+    }
+    // Around a change of the whole list, an entry added at the end, one taken out, two swapped.
+    void Reset(const std::function<void()>& change)
+    {
+        beginResetModel();
+        change();
+        endResetModel();
+    }
+    void Appended()
+    {
+        const int row = rowCount() - 1;
+        beginInsertRows({}, row, row);
+        endInsertRows();
+    }
+    void Remove(int row, const std::function<void()>& change)
+    {
+        beginRemoveRows({}, row, row);
+        change();
+        endRemoveRows();
+    }
+    void Swapped(int upper) { emit dataChanged(index(upper), index(upper + 1)); }
+
+private:
+    const std::vector<std::string>& entries_;
+};
+
 TfrmSetting::TfrmSetting(QWidget* parent, Practice& practice)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       practice_(practice)
@@ -226,7 +272,10 @@ void TfrmSetting::CreateQuestPage()
     btnQuestAdd->setEnabled(false);
 
     Label3 = MakeLabel("Label3", page, 7, 84, QCoreApplication::translate("TSetting", "問題一覧"));
-    ListQuest = Make<QListWidget>("ListQuest", page, QRect(64, 80, 177, 83));
+    ListQuest = Make<QListView>("ListQuest", page, QRect(64, 80, 177, 83));
+    titles_ = new QuestTitleModel(QuestEditList, ListQuest);
+    ListQuest->setModel(titles_);
+    ListQuest->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListQuest->setSelectionMode(QAbstractItemView::SingleSelection);
     ListQuest->setAttribute(Qt::WA_InputMethodEnabled, false);
     ListQuest->setUniformItemSizes(true);
@@ -332,7 +381,7 @@ void TfrmSetting::Connect()
     connect(edtQuestTitle, &QLineEdit::textChanged, this, &TfrmSetting::edtQuestFileSelectChange);
     connect(ckCDRMode, &QCheckBox::toggled, this, &TfrmSetting::ckCDRModeClick);
     // Only a selection the user makes counts as a click; SelectRow keeps its own changes out.
-    connect(ListQuest, &QListWidget::itemSelectionChanged, this, [this] {
+    connect(ListQuest->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!selectingFromCode_)
             ListQuestClick();
     });
@@ -343,7 +392,7 @@ void TfrmSetting::Connect()
 
 void TfrmSetting::FormCreate()
 {
-    QuestEditList.clear();
+    titles_->Reset([this] { QuestEditList.clear(); });
     ckCharDist->setChecked(CharDist);
     ckKanaMode->setChecked(KanaMode);
     ckImeView->setChecked(ImeView);
@@ -355,9 +404,7 @@ void TfrmSetting::FormCreate()
         std::max(0, cbKeyLayout->findData(QString::fromStdString(KeyboardLayout))));
     cbLanguage->setCurrentIndex(
         std::max(0, cbLanguage->findData(QString::fromStdString(Language))));
-    QuestEditList = QuestList;
-    for (const std::string& entry : QuestEditList)
-        ListQuest->addItem(U(EntryTitle(entry)));
+    titles_->Reset([this] { QuestEditList = QuestList; });
     if (!QuestEditList.empty()) {
         SelectRow(0);
         edtQuestFile->setText(U(EntryPath(QuestEditList.front())));
@@ -428,7 +475,7 @@ void TfrmSetting::btnQuestAddClick()
         }
     }
     QuestEditList.push_back(title + '\t' + file);
-    ListQuest->addItem(U(title));
+    titles_->Appended();
     edtQuestTitle->clear();
     edtQuestFileSelect->clear();
 }
@@ -440,9 +487,8 @@ void TfrmSetting::btnQuestDelClick()
         Dialogs::ShowPlain(Cp932::Tr("TSetting", "問題が選ばれていません"));
         return;
     }
-    QuestEditList.erase(QuestEditList.begin() + row);
     selectingFromCode_ = true;
-    delete ListQuest->takeItem(row);
+    titles_->Remove(row, [&] { QuestEditList.erase(QuestEditList.begin() + row); });
     selectingFromCode_ = false;
     SelectRow(-1);
     edtQuestFile->clear();
@@ -460,7 +506,7 @@ void TfrmSetting::btnQuestUpClick()
 void TfrmSetting::btnQuestDownClick()
 {
     const int row = SelectedIndex();
-    if (row < 0 || row >= ListQuest->count() - 1)
+    if (row < 0 || row >= titles_->rowCount() - 1)
         return;
     SwapEntries(row);
     SelectRow(row + 1);
@@ -470,8 +516,7 @@ void TfrmSetting::SwapEntries(int upper)
 {
     const auto i = static_cast<size_t>(upper);
     std::swap(QuestEditList[i], QuestEditList[i + 1]);
-    ListQuest->item(upper)->setText(U(EntryTitle(QuestEditList[i])));
-    ListQuest->item(upper + 1)->setText(U(EntryTitle(QuestEditList[i + 1])));
+    titles_->Swapped(upper);
 }
 
 void TfrmSetting::ListQuestClick()
@@ -484,8 +529,8 @@ void TfrmSetting::ListQuestClick()
 
 int TfrmSetting::SelectedIndex() const
 {
-    const QList<QListWidgetItem*> selected = ListQuest->selectedItems();
-    return selected.isEmpty() ? -1 : ListQuest->row(selected.front());
+    const QModelIndexList selected = ListQuest->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.front().row();
 }
 
 void TfrmSetting::SelectRow(int row)
@@ -493,9 +538,9 @@ void TfrmSetting::SelectRow(int row)
     selectingFromCode_ = true;
     if (row < 0) {
         ListQuest->clearSelection();
-        ListQuest->setCurrentRow(-1);
+        ListQuest->setCurrentIndex({});
     } else {
-        ListQuest->setCurrentRow(row);
+        ListQuest->setCurrentIndex(titles_->index(row));
     }
     selectingFromCode_ = false;
 }

@@ -15,9 +15,11 @@ class QComboBox;
 class QFileDialog;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QPushButton;
 class QTabWidget;
+
+class QuestTitleModel;
 
 class TfrmSetting : public QDialog {
     Q_OBJECT
@@ -48,7 +50,7 @@ public:
     QPushButton* btnQuestDel = nullptr;
     QPushButton* btnQuestUp = nullptr;
     QPushButton* btnQuestDown = nullptr;
-    QListWidget* ListQuest = nullptr;
+    QListView* ListQuest = nullptr;
     QCheckBox* ckCharDist = nullptr;
     QCheckBox* ckKanaMode = nullptr;
     QCheckBox* ckImeView = nullptr;
@@ -61,7 +63,7 @@ public:
     QComboBox* cbKeyLayout = nullptr;
     QComboBox* cbLanguage = nullptr;
 
-    // The working copy of the question list; item k of ListQuest shows the title of entry k.
+    // The working copy of the question list; row k of ListQuest shows the title of entry k.
     std::vector<std::string> QuestEditList;
 
     // Runs OpenDialog1 and gives the chosen path, or nothing when the user cancels. Replaceable so
@@ -103,4 +105,5 @@ private:
     bool selectingFromCode_ = false;
     bool firstQuestUnread_ = false;
     Practice& practice_;
+    QuestTitleModel* titles_ = nullptr; // ListQuest's rows: the titles of QuestEditList
 };
