@@ -154,7 +154,8 @@ TEST_F(HistoryTest, ANewFileHasTheTablesAndKeepsARunWithItsKeystrokes)
     EXPECT_EQ(keys.Units(InputMode::Romaji).at(S("か")).strokes, 3);
 }
 
-// A file of the first version (before the course) gains the course's table and keeps its runs.
+// A file of the first version (before the course and the speed indexes) gains the course's table
+// and the indexes, and keeps its runs.
 TEST_F(HistoryTest, AnOlderFileIsBroughtUpToDateAndKeepsItsRuns)
 {
     {
@@ -163,7 +164,8 @@ TEST_F(HistoryTest, AnOlderFileIsBroughtUpToDateAndKeepsItsRuns)
     }
     {
         RawDb raw(path);
-        raw.Exec("DROP TABLE course_progress; UPDATE schema_version SET version = 1;");
+        raw.Exec("DROP TABLE course_progress; DROP INDEX runs_by_ms_speed;"
+                 " DROP INDEX runs_by_sec_speed; UPDATE schema_version SET version = 1;");
     }
     auto db = Open();
     ASSERT_TRUE(db);
@@ -174,6 +176,35 @@ TEST_F(HistoryTest, AnOlderFileIsBroughtUpToDateAndKeepsItsRuns)
     db.reset();
     EXPECT_EQ(RawDb(path).Text("SELECT version FROM schema_version"),
               std::to_string(History::SchemaVersion));
+    EXPECT_EQ(RawDb(path).Text("SELECT group_concat(name) FROM (SELECT name FROM sqlite_schema"
+                               " WHERE name LIKE 'runs_by_%_speed' ORDER BY name)"),
+              "runs_by_ms_speed,runs_by_sec_speed");
+}
+
+// A file of the second version gains the indexes that find a question's fastest runs, and the
+// note after the next run is set against the runs it held.
+TEST_F(HistoryTest, AFileOfTheSecondVersionGainsTheSpeedIndexes)
+{
+    RecordSave = true;
+    {
+        auto db = Open();
+        ASSERT_TRUE(db->AddRun(MakeRun("Q", 5, 300, 60)).empty());
+        ASSERT_TRUE(db->AddRun(MakeRun("Q", 6, 120, 60)).empty());
+    }
+    RawDb(path).Exec("DROP INDEX runs_by_ms_speed; DROP INDEX runs_by_sec_speed;"
+                     " UPDATE schema_version SET version = 2;");
+    RunStore store;
+    const RunStore::Saved saved =
+        store.SaveHistory(MakeRun("Q", 7, 180, 60), History::UserSources(), {});
+    ASSERT_TRUE(saved.problems.empty());
+    ASSERT_TRUE(saved.outcome);
+    EXPECT_EQ(saved.outcome->changeTenths, 600); // against the latest: 1800 - 1200
+    EXPECT_FALSE(saved.outcome->best);           // the first run's 3000 is faster
+    store.CloseHistory();
+    RawDb raw(path);
+    EXPECT_EQ(raw.Text("SELECT version FROM schema_version"), "3");
+    EXPECT_EQ(raw.Text("SELECT count(*) FROM sqlite_schema WHERE name LIKE 'runs_by_%_speed'"), "2");
+    EXPECT_EQ(raw.Text("PRAGMA integrity_check"), "ok");
 }
 
 TEST_F(HistoryTest, TheCourseKeepsPassedLessonsAndTheBestOfEveryAttempt)
