@@ -1,6 +1,8 @@
 // The few runs of a question that a new run is set against, read through the history's indexes.
 #include "store/History.h"
 
+#include "core/InputMode.h"
+
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
 
@@ -71,7 +73,7 @@ bool Step(sqlite3* db, const std::string& path, sqlite3_stmt* st)
     return rc == SQLITE_ROW;
 }
 
-RunRow RowOf(sqlite3_stmt* st)
+RunRow RunRowOf(sqlite3_stmt* st)
 {
     RunRow row;
     row.id = sqlite3_column_int64(st, 0);
@@ -82,7 +84,7 @@ RunRow RowOf(sqlite3_stmt* st)
         row.questTitle.assign(static_cast<const char*>(title),
                               static_cast<size_t>(sqlite3_column_bytes(st, 3)));
     if (sqlite3_column_type(st, 4) != SQLITE_NULL)
-        row.mode = sqlite3_column_int64(st, 4) == 1 ? InputMode::Kana : InputMode::Romaji;
+        row.mode = InputModeStored(sqlite3_column_int64(st, 4));
     row.typeCount = static_cast<std::int32_t>(sqlite3_column_int64(st, 5));
     row.missCount = static_cast<std::int32_t>(sqlite3_column_int64(st, 6));
     row.elapsedMs =
@@ -105,10 +107,10 @@ std::vector<RunRow> Database::RunsToBeat(const std::string& questTitle, InputMod
                    " AND (" + SecSpeedInexact + ") = " + inexact + " ORDER BY " + SecSpeed +
                    " DESC LIMIT 1)";
     sql += " UNION ALL " + select + " ORDER BY utc_ms DESC, id DESC LIMIT 1)";
-    Query st = Prepare(db_, path_, sql, questTitle, {mode == InputMode::Kana ? 1 : 0});
+    Query st = Prepare(db_, path_, sql, questTitle, {StoredValueOf(mode)});
     std::vector<RunRow> rows;
     while (Step(db_, path_, st.get()))
-        rows.push_back(RowOf(st.get()));
+        rows.push_back(RunRowOf(st.get()));
     std::sort(rows.begin(), rows.end(), [](const RunRow& a, const RunRow& b) {
         return a.utcMs != b.utcMs ? a.utcMs < b.utcMs : a.id < b.id;
     });
