@@ -3,6 +3,7 @@
 // (on its kept connection: compare, store, then the housekeeping, which is not timed).
 //
 //   bench_outcome [runs...]      (default: 10000 100000 1000000)
+// The peak memory printed is the process's so far: give one size per start to read it for a size.
 #include "TestSupport.h"
 #include "support/Measure.h"
 #include "support/SampleRun.h"
@@ -22,6 +23,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -102,10 +105,13 @@ bool BenchSaves(int runs)
         store.TidyHistory();
     }
     store.CloseHistory();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
     std::printf("outcome: runs_of_the_question=%d saves=%zu median_ms=%.3f p99_ms=%.3f "
-                "max_ms=%.3f (filled in %.1f s, file %.0f MB)\n",
+                "max_ms=%.3f peak_rss_mb=%.0f (filled in %.1f s, file %.0f MB)\n",
                 runs, ms.size(), Percentile(ms, 0.5), Percentile(ms, 0.99), Percentile(ms, 1.0),
-                fillS, QFileInfo(QString::fromStdString(History::HistoryPath())).size() / 1e6);
+                usage.ru_maxrss / 1024.0, fillS,
+                QFileInfo(QString::fromStdString(History::HistoryPath())).size() / 1e6);
     return true;
 }
 
