@@ -276,7 +276,7 @@ void OptionsDialogOnAList(benchmark::State& state)
             }
         } seen;
         const auto t0 = std::chrono::steady_clock::now();
-        TfrmSetting dialog(&f.Form());
+        TfrmSetting dialog(&f.Form(), f.Form().InHand());
         auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("ListQuest"));
         list->viewport()->installEventFilter(&seen);
         dialog.show();
