@@ -361,6 +361,9 @@ TEST(DrillEventsTest, EveryJudgedKeyAndTheEndOfARun)
                                }));
     ASSERT_EQ(recorder.runs.size(), 1u);
     EXPECT_EQ(recorder.runs[0].questTitle, S("基礎"));
+    // The typing's time runs from the first keystroke to the last: the 500 ms before the first
+    // key do not count.
+    EXPECT_EQ(recorder.runs[0].typedMs, 250 + 100 + 0 + 300 + 200);
     EXPECT_FALSE(IsKana(recorder.keys[0].mode));
 }
 

@@ -1129,6 +1129,7 @@ protected:
         r.KeyJudged(Key("a", "a", S("か"), 200, mode));
         RunSummary s = Summary(title, type);
         s.mode = mode;
+        s.typedMs = 900; // the intervals above, as the drill adds them up
         r.RunCompleted(s);
         store.Append(s, when);
     }

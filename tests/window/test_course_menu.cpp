@@ -173,6 +173,7 @@ TEST_F(CourseMenuTest, ALessonIsJudgedByItsTimeFromTheFirstKeystrokeToTheLast)
     summary.questTitle = QuestTitle;
     summary.typeCount = 100;
     summary.elapsedSec = 30; // the clock's seconds: 200 keystrokes a minute
+    summary.typedMs = 99 * 250; // the intervals above, as the drill adds them up
     course.RunCompleted(summary);
     QApplication::processEvents();
     ASSERT_EQ(f.boxes.boxes.size(), 1u);

@@ -84,6 +84,7 @@ void Drill::Start(const std::string& questTitle, std::vector<std::string> lines)
     recordValid_ = true;
     runMode_ = mode_;
     lastKeyMs_ = -1;
+    typedMs_ = 0;
     for (const InputMode mode : AllInputModes)
         indexes_[mode].reset();
     Notify([&](DrillListener& l) { l.RunStarted(questTitle_, runMode_); });
@@ -182,6 +183,7 @@ RunSummary Drill::Summary() const
     summary.typeCount = typeCount_;
     summary.missCount = missCount_;
     summary.elapsedSec = elapsedSec_;
+    summary.typedMs = typedMs_;
     summary.recordValid = recordValid_;
     return summary;
 }
@@ -344,5 +346,6 @@ void Drill::NotifyKey(const std::string& expected, const std::string& pressed, b
     key.mode = unitMode_;
     key.msSincePrevious = lastKeyMs_ < 0 ? 0 : std::max<std::int64_t>(0, now - lastKeyMs_);
     lastKeyMs_ = now;
+    typedMs_ += key.msSincePrevious;
     Notify([&](DrillListener& l) { l.KeyJudged(key); });
 }

@@ -167,4 +167,5 @@ private:
     unsigned char ownChar_ = 0;
     std::string clickKey_;
     std::int64_t lastKeyMs_ = -1; // no keystroke yet in this run
+    std::int64_t typedMs_ = 0;    // the intervals between its keystrokes, added up
 };

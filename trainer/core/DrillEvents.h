@@ -23,6 +23,9 @@ struct RunSummary {
     std::int32_t typeCount = 0;
     std::int32_t missCount = 0;
     std::int32_t elapsedSec = 0;
+    // Milliseconds from the run's first keystroke to its last (0 with fewer than two): the time
+    // the typing took, without the wait before the first key.
+    std::int64_t typedMs = 0;
     bool recordValid = false; // no line was skipped; the run counts for the record log
 };
 

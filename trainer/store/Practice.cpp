@@ -147,10 +147,8 @@ Problems Practice::ChooseTest(int minutes)
 
 int Practice::TestClockMs() const { return testClock_->isActive() ? testClock_->interval() : -1; }
 
-void Practice::KeyJudged(const JudgedKey& key)
+void Practice::KeyJudged(const JudgedKey&)
 {
-    if (lessonRunning_ || testRunning_)
-        typedMs_ += key.msSincePrevious; // 0 for the run's first keystroke
     // A test's clock starts with its first keystroke.
     if (testRunning_ && test_ && !testClock_->isActive())
         testClock_->start(test_->minutes * 60'000);
@@ -158,7 +156,6 @@ void Practice::KeyJudged(const JudgedKey& key)
 
 void Practice::RunStarted(const std::string& questTitle, InputMode mode)
 {
-    typedMs_ = 0;
     testClock_->stop();
     // Only a run of the lesson or test in hand, in its mode, counts for the course.
     const bool inHand = questTitle == QuestTitle;
@@ -188,7 +185,7 @@ void Practice::RunCompleted(const RunSummary& summary)
     const LessonRef lesson = *lesson_;
     const Course::Verdict verdict =
         Course::JudgeLesson(lesson.track, lesson.place, summary.typeCount, summary.missCount,
-                            summary.elapsedSec, typedMs_);
+                            summary.elapsedSec, summary.typedMs);
     Problems problems = progress_->RecordLesson(
         lesson.track, Course::LessonId(lesson.place.stage, lesson.place.lesson), verdict.passed,
         verdict.speedTenths, verdict.accuracyPercent);

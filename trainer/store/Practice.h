@@ -129,7 +129,7 @@ signals:
     void TestTypedThrough(TestRef test);
 
 public:
-    // It hears its drill's runs: a lesson's time runs from its first keystroke to its last.
+    // It hears its drill's runs: a test's clock starts with the first keystroke.
     void KeyJudged(const JudgedKey& key) override;
     void RunStarted(const std::string& questTitle, InputMode mode) override;
     void RunCompleted(const RunSummary& summary) override;
@@ -157,7 +157,6 @@ private:
     // The run being typed, when it is of the lesson or the test in hand.
     bool lessonRunning_ = false;
     bool testRunning_ = false;
-    std::int64_t typedMs_ = 0; // its first keystroke to the last so far
     QTimer* testClock_ = nullptr;
 };
 

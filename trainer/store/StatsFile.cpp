@@ -64,7 +64,6 @@ void Recorder::Report(const Utils::Problems& problems) const
 void Recorder::RunStarted(const std::string&, InputMode)
 {
     run_ = Table();
-    elapsedMs_ = 0;
     if (onStarted)
         onStarted();
 }
@@ -72,7 +71,6 @@ void Recorder::RunStarted(const std::string&, InputMode)
 void Recorder::KeyJudged(const JudgedKey& key)
 {
     run_.AddKey(key);
-    elapsedMs_ += key.msSincePrevious;
 }
 
 void Recorder::RunAbandoned() { run_ = Table(); }
@@ -88,7 +86,7 @@ void Recorder::RunCompleted(const RunSummary& summary)
         run.missCount = summary.missCount;
         run.elapsedSec = summary.elapsedSec;
         if (onCompleted) {
-            onCompleted(run, std::move(run_), elapsedMs_);
+            onCompleted(run, std::move(run_), summary.typedMs);
             run_ = Table();
             return;
         }

@@ -47,7 +47,6 @@ private:
     void Save(const RunTotals& run, const Table& keys);
     void Report(const Utils::Problems& problems) const;
     Table run_;
-    std::int64_t elapsedMs_ = 0;
 };
 
 } // namespace Stats
