@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <map>
 
-#if __has_include("store/History.h")
-#include "store/History.h"
+#if __has_include("store/RunStore.h")
+#include "store/RunStore.h"
 #define LORVAN_COURSE_HISTORY 1
 #endif
 
@@ -61,77 +61,103 @@ private:
 };
 
 #ifdef LORVAN_COURSE_HISTORY
-// Opens the database for each question and closes it again, as every other user of it does.
+// Reads the history where the course asks (the window's thread) and writes through the run
+// store, where the runs are written. What this session recorded counts at once, whether or not
+// its write is done yet: the marks never lag behind the lesson just passed.
 class HistoryProgress : public Progress {
 public:
+    explicit HistoryProgress(Utils::RunStore& store) : store_(store) {}
+
     std::set<std::string> PassedLessons(InputMode track, Utils::Problems& problems) override
     {
+        std::set<std::string> passed = session_.PassedLessons(track, problems);
         try {
-            const auto db = History::Database::Open(
-                History::HistoryPath(), History::Database::Access::ReadOnly, notices_, problems);
-            return db ? db->PassedLessons(TrackName(track)) : std::set<std::string>{};
+            if (const auto history = store_.ReadHistory(History::Use::Looked, problems))
+                passed.merge(history->PassedLessons(TrackName(track)));
         } catch (const std::exception& e) {
             problems.push_back(Utils::ErrorProblem(e.what()));
-            return {};
         }
+        return passed;
     }
     Utils::Problems RecordLesson(InputMode track, const std::string& lessonId, bool passed,
                                  std::int64_t speedTenths, double accuracyPercent) override
     {
-        return Record(TrackName(track), lessonId, passed, speedTenths, accuracyPercent);
+        (void)session_.RecordLesson(track, lessonId, passed, speedTenths, accuracyPercent);
+        Record(TrackName(track), lessonId, passed, speedTenths, accuracyPercent);
+        return {};
     }
     Utils::Problems RecordTest(InputMode mode, int minutes, std::int64_t speedTenths,
                                double accuracyPercent) override
     {
-        return Record(TestTrackName(mode), TestId(minutes), false, speedTenths, accuracyPercent);
+        (void)session_.RecordTest(mode, minutes, speedTenths, accuracyPercent);
+        Record(TestTrackName(mode), TestId(minutes), false, speedTenths, accuracyPercent);
+        return {};
     }
     std::optional<std::int64_t> BestTest(InputMode mode, int minutes,
                                          Utils::Problems& problems) override
     {
+        std::optional<std::int64_t> best = session_.BestTest(mode, minutes, problems);
         try {
-            const auto db = History::Database::Open(
-                History::HistoryPath(), History::Database::Access::ReadOnly, notices_, problems);
-            if (!db)
-                return std::nullopt;
-            const auto best = db->BestResult(TestTrackName(mode), TestId(minutes));
-            return best ? std::optional<std::int64_t>(best->speedTenths) : std::nullopt;
+            const auto history = store_.ReadHistory(History::Use::Looked, problems);
+            const auto kept =
+                history ? history->BestResult(TestTrackName(mode), TestId(minutes)) : std::nullopt;
+            if (kept)
+                best = std::max(best.value_or(kept->speedTenths), kept->speedTenths);
         } catch (const std::exception& e) {
             problems.push_back(Utils::ErrorProblem(e.what()));
-            return std::nullopt;
         }
+        return best;
     }
     bool Kept() const override { return true; }
 
 private:
-    Utils::Problems Record(const std::string& track, const std::string& lessonId, bool passed,
-                           std::int64_t speedTenths, double accuracyPercent)
+    // The write's problems reach the user through the run store, as a run's do.
+    void Record(const std::string& track, const std::string& lessonId, bool passed,
+                std::int64_t speedTenths, double accuracyPercent)
     {
-        Utils::Problems problems;
-        const auto db = History::Database::Open(
-            History::HistoryPath(), History::Database::Access::ReadWrite, notices_, problems);
-        if (!db)
-            return problems;
         History::LessonResult result;
         result.track = track;
         result.lessonId = lessonId;
         result.passed = passed;
         result.speedTenths = speedTenths;
         result.accuracyPercent = accuracyPercent;
-        for (auto& p : db->RecordLesson(result))
-            problems.push_back(std::move(p));
-        return problems;
+        store_.RecordLesson(std::move(result));
     }
 
-    History::Notices notices_;
+    Utils::RunStore& store_;
+    SessionProgress session_; // this session's attempts, written or on their way
 };
 #endif
 
 } // namespace
 
+#ifdef LORVAN_COURSE_HISTORY
+namespace {
+// The run store of a progress that owns one: a base made before the progress that refers to it.
+struct OwnStore {
+    Utils::RunStore store;
+};
+class OwnStoreProgress : private OwnStore, public HistoryProgress {
+public:
+    OwnStoreProgress() : HistoryProgress(OwnStore::store) {}
+};
+} // namespace
+#endif
+
+std::unique_ptr<Progress> UsersProgress(Utils::RunStore& store)
+{
+#ifdef LORVAN_COURSE_HISTORY
+    return std::make_unique<HistoryProgress>(store);
+#else
+    (void)store;
+    return std::make_unique<SessionProgress>();
+#endif
+}
+
 std::unique_ptr<Progress> UsersProgress()
 {
 #ifdef LORVAN_COURSE_HISTORY
-    return std::make_unique<HistoryProgress>();
+    return std::make_unique<OwnStoreProgress>();
 #else
     return std::make_unique<SessionProgress>();
 #endif

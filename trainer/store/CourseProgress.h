@@ -1,6 +1,5 @@
-// Which lessons of the course the learner has passed, per user and track, and the attempts.
-// Kept in the learner's history database when the program is built with it; without it, for the
-// session only.
+// Which lessons of the course the learner has passed, per user and track, and the attempts: kept
+// in the learner's history, read and written through the run store.
 #pragma once
 #include "core/InputMode.h"
 #include "store/Problem.h"
@@ -10,6 +9,10 @@
 #include <optional>
 #include <set>
 #include <string>
+
+namespace Utils {
+class RunStore;
+}
 
 namespace Course {
 
@@ -38,7 +41,10 @@ public:
     virtual bool Kept() const = 0;
 };
 
-// The history database of the user, or the session's memory when the program has none.
+// The user's history, through the store that writes the runs: the attempts are written where and
+// after the runs are (its `defer`), and the reads open the history the way the store gives it.
+std::unique_ptr<Progress> UsersProgress(Utils::RunStore& store);
+// For a caller that has no run store yet: one of its own, written at once on the caller's thread.
 std::unique_ptr<Progress> UsersProgress();
 
 } // namespace Course

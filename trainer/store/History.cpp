@@ -1031,6 +1031,32 @@ bool Database::Untouched() const
            now->size == file_->size && now->changedNs == file_->changedNs;
 }
 
+bool Database::StillServes(const Sources& sources) const
+{
+    // One lstat per run: another copy may have set the file aside or written it, or the user
+    // deleted it; a new open then finds the file as it is now.
+    return path_ == sources.history && Untouched();
+}
+
+Utils::Problems Database::WhyNotStored(Utils::Problems failed) const
+{
+    // A lock that another program keeps is said plainly, once, rather than as the library's
+    // "database is locked" after every run.
+    if (writable_ && HeldByAnother())
+        return {Utils::WarningProblem(FormatText(
+            Cp932::Tr("Store", "ほかのプログラムが履歴ファイル %s を使用中です。\r\n\r\n"
+                               "練習は記録ファイルに残っています。履歴には、使えるよう"
+                               "になってから加えます。"),
+            path_))};
+    return failed;
+}
+
+void Database::Tidy()
+{
+    if (CheckpointDue())
+        Checkpoint();
+}
+
 std::unique_ptr<Database> Database::Open(const std::string& path, Access access, Notices& notices,
                                          Utils::Problems& problems)
 {

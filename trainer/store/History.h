@@ -3,8 +3,7 @@
 // a run is stored, the records window reads it or the course asks; one connection belongs to the
 // thread that opened it. Never shows anything: it returns problems.
 #pragma once
-#include "core/DrillEvents.h"
-#include "core/Stats.h"
+#include "store/HistoryStore.h"
 #include "store/Problem.h"
 #include "store/RecordLog.h"
 
@@ -29,84 +28,8 @@ std::string HistoryPath();
 // The version of the tables this program writes; older files are brought up to it when opened.
 constexpr int SchemaVersion = 3;
 
-// One completed run as the history keeps it.
-struct RunRecord {
-    std::int64_t utcMs = 0;     // when the run ended, milliseconds since 1970 in UTC
-    std::int32_t offsetSec = 0; // the local time's offset from UTC at that moment
-    std::string questTitle;     // CP932
-    std::string questFile;      // the question file's path (CP932); empty when not known
-    InputMode mode = InputMode::Romaji;
-    std::int32_t typeCount = 0;
-    std::int32_t missCount = 0;
-    std::int64_t elapsedMs = 0;  // from the first keystroke to the last
-    std::int32_t elapsedSec = 0; // the run's whole seconds, as the record log has them
-    std::string keyLayout;       // "JIS", "US" or "Auto"
-    Stats::Table keys;           // the run's keystrokes: per key and per unit (no runs)
-    std::int64_t SpeedTenths() const;
-};
-
-// A run read back for a list or a chart: the totals without the keystrokes.
-struct RunRow {
-    std::int64_t id = 0;
-    std::int64_t utcMs = 0;
-    std::int32_t offsetSec = 0;
-    std::string questTitle;
-    std::optional<InputMode> mode; // nothing for a run carried over from the record log alone
-    std::int32_t typeCount = 0;
-    std::int32_t missCount = 0;
-    std::int64_t elapsedMs = 0;
-    std::int32_t elapsedSec = 0;
-    std::int64_t SpeedTenths() const;
-};
-
-// Which runs a reader wants; every field left empty takes all.
-struct RunFilter {
-    std::optional<std::string> questTitle;
-    std::optional<InputMode> mode;
-    std::optional<std::int64_t> sinceUtcMs;
-};
-
-// The course's result of one lesson attempt.
-struct LessonResult {
-    std::string track;    // the course track, e.g. "romaji-home-row"
-    std::string lessonId; // the lesson within the track
-    bool passed = false;
-    std::int64_t speedTenths = 0; // keystrokes per minute, in tenths
-    double accuracyPercent = 0.0;
-    std::int64_t utcMs = 0; // when; 0 takes the present moment
-};
-// The best of the attempts at one lesson.
-struct LessonBest {
-    bool passed = false;          // passed at least once
-    std::int64_t speedTenths = 0; // the highest speed of any attempt
-    double accuracyPercent = 0.0; // the highest accuracy of any attempt
-    std::int64_t lastUtcMs = 0;   // the latest attempt
-};
-
-// What the user has been told about the history already: each cause that keeps a run from the
-// history (a full disk, a file that can be read but not written, ...) is said once per session,
-// however often it recurs. Shared by the writers and readers of one program; safe to use from any
-// thread.
-class Notices {
-public:
-    enum Kind : unsigned {
-        DiskFull = 1,
-        ReadOnly = 2,   // the file or its folder cannot be written
-        NotAFile = 4,   // a link, a folder, a pipe... at the history's name
-        Newer = 8,      // a newer program's file: read, never changed
-        SideFiles = 16, // its -wal, -shm or -journal is a link, not a file, or someone else's
-        Locked = 32,    // another program holds the history's write lock
-        TooSlow = 64,   // a statement ran past its deadline and was stopped
-    };
-    // True the first time a kind is raised.
-    bool FirstTime(Kind kind) { return (told_.fetch_or(kind) & kind) == 0; }
-
-private:
-    std::atomic<unsigned> told_{0};
-};
-
-// The open database. Open, use and close it on one thread.
-class Database {
+// The history in one SQLite file. Open, use and close it on one thread.
+class Database : public Store {
 public:
     enum class Access { ReadWrite, ReadOnly };
 
@@ -116,11 +39,11 @@ public:
     // (told once through notices). Nothing when there is nothing to read: no file, or refused.
     static std::unique_ptr<Database> Open(const std::string& path, Access access, Notices& notices,
                                           Utils::Problems& problems);
-    ~Database();
+    ~Database() override;
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    bool Writable() const { return writable_; }
+    bool Writable() const override { return writable_; }
     const std::string& Path() const { return path_; }
     // True when the last write (AddRun, RecordLesson) reached the file. A write that failed for a
     // cause already told returns no problem: this says whether to keep the run and try again.
@@ -143,7 +66,7 @@ public:
     bool Untouched() const;
     // A write found the file damaged, or no longer at its path: this connection is done with,
     // and a new one opened at the path sets the damaged file aside or starts the history anew.
-    bool Stale() const { return stale_; }
+    bool Stale() const override { return stale_; }
 
     // Leaves the checkpoints of the write-ahead log to the owner, who takes them when nothing
     // waits on this connection (after a run has been told), rather than inside the commit that
@@ -156,14 +79,14 @@ public:
     // Stores a run with its keystrokes in one transaction; on failure nothing of it is stored.
     // A file no longer at its path takes nothing (an error, and Stale() says so): opened anew,
     // the path may take it.
-    [[nodiscard]] Utils::Problems AddRun(const RunRecord& run);
+    [[nodiscard]] Utils::Problems AddRun(const RunRecord& run) override;
 
     // The readers throw LorvanError, with the text for the user, when the file cannot be read.
     // Runs, oldest first.
-    std::vector<RunRow> Runs(const RunFilter& filter = {}) const;
-    std::int64_t RunCount() const;
+    std::vector<RunRow> Runs(const RunFilter& filter = {}) const override;
+    std::int64_t RunCount() const override;
     // The sum of the keystroke counts of the runs taken by the filter, as one table per mode.
-    Stats::Table KeyTotals(const RunFilter& filter = {}) const;
+    Stats::Table KeyTotals(const RunFilter& filter = {}) const override;
     // The runs of a question in one input mode that a new run is set against, oldest first: the
     // latest, and the fastest by milliseconds and by whole seconds, read from indexes at any
     // history size. Every other run of the question and mode is no faster than one of them, by
@@ -172,7 +95,7 @@ public:
     // True when a run of the question is kept in any mode, or with its mode not known.
     bool HasRunsOf(const std::string& questTitle) const;
     // The titles of every question practised, in the order first practised.
-    std::vector<std::string> QuestTitles() const;
+    std::vector<std::string> QuestTitles() const override;
 
     // The history kept before the database, carried over once: the statistics file's counts and
     // runs, and the record log's runs that the statistics file does not hold (a run found in both
@@ -187,10 +110,10 @@ public:
     [[nodiscard]] Utils::Problems CarryOver(const std::vector<Utils::RecordEntry>& log);
 
     // The course.
-    [[nodiscard]] Utils::Problems RecordLesson(const LessonResult& result);
-    std::set<std::string> PassedLessons(const std::string& track) const;
+    [[nodiscard]] Utils::Problems RecordLesson(const LessonResult& result) override;
+    std::set<std::string> PassedLessons(const std::string& track) const override;
     std::optional<LessonBest> BestResult(const std::string& track,
-                                         const std::string& lessonId) const;
+                                         const std::string& lessonId) const override;
 
     // A database in memory alone, with the tables: for showing the files' history where no file
     // of the history can be read.
@@ -233,38 +156,27 @@ private:
 
     // ---- Reads of the records window and the writer's checks (HistoryReads.cpp) ----
 public:
-    // One question's runs in brief: how many, the best speed, and when it was last practised.
-    struct TitleSummary {
-        std::string title;
-        std::int64_t runs = 0;
-        std::int64_t bestTenths = 0;
-    };
-    // Every question practised, the most recently practised first.
-    std::vector<TitleSummary> TitleSummaries() const;
-    // Where a page of runs ends: the next page starts after this run, in the order of the page.
-    struct RunKey {
-        std::int64_t utcMs = 0;
-        std::int64_t id = 0;
-    };
-    // Up to limit runs taken by the filter, newest first, starting after `after`.
+    std::vector<TitleSummary> TitleSummaries() const override;
     std::vector<RunRow> NewestRuns(const RunFilter& filter, const std::optional<RunKey>& after,
-                                   int limit) const;
-    // Whether a run taken by the filter has a known input mode.
-    bool AnyModeKnown(const RunFilter& filter) const;
-    // The runs taken by the filter summed per local day (the day their time was typed on).
-    struct DaySum {
-        std::int64_t day = 0; // days since 1970-01-01 in the run's local time
-        std::int64_t typed = 0, missed = 0, seconds = 0, runs = 0;
-    };
-    std::vector<DaySum> DaySums(const RunFilter& filter) const;
+                                   int limit) const override;
+    bool AnyModeKnown(const RunFilter& filter) const override;
+    std::vector<DaySum> DaySums(const RunFilter& filter) const override;
 
     // Whether the history holds the run (its totals, at its time to the second): a run that the
     // record log's carry-over has brought in already, or a write that went through after all.
-    bool HasRun(const RunRecord& run) const;
+    bool HasRun(const RunRecord& run) const override;
     // Whether another connection holds the write lock at this moment.
     bool HeldByAnother() const;
     // How long a statement waits for another connection's lock before it gives up.
     void SetBusyTimeout(int ms);
+
+    // ---- The writer's keeping of the connection (Store) ----
+    // The path still names the database of sources, and Untouched.
+    bool StillServes(const Sources& sources) const override;
+    // Another program holding the write lock is said plainly, with the file's name.
+    Utils::Problems WhyNotStored(Utils::Problems failed) const override;
+    // A checkpoint of the log, once it is long.
+    void Tidy() override;
 
 private:
     int busyTimeoutMs_ = 10000; // as the connection was opened with, until SetBusyTimeout
@@ -274,14 +186,6 @@ private:
 // second, after which the read fails and says so, rather than the window freezing.
 constexpr int WindowBusyTimeoutMs = 250;
 
-// The files of the user's history, named on the thread that asks (they follow the program-wide
-// user name and data folder).
-struct Sources {
-    std::string history;   // the database
-    std::string stats;     // the statistics file of earlier versions (read once, never written)
-    std::string recordLog; // the record log
-};
-Sources UserSources();
 
 // The user's history ready for use. ReadWrite: opened or created, and on its first use the
 // statistics file and the record log carried over (leaving out exceptRecordLine, a record that

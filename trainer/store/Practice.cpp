@@ -14,7 +14,7 @@ using namespace Utils;
 
 Practice::Practice(QObject* parent)
     : QObject(parent), store_(std::make_unique<RunStore>()), drill_(KeyMaps()),
-      progress_(Course::UsersProgress()), rng_(std::random_device{}())
+      progress_(Course::UsersProgress(*store_)), rng_(std::random_device{}())
 {
     drill_.AddListener(this);
     testClock_ = new QTimer(this);

@@ -17,20 +17,9 @@ bool RunCounts(const RunSummary& run) { return run.recordValid && RecordSave && 
 
 namespace {
 
-// A second copy holds the history's write lock for the milliseconds of one run: a lock held for
-// longer is another program's, and the run is kept and stored later instead of waited for.
-constexpr int WriterBusyTimeoutMs = 1000;
 // The runs kept at most; older ones are in the record log, which the history's next open
 // carries over.
 constexpr std::size_t MaxKeptRuns = 1000;
-
-std::string HeldElsewhereText(const std::string& path)
-{
-    return FormatText(Cp932::Tr("Store", "ほかのプログラムが履歴ファイル %s を使用中です。\r\n\r\n"
-                                         "練習は記録ファイルに残っています。履歴には、使えるよう"
-                                         "になってから加えます。"),
-                      path);
-}
 
 // The question file of a title, from the list as it is when the run ends; empty when the run's
 // text came from elsewhere (the weak-spot drill).
@@ -46,7 +35,7 @@ std::string QuestFileOf(const std::string& title)
 // previous and best runs of the same input mode. A run of the question whose mode is not known
 // (carried over from the record log) still makes this run not the first. Only the runs that can
 // be the previous or the best are read, so the cost does not grow with the history.
-Stats::RunOutcome OutcomeAgainst(const History::Database& db, const History::RunRecord& run)
+Stats::RunOutcome OutcomeAgainst(const History::Store& db, const History::RunRecord& run)
 {
     std::vector<History::RunRow> rows;
     bool kept = false;
@@ -184,7 +173,7 @@ bool RunStore::StoreKept(Problems& problems)
 {
     while (!kept_.empty()) {
         const Kept& kept = kept_.front();
-        History::Database* db = WriterHistory(kept.sources, problems, kept.recordLine);
+        History::Store* db = WriterHistory(kept.sources, problems, kept.recordLine);
         if (!db)
             return false;
         // The history's open may have carried the run over from the record log already.
@@ -215,39 +204,22 @@ bool RunStore::Stored(const History::RunRecord& run) const
 
 Problems RunStore::WhyNotStored(Problems problems)
 {
-    // A lock that another program keeps is said plainly, once, rather than as the library's
-    // "database is locked" after every run.
-    if (history_ && history_->Writable() && history_->HeldByAnother())
-        return {WarningProblem(HeldElsewhereText(history_->Path()))};
-    return problems;
+    return history_ ? history_->WhyNotStored(std::move(problems)) : problems;
 }
 
 void RunStore::TidyHistory()
 {
-    if (history_ && history_->CheckpointDue())
-        history_->Checkpoint();
+    if (history_)
+        history_->Tidy();
 }
 
-History::Database* RunStore::WriterHistory(const History::Sources& sources, Problems& problems,
-                                           const std::string& recordLine)
+History::Store* RunStore::WriterHistory(const History::Sources& sources, Problems& problems,
+                                        const std::string& recordLine)
 {
-    // One lstat per run: another copy may have set the file aside or written it, or the user
-    // deleted it; a new open then finds the file as it is now.
-    if (history_ && (history_->Path() != sources.history || !history_->Untouched()))
+    if (history_ && !history_->StillServes(sources))
         history_.reset();
-    if (!history_) {
-        // The record just appended to the log is this run: the first use's carrying over of the
-        // log leaves it to be stored here with its keystrokes.
-        history_ = History::OpenUserHistory(sources, History::Database::Access::ReadWrite, notices_,
-                                            problems, recordLine);
-        // A history that can only be read is looked at again at the next run.
-        if (history_ && !history_->Writable())
-            history_.reset();
-        if (history_) {
-            history_->DeferCheckpoints();
-            history_->SetBusyTimeout(WriterBusyTimeoutMs);
-        }
-    }
+    if (!history_)
+        history_ = History::OpenStore(sources, History::Use::Writer, notices_, problems, recordLine);
     return history_.get();
 }
 
@@ -259,7 +231,7 @@ RunStore::Saved RunStore::SaveHistory(const History::RunRecord& run,
     // A second try when the kept connection turns out to be on a file that is gone or damaged:
     // the new open starts the file anew or sets the damaged one aside, and the run goes there.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        History::Database* db = WriterHistory(sources, saved.problems, recordLine);
+        History::Store* db = WriterHistory(sources, saved.problems, recordLine);
         if (!db)
             return saved;
         std::optional<Stats::RunOutcome> outcome;
@@ -280,6 +252,40 @@ RunStore::Saved RunStore::SaveHistory(const History::RunRecord& run,
         return saved;
     }
     return saved;
+}
+
+void RunStore::RecordLesson(History::LessonResult result)
+{
+    if (result.utcMs == 0)
+        result.utcMs = QDateTime::currentMSecsSinceEpoch();
+    auto write = [this, result = std::move(result), sources = History::UserSources()] {
+        WriteLesson(result, sources);
+    };
+    if (defer)
+        defer(std::move(write));
+    else
+        write();
+}
+
+void RunStore::WriteLesson(const History::LessonResult& result, const History::Sources& sources)
+{
+    Saved saved;
+    if (History::Store* db = WriterHistory(sources, saved.problems, {})) {
+        const Problems problems = db->RecordLesson(result);
+        saved.problems.insert(saved.problems.end(), problems.begin(), problems.end());
+        if (db->Stale() || !db->Writable())
+            history_.reset();
+    }
+    Tell(std::move(saved));
+    TidyHistory();
+}
+
+std::unique_ptr<History::Store> RunStore::ReadHistory(History::Use use, Problems& problems)
+{
+    // The writer's own connection belongs to the thread the writes run on.
+    if (use == History::Use::Writer)
+        use = History::Use::Shown;
+    return History::OpenStore(History::UserSources(), use, notices_, problems);
 }
 
 void RunStore::Tell(Saved saved)

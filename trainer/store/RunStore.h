@@ -1,8 +1,9 @@
-// One door for stored runs: which completed runs count, their record appended to the log and then
-// the run with its keystrokes to the history database.
+// One door for the learner's history: which completed runs count, their record appended to the
+// log and then the run with its keystrokes to the history; the course's attempts after them; the
+// history as the windows and the course read it.
 #pragma once
 #include "core/DrillEvents.h"
-#include "store/History.h"
+#include "store/HistoryStore.h"
 #include "store/Problem.h"
 #include "store/RecordLog.h"
 #include "store/StatsFile.h"
@@ -70,6 +71,16 @@ public:
     // Closes the connection SaveHistory keeps; call it where the writes run, once they are done.
     void CloseHistory() { history_.reset(); }
 
+    // A lesson attempt or a timed test's result: stored where the runs are written, after the
+    // runs handed over before it (through `defer`, like them). What its write comes to is heard
+    // through onSaved. Its time, when not given, is the moment of the call.
+    void RecordLesson(History::LessonResult result);
+
+    // The user's history for reading on the caller's thread (the window's): Use::Shown for the
+    // records window and the weak-spot drill, Use::Looked for the course's marks. Its lock waits
+    // are short; what cannot be read is in problems. Nothing when there is nothing to read.
+    std::unique_ptr<History::Store> ReadHistory(History::Use use, Problems& problems);
+
     // Runs whose record the log took but that did not reach the history (another program holds
     // it, a full disk, a file that cannot be written now) are kept, oldest first, and stored
     // before the next run's, or here: call it where the writes run. What is told of their
@@ -88,14 +99,15 @@ private:
     Stats::Recorder recorder_;
     std::optional<History::RunRecord> pendingRun_; // the run that just completed
     History::Notices notices_;
-    std::unique_ptr<History::Database> history_; // the writes' connection, kept across runs
+    std::unique_ptr<History::Store> history_; // the writes' connection, kept across runs
     // The writes' connection to the history of sources, opened when it is not open there.
-    History::Database* WriterHistory(const History::Sources& sources, Problems& problems,
+    History::Store* WriterHistory(const History::Sources& sources, Problems& problems,
                                      const std::string& recordLine);
     void Write(const RunSummary& run, const QDateTime& when,
                const std::optional<History::RunRecord>& history, const History::Sources& sources,
                const std::string& recordLine);
     void Tell(Saved saved);
+    void WriteLesson(const History::LessonResult& result, const History::Sources& sources);
 
     struct Kept {
         History::RunRecord run;

@@ -115,7 +115,7 @@ class TRunsModel : public QAbstractTableModel {
 public:
     explicit TRunsModel(QObject* parent) : QAbstractTableModel(parent) {}
     // The runs of the filter in db (none without one), from the newest.
-    void SetSource(const History::Database* db, History::RunFilter filter)
+    void SetSource(const History::Store* db, History::RunFilter filter)
     {
         beginResetModel();
         db_ = db;
@@ -133,9 +133,9 @@ public:
     {
         if (parent.isValid() || !more_)
             return;
-        std::optional<History::Database::RunKey> after;
+        std::optional<History::Store::RunKey> after;
         if (!rows_.empty())
-            after = History::Database::RunKey{rows_.back().utcMs, rows_.back().id};
+            after = History::Store::RunKey{rows_.back().utcMs, rows_.back().id};
         std::vector<History::RunRow> page;
         try {
             page = db_->NewestRuns(filter_, after, PageRows);
@@ -219,14 +219,15 @@ public:
 private:
     // A page fills a tall window a few times over.
     static constexpr int PageRows = 256;
-    const History::Database* db_ = nullptr;
+    const History::Store* db_ = nullptr;
     History::RunFilter filter_;
     std::vector<History::RunRow> rows_;
     bool more_ = false;
 };
 
-TfrmRecords::TfrmRecords(QWidget* parent, History::Notices* notices)
-    : QDialog(parent), notices_(notices ? notices : &ownNotices_)
+TfrmRecords::TfrmRecords(QWidget* parent, Utils::RunStore* store)
+    : QDialog(parent), ownStore_(store ? nullptr : std::make_unique<Utils::RunStore>()),
+      store_(store ? *store : *ownStore_)
 {
     setObjectName(QStringLiteral("frmRecords"));
     setWindowTitle(QCoreApplication::translate("RecordsWindow", "練習の記録"));
@@ -422,10 +423,7 @@ void TfrmRecords::FormCreate()
     ShowRecordState();
     // A history that cannot be read is reported; the window opens all the same.
     Problems problems;
-    history_ = History::OpenHistoryToShow(History::UserSources(), History::ReaderAccess(),
-                                          *notices_, problems);
-    if (history_)
-        history_->SetBusyTimeout(History::WindowBusyTimeoutMs);
+    history_ = store_.ReadHistory(History::Use::Shown, problems);
     try {
         if (history_)
             titles_ = history_->TitleSummaries();
@@ -492,7 +490,7 @@ void TfrmRecords::FillQuestFilter()
     cbQuest->clear();
     cbQuest->addItem(QCoreApplication::translate("RecordsWindow", "すべての問題"));
     // The questions practised most recently first.
-    for (const History::Database::TitleSummary& t : titles_)
+    for (const History::Store::TitleSummary& t : titles_)
         cbQuest->addItem(U(t.title), QByteArray::fromStdString(t.title));
     // The question in hand is chosen when it has records.
     const int current = cbQuest->findData(QByteArray::fromStdString(QuestTitle));
@@ -523,7 +521,7 @@ void TfrmRecords::FillTable()
     // The count and the best speed come from the history's sums, not from the rows.
     std::int64_t shown = 0;
     std::int64_t bestTenths = -1;
-    for (const History::Database::TitleSummary& t : titles_)
+    for (const History::Store::TitleSummary& t : titles_)
         if (title.empty() || t.title == title) {
             shown += t.runs;
             bestTenths = std::max(bestTenths, t.bestTenths);
@@ -565,7 +563,7 @@ void TfrmRecords::FillChartOptions()
     // Many runs read better as days or weeks than as one point each.
     const QSignalBlocker block(cbBucket);
     std::int64_t n = 0;
-    for (const History::Database::TitleSummary& t : titles_)
+    for (const History::Store::TitleSummary& t : titles_)
         n += t.runs;
     cbBucket->setCurrentIndex(n <= 100 ? EachRun : n <= 1000 ? ByDay : ByWeek);
 }
@@ -619,7 +617,7 @@ std::vector<TSpeedChart::Run> TfrmRecords::ChartPoints(const std::string& title,
     };
     std::map<QDate, Sum> sums;
     const QDate epoch(1970, 1, 1);
-    for (const History::Database::DaySum& day : history_->DaySums(filter)) {
+    for (const History::Store::DaySum& day : history_->DaySums(filter)) {
         Sum& sum = sums[BucketStart(epoch.addDays(day.day), bucket)];
         sum.typed += day.typed;
         sum.missed += day.missed;

@@ -1,7 +1,8 @@
 // The records window: every run of the history as a table, speed and accuracy by date, and the
 // keyboard coloured by miss rate with the weakest keys and units. Opened from the ツール menu.
 #pragma once
-#include "store/History.h"
+#include "store/HistoryStore.h"
+#include "store/RunStore.h"
 #include "store/StatsFile.h"
 #include "ui/KeyboardLayout.h"
 #include "ui/RecordsCharts.h"
@@ -26,9 +27,9 @@ class TSpeedChart;
 class TfrmRecords : public QDialog {
     Q_OBJECT
 public:
-    // notices: what the user has been told about the history in this session; the window keeps
-    // its own without one.
-    explicit TfrmRecords(QWidget* parent = nullptr, History::Notices* notices = nullptr);
+    // store: the program's door to the history, which the window reads through (and what the
+    // user has been told about it in this session); a window opened alone keeps one of its own.
+    explicit TfrmRecords(QWidget* parent = nullptr, Utils::RunStore* store = nullptr);
     ~TfrmRecords() override;
 
     // ---- Elements ----
@@ -95,11 +96,11 @@ private:
                                               Bucket bucket) const;
     History::RunFilter KeyFilter() const;
 
-    History::Notices ownNotices_;
-    History::Notices* notices_;
+    std::unique_ptr<Utils::RunStore> ownStore_;
+    Utils::RunStore& store_;
     QLabel* scopeLabel_ = nullptr;
-    std::unique_ptr<History::Database> history_;
-    std::vector<History::Database::TitleSummary> titles_; // the most recently practised first
+    std::unique_ptr<History::Store> history_;
+    std::vector<History::Store::TitleSummary> titles_; // the most recently practised first
     TRunsModel* runsModel_ = nullptr;
     Stats::Table stats_;
     // The keyboard the main window's hints follow: the keys are blamed and named by it.

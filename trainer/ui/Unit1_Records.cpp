@@ -2,7 +2,7 @@
 #include "ui/Unit1.h"
 
 #include "store/CourseMaterial.h"
-#include "store/History.h"
+#include "store/HistoryStore.h"
 #include "store/QuestWords.h"
 #include "ui/ProblemBoxes.h"
 #include "ui/QuestMenuModel.h"
@@ -214,7 +214,7 @@ void TForm1::ShowRunNote(const Stats::RunOutcome& outcome)
 void TForm1::mnuRecordsClick()
 {
     WaitForRecordsAtMost(ReadBackWait); // the window shows the run just finished
-    const auto window = std::make_unique<TfrmRecords>(this, &runStore_->HistoryNotices());
+    const auto window = std::make_unique<TfrmRecords>(this, runStore_.get());
     window->exec();
 }
 
@@ -224,10 +224,7 @@ void TForm1::mnuWeakDrillClick()
     const InputMode mode = InputModeOf(KanaMode);
     // The whole history of the mode; a history that cannot be used at all counts as unreadable.
     Problems problems;
-    const auto history = History::OpenHistoryToShow(History::UserSources(), History::ReaderAccess(),
-                                                    runStore_->HistoryNotices(), problems);
-    if (history)
-        history->SetBusyTimeout(History::WindowBusyTimeoutMs);
+    const auto history = runStore_->ReadHistory(History::Use::Shown, problems);
     ShowProblems(problems);
     Stats::Table table;
     Stats::LoadResult state = history ? Stats::LoadResult::Loaded : Stats::LoadResult::Damaged;
