@@ -118,6 +118,12 @@ TEST_P(HistoryStoreTest, WhatTheWriterStoresEveryReaderGivesBack)
         EXPECT_EQ(reader->DaySums({}).front().runs, 3);
         EXPECT_TRUE(reader->HasRun(StoredRun("B", 2'000, 200, InputMode::Kana)));
         EXPECT_FALSE(reader->HasRun(StoredRun("B", 9'000, 200, InputMode::Kana)));
+        EXPECT_TRUE(reader->HasRunsOf("B"));
+        EXPECT_FALSE(reader->HasRunsOf("Z"));
+        const auto toBeat = reader->RunsToBeat("A", InputMode::Romaji);
+        ASSERT_FALSE(toBeat.empty());
+        EXPECT_EQ(toBeat.back().typeCount, 300); // the latest, and the fastest
+        EXPECT_TRUE(reader->RunsToBeat("A", InputMode::Kana).empty());
         EXPECT_EQ(reader->PassedLessons("romaji"), std::set<std::string>{"01-1"});
         ASSERT_TRUE(reader->BestResult("romaji", "01-1"));
         EXPECT_EQ(reader->BestResult("romaji", "01-1")->speedTenths, 1234);

@@ -46,6 +46,21 @@ std::unique_ptr<Store> OpenFile(const Sources& sources, Use use, Notices& notice
 
 Store::~Store() = default;
 
+std::vector<RunRow> Store::RunsToBeat(const std::string& questTitle, InputMode mode) const
+{
+    RunFilter filter;
+    filter.questTitle = questTitle;
+    filter.mode = mode;
+    return Runs(filter);
+}
+
+bool Store::HasRunsOf(const std::string& questTitle) const
+{
+    RunFilter filter;
+    filter.questTitle = questTitle;
+    return !Runs(filter).empty();
+}
+
 std::unique_ptr<Store> OpenStore(const Sources& sources, Use use, Notices& notices,
                                  Utils::Problems& problems, const std::string& exceptRecordLine)
 {
