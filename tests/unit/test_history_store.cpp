@@ -26,8 +26,7 @@ namespace {
 // An engine as the program opens it; a second engine adds a row to Engines().
 struct Engine {
     const char* name;
-    std::function<std::unique_ptr<History::Store>(History::Use, History::Notices&, Problems&)>
-        open;
+    std::function<std::unique_ptr<History::Store>(History::Use, History::Notices&, Problems&)> open;
 };
 
 std::vector<Engine> Engines()
@@ -38,7 +37,7 @@ std::vector<Engine> Engines()
 }
 
 History::RunRecord StoredRun(const std::string& title, std::int64_t utcMs, std::int32_t typed,
-                       InputMode mode)
+                             InputMode mode)
 {
     History::RunRecord run;
     run.utcMs = utcMs;
@@ -106,7 +105,8 @@ TEST_P(HistoryStoreTest, WhatTheWriterStoresEveryReaderGivesBack)
         const auto page = reader->NewestRuns({}, std::nullopt, 2);
         ASSERT_EQ(page.size(), 2u);
         EXPECT_EQ(page[0].utcMs, 3'000);
-        const auto next = reader->NewestRuns({}, History::Store::RunKey{page[1].utcMs, page[1].id}, 2);
+        const auto next =
+            reader->NewestRuns({}, History::Store::RunKey{page[1].utcMs, page[1].id}, 2);
         ASSERT_EQ(next.size(), 1u);
         EXPECT_EQ(next[0].utcMs, 1'000);
         History::RunFilter kana;
@@ -237,7 +237,8 @@ TEST_F(CourseWritesTest, ALessonAttemptAndATestResultAreWrittenByTheWorkerAfterT
     EXPECT_FALSE(TestInHistory()->passed);
     // The run came first, with its keystrokes: the lesson's write found the history made by it.
     History::Notices n;
-    const auto history = History::OpenStore(History::UserSources(), History::Use::Looked, n, problems);
+    const auto history =
+        History::OpenStore(History::UserSources(), History::Use::Looked, n, problems);
     ASSERT_TRUE(history);
     EXPECT_EQ(history->RunCount(), 1);
     for (const RunStore::Saved& s : saved)

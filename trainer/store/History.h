@@ -186,7 +186,6 @@ private:
 // second, after which the read fails and says so, rather than the window freezing.
 constexpr int WindowBusyTimeoutMs = 250;
 
-
 // The user's history ready for use. ReadWrite: opened or created, and on its first use the
 // statistics file and the record log carried over (leaving out exceptRecordLine, a record that
 // was just appended and is about to be stored with its keystrokes); at every later open, the

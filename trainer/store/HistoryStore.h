@@ -193,6 +193,7 @@ enum class Use {
 // carrying over. Nothing when there is no history to use; problems say why. The one place that
 // chooses what keeps the history.
 std::unique_ptr<Store> OpenStore(const Sources& sources, Use use, Notices& notices,
-                                 Utils::Problems& problems, const std::string& exceptRecordLine = {});
+                                 Utils::Problems& problems,
+                                 const std::string& exceptRecordLine = {});
 
 } // namespace History

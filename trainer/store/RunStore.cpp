@@ -219,7 +219,8 @@ History::Store* RunStore::WriterHistory(const History::Sources& sources, Problem
     if (history_ && !history_->StillServes(sources))
         history_.reset();
     if (!history_)
-        history_ = History::OpenStore(sources, History::Use::Writer, notices_, problems, recordLine);
+        history_ =
+            History::OpenStore(sources, History::Use::Writer, notices_, problems, recordLine);
     return history_.get();
 }
 

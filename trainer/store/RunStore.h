@@ -102,7 +102,7 @@ private:
     std::unique_ptr<History::Store> history_; // the writes' connection, kept across runs
     // The writes' connection to the history of sources, opened when it is not open there.
     History::Store* WriterHistory(const History::Sources& sources, Problems& problems,
-                                     const std::string& recordLine);
+                                  const std::string& recordLine);
     void Write(const RunSummary& run, const QDateTime& when,
                const std::optional<History::RunRecord>& history, const History::Sources& sources,
                const std::string& recordLine);
