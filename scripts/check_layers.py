@@ -14,6 +14,9 @@ cannot stop a file from including a header of a layer it may not use. Each layer
   platform/x11/    the portable platform, x11; X11 and xcb headers (only here)
   setup/           setup, every platform folder but x11; never the trainer
 
+The learner's history is reached through store/HistoryStore.h: what keeps it (the SQLite file,
+store/History.h and <sqlite3.h>) is included only by the engine's own files, trainer/store/History*.
+
 Usage: check_layers.py [REPOSITORY]   (prints every violation; exit status 1 when there is one)
 """
 import os
@@ -90,6 +93,17 @@ def angle_allowed(layer, inc):
     return True
 
 
+# The history's engine: only its own files see it.
+ENGINE_HEADERS = {"store/History.h", "sqlite3.h"}
+
+
+def engine_allowed(rel, inc):
+    if inc not in ENGINE_HEADERS:
+        return True
+    name = os.path.basename(rel)
+    return rel.startswith("trainer/store/") and name.startswith("History") and name != "HistoryStore.h"
+
+
 def main():
     bad = []
     counts = {}
@@ -112,9 +126,12 @@ def main():
                         continue
                     kind, inc = m.groups()
                     ok = quoted_allowed(layer, inc) if kind == '"' else angle_allowed(layer, inc)
+                    close = ">" if kind == "<" else '"'
                     if not ok:
-                        close = ">" if kind == "<" else '"'
                         bad.append(f"{rel}:{n}: {layer} may not include {kind}{inc}{close}")
+                    elif not engine_allowed(rel, inc):
+                        bad.append(f"{rel}:{n}: only the history's engine includes {kind}{inc}{close}"
+                                   " (use store/HistoryStore.h)")
     for line in bad:
         print(line)
     for layer in sorted(counts):
