@@ -84,13 +84,14 @@ TEST_P(UserNamePaths, NoFileIsMadeOutsideTheDataFolder)
         auto records = std::make_unique<TfrmRecords>(form.get());
         records.reset();
 
-        // The course keeps its progress in the history.
-        const auto progress = Course::UsersProgress();
+        // The course keeps its progress in the history, written by the runs' worker.
+        const auto progress = Course::UsersProgress(form->Runs());
         Problems problems;
         progress->PassedLessons(InputMode::Romaji, problems);
         problems = progress->RecordLesson(InputMode::Romaji, "00-0", true, 1200, 98.0);
         progress->BestTest(InputMode::Romaji, 3, problems);
         (void)progress->RecordTest(InputMode::Romaji, 3, 1500, 97.0);
+        form->WaitForRecords();
     }
     const std::set<QString> after = Entries(rootFolder);
     std::set<QString> made;

@@ -131,34 +131,12 @@ private:
 
 } // namespace
 
-#ifdef LORVAN_COURSE_HISTORY
-namespace {
-// The run store of a progress that owns one: a base made before the progress that refers to it.
-struct OwnStore {
-    Utils::RunStore store;
-};
-class OwnStoreProgress : private OwnStore, public HistoryProgress {
-public:
-    OwnStoreProgress() : HistoryProgress(OwnStore::store) {}
-};
-} // namespace
-#endif
-
 std::unique_ptr<Progress> UsersProgress(Utils::RunStore& store)
 {
 #ifdef LORVAN_COURSE_HISTORY
     return std::make_unique<HistoryProgress>(store);
 #else
     (void)store;
-    return std::make_unique<SessionProgress>();
-#endif
-}
-
-std::unique_ptr<Progress> UsersProgress()
-{
-#ifdef LORVAN_COURSE_HISTORY
-    return std::make_unique<OwnStoreProgress>();
-#else
     return std::make_unique<SessionProgress>();
 #endif
 }

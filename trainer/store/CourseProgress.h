@@ -44,7 +44,5 @@ public:
 // The user's history, through the store that writes the runs: the attempts are written where and
 // after the runs are (its `defer`), and the reads open the history the way the store gives it.
 std::unique_ptr<Progress> UsersProgress(Utils::RunStore& store);
-// For a caller that has no run store yet: one of its own, written at once on the caller's thread.
-std::unique_ptr<Progress> UsersProgress();
 
 } // namespace Course

@@ -48,10 +48,6 @@ public:
     // from one run to the next, on the thread they run on.
     std::function<void(std::function<void()>)> defer;
 
-    // What the user has been told about the history already (a full disk, a history that cannot
-    // be written): each is said once, by whichever reader or writer meets it first.
-    History::Notices& HistoryNotices() { return notices_; }
-
     // A completed run: its record appended to the log, then the run with its keystrokes to the
     // history. A run that does not count writes nothing; a record the log could not take is not
     // stored in the history either, so the two never disagree. (The statistics file of earlier
@@ -98,6 +94,8 @@ public:
 private:
     Stats::Recorder recorder_;
     std::optional<History::RunRecord> pendingRun_; // the run that just completed
+    // What the user has been told about the history already (a full disk, a history that
+    // cannot be written): each is said once, by whichever reader or writer meets it first.
     History::Notices notices_;
     std::unique_ptr<History::Store> history_; // the writes' connection, kept across runs
     // The writes' connection to the history of sources, opened when it is not open there.

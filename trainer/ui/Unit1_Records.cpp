@@ -214,7 +214,7 @@ void TForm1::ShowRunNote(const Stats::RunOutcome& outcome)
 void TForm1::mnuRecordsClick()
 {
     WaitForRecordsAtMost(ReadBackWait); // the window shows the run just finished
-    const auto window = std::make_unique<TfrmRecords>(this, runStore_.get());
+    const auto window = std::make_unique<TfrmRecords>(this, runStore_);
     window->exec();
 }
 
