@@ -1043,11 +1043,11 @@ Utils::Problems Database::WhyNotStored(Utils::Problems failed) const
     // A lock that another program keeps is said plainly, once, rather than as the library's
     // "database is locked" after every run.
     if (writable_ && HeldByAnother())
-        return {Utils::WarningProblem(FormatText(
-            Cp932::Tr("Store", "ほかのプログラムが履歴ファイル %s を使用中です。\r\n\r\n"
-                               "練習は記録ファイルに残っています。履歴には、使えるよう"
-                               "になってから加えます。"),
-            path_))};
+        return {Utils::WarningProblem(
+            FormatText(Cp932::Tr("Store", "ほかのプログラムが履歴ファイル %s を使用中です。\r\n\r\n"
+                                          "練習は記録ファイルに残っています。履歴には、使えるよう"
+                                          "になってから加えます。"),
+                       path_))};
     return failed;
 }
 
@@ -1564,8 +1564,6 @@ Utils::Problems Database::CarryOver(const std::vector<Utils::RecordEntry>& log)
 }
 
 // ---- The user's history -----------------------------------------------------------------------
-
-Sources UserSources() { return {HistoryPath(), Stats::StatsPath(), Utils::UserFilePath(".csv")}; }
 
 namespace {
 

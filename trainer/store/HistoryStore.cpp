@@ -2,6 +2,8 @@
 #include "store/HistoryStore.h"
 
 #include "store/History.h"
+#include "store/Records.h"
+#include "store/StatsFile.h"
 
 namespace History {
 
@@ -45,6 +47,8 @@ std::unique_ptr<Store> OpenFile(const Sources& sources, Use use, Notices& notice
 } // namespace
 
 Store::~Store() = default;
+
+Sources UserSources() { return {HistoryPath(), Stats::StatsPath(), Utils::UserFilePath(".csv")}; }
 
 std::vector<RunRow> Store::RunsToBeat(const std::string& questTitle, InputMode mode) const
 {
