@@ -252,7 +252,7 @@ TEST_F(CourseWritesTest, ALessonAttemptAndATestResultAreWrittenByTheWorkerAfterT
     EXPECT_TRUE(problems.empty());
 }
 
-TEST_F(CourseWritesTest, ALessonWriteThatFailsIsToldThroughTheStoreOnce)
+TEST_F(CourseWritesTest, AFailedLessonWriteIsToldOnceByWhicheverWriterOrReaderMeetsItFirst)
 {
     // Something that is not a file at the history's name: no attempt can be stored.
     folder.Write("Lorvan.db/x", "");
@@ -268,6 +268,13 @@ TEST_F(CourseWritesTest, ALessonWriteThatFailsIsToldThroughTheStoreOnce)
     Problems problems;
     EXPECT_EQ(progress->PassedLessons(InputMode::Kana, problems),
               (std::set<std::string>{"01-1", "01-2"}));
+    // The readers the store gives share what has been told: the records window says it no more.
+    problems.clear();
+    store.ReadHistory(History::Use::Shown, problems);
+    EXPECT_TRUE(problems.empty());
+    History::Notices fresh;
+    History::OpenStore(History::UserSources(), History::Use::Shown, fresh, problems);
+    EXPECT_EQ(problems.size(), 1u) << "a reader that was told nothing yet says it";
 }
 
 } // namespace
