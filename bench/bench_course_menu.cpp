@@ -90,7 +90,12 @@ void BM_CourseMenuFirstOpening(benchmark::State& state)
         f.Form().show();
         QApplication::processEvents();
         QMenu* course = f.Form().findChild<QMenu*>(QStringLiteral("mnuCourse"));
-        QMenu* trackMenu = course->actions()[IsKana(track) ? 1 : 0]->menu();
+        // The tracks are the menu's first two submenus (items without a submenu come before).
+        std::vector<QMenu*> submenus;
+        for (QAction* item : course->actions())
+            if (item->menu())
+                submenus.push_back(item->menu());
+        QMenu* trackMenu = submenus.at(IsKana(track) ? 1 : 0);
         state.ResumeTiming();
         const double c = OpenMs(course, f.Form().mapToGlobal(QPoint(0, 0)));
         const double t = OpenMs(trackMenu, course->geometry().topRight());
