@@ -91,9 +91,9 @@ public:
     // latest, and the fastest by milliseconds and by whole seconds, read from indexes at any
     // history size. Every other run of the question and mode is no faster than one of them, by
     // either measure.
-    std::vector<RunRow> RunsToBeat(const std::string& questTitle, InputMode mode) const;
+    std::vector<RunRow> RunsToBeat(const std::string& questTitle, InputMode mode) const override;
     // True when a run of the question is kept in any mode, or with its mode not known.
-    bool HasRunsOf(const std::string& questTitle) const;
+    bool HasRunsOf(const std::string& questTitle) const override;
     // The titles of every question practised, in the order first practised.
     std::vector<std::string> QuestTitles() const override;
 

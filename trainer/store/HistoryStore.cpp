@@ -50,21 +50,6 @@ Store::~Store() = default;
 
 Sources UserSources() { return {HistoryPath(), Stats::StatsPath(), Utils::UserFilePath(".csv")}; }
 
-std::vector<RunRow> Store::RunsToBeat(const std::string& questTitle, InputMode mode) const
-{
-    RunFilter filter;
-    filter.questTitle = questTitle;
-    filter.mode = mode;
-    return Runs(filter);
-}
-
-bool Store::HasRunsOf(const std::string& questTitle) const
-{
-    RunFilter filter;
-    filter.questTitle = questTitle;
-    return !Runs(filter).empty();
-}
-
 std::unique_ptr<Store> OpenStore(const Sources& sources, Use use, Notices& notices,
                                  Utils::Problems& problems, const std::string& exceptRecordLine)
 {

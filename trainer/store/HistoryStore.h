@@ -126,10 +126,11 @@ public:
     virtual bool HasRun(const RunRecord& run) const = 0;
     // The runs of a question in one input mode that a new run is set against, oldest first: no
     // other run of the question and mode is faster, by milliseconds or by whole seconds, than
-    // every one of them. An engine that can find the few that matter gives those alone.
-    virtual std::vector<RunRow> RunsToBeat(const std::string& questTitle, InputMode mode) const;
+    // every one of them (the latest and the fastest by either measure, found without reading
+    // every run).
+    virtual std::vector<RunRow> RunsToBeat(const std::string& questTitle, InputMode mode) const = 0;
     // True when a run of the question is kept in any mode, or with its mode not known.
-    virtual bool HasRunsOf(const std::string& questTitle) const;
+    virtual bool HasRunsOf(const std::string& questTitle) const = 0;
 
     // ---- The records window ----
     // One question's runs in brief: how many, and the best speed.
