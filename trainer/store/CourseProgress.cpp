@@ -1,14 +1,11 @@
-// Course progress in the learner's history database, or in the session's memory.
+// Course progress in the learner's history, with this session's attempts in memory beside it.
 #include "store/CourseProgress.h"
+
+#include "store/RunStore.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
-
-#if __has_include("store/RunStore.h")
-#include "store/RunStore.h"
-#define LORVAN_COURSE_HISTORY 1
-#endif
 
 namespace Course {
 
@@ -26,8 +23,8 @@ std::string TestId(int minutes) { return std::to_string(minutes) + "min"; }
 
 namespace {
 
-// The lessons passed in this session: what the course shows when there is no history to keep
-// them in.
+// The attempts of this session, in memory: what the course shows of them before their write is
+// done, or when it failed.
 class SessionProgress : public Progress {
 public:
     std::set<std::string> PassedLessons(InputMode track, Utils::Problems&) override
@@ -60,7 +57,6 @@ private:
     std::map<std::string, std::int64_t> best_;
 };
 
-#ifdef LORVAN_COURSE_HISTORY
 // Reads the history where the course asks (the window's thread) and writes through the run
 // store, where the runs are written. What this session recorded counts at once, whether or not
 // its write is done yet: the marks never lag behind the lesson just passed.
@@ -127,18 +123,12 @@ private:
     Utils::RunStore& store_;
     SessionProgress session_; // this session's attempts, written or on their way
 };
-#endif
 
 } // namespace
 
 std::unique_ptr<Progress> UsersProgress(Utils::RunStore& store)
 {
-#ifdef LORVAN_COURSE_HISTORY
     return std::make_unique<HistoryProgress>(store);
-#else
-    (void)store;
-    return std::make_unique<SessionProgress>();
-#endif
 }
 
 } // namespace Course
