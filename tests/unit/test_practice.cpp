@@ -157,4 +157,34 @@ TEST_F(PracticeFixture, ATestsClockStartsWithItsFirstKeyAndOnlyTheClockEndsItWit
     EXPECT_EQ(practice.Progress().BestTest(InputMode::Romaji, 1, problems), 300);
 }
 
+TEST_F(PracticeFixture, TheWeakSpotDrillComesFromTheHistoryOrLeavesTheQuestionInHand)
+{
+    Practice practice;
+    ASSERT_TRUE(practice.ChooseListEntry(0).empty());
+    Practice::WeakDrillChoice choice = practice.ChooseWeakDrill();
+    EXPECT_FALSE(choice.chosen) << "no statistics yet";
+    EXPECT_EQ(practice.Source(), QuestSource::ListEntry);
+    EXPECT_EQ(practice.Title(), "A");
+
+    // Runs with misses at s, stored as the window stores them.
+    Drill& drill = practice.Engine();
+    for (int run = 0; run < 6; ++run) {
+        practice.Start();
+        drill.GameSet();
+        for (int guard = 0; drill.Playing() && guard < 100; ++guard) {
+            const std::string next = drill.NextKey();
+            if (next == "s")
+                drill.Keystroke('w');
+            drill.Keystroke(static_cast<unsigned char>(next[0]));
+        }
+        practice.Store().Append(drill.Summary());
+    }
+    choice = practice.ChooseWeakDrill();
+    EXPECT_TRUE(choice.problems.empty());
+    ASSERT_TRUE(choice.chosen);
+    EXPECT_EQ(practice.Source(), QuestSource::WeakDrill);
+    EXPECT_EQ(practice.Title(), Cp932::Text("苦手練習（ローマ字入力）"));
+    EXPECT_FALSE(practice.Lines().empty());
+}
+
 } // namespace

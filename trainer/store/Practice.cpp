@@ -3,9 +3,12 @@
 
 #include "core/Stats.h"
 #include "core/Text.h"
+#include "core/WeakDrill.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
 #include "store/CourseMaterial.h"
+#include "store/HistoryStore.h"
+#include "store/QuestWords.h"
 #include "store/Utils.h"
 
 #include <QTimer>
@@ -17,12 +20,18 @@ Practice::Practice(QObject* parent)
       progress_(Course::UsersProgress(*store_)), rng_(std::random_device{}())
 {
     drill_.AddListener(this);
+    // The runs' keystrokes are collected for the history.
+    drill_.AddListener(&store_->StatsRecorder());
     testClock_ = new QTimer(this);
     testClock_->setSingleShot(true);
     connect(testClock_, &QTimer::timeout, this, &Practice::EndTest);
 }
 
-Practice::~Practice() { drill_.RemoveListener(this); }
+Practice::~Practice()
+{
+    drill_.RemoveListener(&store_->StatsRecorder());
+    drill_.RemoveListener(this);
+}
 
 const std::string& Practice::Title() const { return QuestTitle; }
 const std::vector<std::string>& Practice::Lines() const { return QuestLines; }
@@ -76,6 +85,40 @@ void Practice::Start()
     drill_.SetInputMode(Mode());
     drill_.SetCharDist(CharDist);
     drill_.Start(QuestTitle, QuestLines);
+}
+
+Practice::WeakDrillChoice Practice::ChooseWeakDrill()
+{
+    WeakDrillChoice choice;
+    const InputMode mode = Mode();
+    // The whole history of the mode; a history that cannot be used at all counts as unreadable.
+    const auto history = store_->ReadHistory(History::Use::Shown, choice.problems);
+    Stats::Table table;
+    choice.historyUnreadable = !history;
+    try {
+        if (history) {
+            History::RunFilter filter;
+            filter.mode = mode;
+            table = history->KeyTotals(filter);
+        }
+    } catch (const std::exception&) {
+        choice.historyUnreadable = true;
+    }
+    std::mt19937 rng(std::random_device{}());
+    const KeyMapTable& map = KeyMapOf(mode);
+    // The course's words, within the keys met; without the word list, those of the questions.
+    std::vector<WeakDrill::DrillWord> words;
+    for (const Course::Word& word : Course::LoadMaterial().material.words)
+        words.push_back({word.reading, word.written});
+    auto drill =
+        words.empty() ? WeakDrill::BuildDrill(table, mode, map, WeakDrill::WordsOfQuestList(), rng)
+                      : WeakDrill::BuildWordDrill(table, mode, map, words, rng);
+    if (!drill)
+        return choice;
+    // Typed and recorded like a question of the list: the title says what it is.
+    TakeQuestion(QuestSource::WeakDrill, std::move(drill->title), std::move(drill->lines));
+    choice.chosen = true;
+    return choice;
 }
 
 // ---------------------------------------------------------------------------------------------

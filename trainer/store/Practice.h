@@ -92,7 +92,15 @@ public:
     // A timed test of frequent words in the input mode in hand: F5 starts it, its clock ends it
     // `minutes` after the first keystroke.
     [[nodiscard]] Utils::Problems ChooseTest(int minutes);
-    // A question the program made elsewhere (the weak-spot drill, an imported text, ...).
+    // The weak-spot drill of the input mode in hand, from the history's key totals, when the
+    // history has the statistics it needs; otherwise the question in hand stays.
+    struct WeakDrillChoice {
+        bool chosen = false;
+        bool historyUnreadable = false; // no statistics because the history could not be read
+        Utils::Problems problems;
+    };
+    WeakDrillChoice ChooseWeakDrill();
+    // A question the program made elsewhere (an imported text, ...).
     void ChooseMade(QuestSource source, std::string title, std::vector<std::string> lines);
     // Sets the input mode; a unit on screen keeps the mode it was cut in.
     void SetInputMode(InputMode mode);

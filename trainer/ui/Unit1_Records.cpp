@@ -1,9 +1,7 @@
 // The records window, the weak-spot drill and the note beside the status text after a run.
 #include "ui/Unit1.h"
 
-#include "store/CourseMaterial.h"
 #include "store/HistoryStore.h"
-#include "store/QuestWords.h"
 #include "ui/ProblemBoxes.h"
 #include "ui/QuestMenuModel.h"
 #include "ui/RecordsWindow.h"
@@ -24,7 +22,6 @@
 #include <QToolTip>
 #include <exception>
 #include <memory>
-#include <random>
 
 using namespace Utils;
 
@@ -143,7 +140,6 @@ void TForm1::CreateRecordsElements()
             });
         });
     };
-    drill_.AddListener(&runStore_->StatsRecorder());
     retryKept_ = new QTimer(this);
     retryKept_->setObjectName(QStringLiteral("timerRetryKept"));
     retryKept_->setInterval(RetryKeptMs);
@@ -221,34 +217,11 @@ void TForm1::mnuRecordsClick()
 void TForm1::mnuWeakDrillClick()
 {
     WaitForRecordsAtMost(ReadBackWait); // the run just finished counts
-    const InputMode mode = InputModeOf(KanaMode);
-    // The whole history of the mode; a history that cannot be used at all counts as unreadable.
-    Problems problems;
-    const auto history = runStore_->ReadHistory(History::Use::Shown, problems);
-    ShowProblems(problems);
-    Stats::Table table;
-    Stats::LoadResult state = history ? Stats::LoadResult::Loaded : Stats::LoadResult::Damaged;
-    try {
-        if (history) {
-            History::RunFilter filter;
-            filter.mode = mode;
-            table = history->KeyTotals(filter);
-        }
-    } catch (const std::exception&) {
-        state = Stats::LoadResult::Damaged;
-    }
-    std::mt19937 rng(std::random_device{}());
-    const KeyMapTable& map = KeyMapOf(mode);
-    // The course's words, within the keys met; without the word list, those of the questions.
-    std::vector<WeakDrill::DrillWord> words;
-    for (const Course::Word& word : Course::LoadMaterial().material.words)
-        words.push_back({word.reading, word.written});
-    const auto drill =
-        words.empty() ? WeakDrill::BuildDrill(table, mode, map, WeakDrill::WordsOfQuestList(), rng)
-                      : WeakDrill::BuildWordDrill(table, mode, map, words, rng);
-    if (!drill) {
+    const Practice::WeakDrillChoice choice = practice_.ChooseWeakDrill();
+    ShowProblems(choice.problems);
+    if (!choice.chosen) {
         // As the records window says it: a damaged file is not the same as no statistics yet.
-        const bool damaged = state == Stats::LoadResult::Damaged;
+        const bool damaged = choice.historyUnreadable;
         const std::string need = Cp932::Tr(
             "TForm1",
             "苦手練習には、記録を保存して練習したときのキーごとの統計が要ります。\r\n\r\n");
@@ -273,10 +246,7 @@ void TForm1::mnuWeakDrillClick()
                      : Cp932::Tr("TForm1", "まだその統計がないので、最初の問題「")) +
             first + Cp932::Tr("TForm1", "」を用意しました。F5で始めます。"));
         ChooseQuest(first);
-        return;
     }
-    // Typed and recorded like a question of the list: the title says what it is.
-    LoadGeneratedQuest(drill->title, drill->lines);
 }
 
 void TForm1::OfferRecordSave(const std::string& need)
