@@ -65,8 +65,8 @@ TEST(InputModes, AHistoryRunOfAnUnknownModeIsTakenForNoMode)
     History::Notices notices;
     Problems problems;
     {
-        auto db = History::Database::Open(path, History::Database::Access::ReadWrite, notices,
-                                          problems);
+        auto db =
+            History::Database::Open(path, History::Database::Access::ReadWrite, notices, problems);
         ASSERT_TRUE(db);
         History::RunRecord run;
         run.utcMs = 1000;
@@ -85,8 +85,8 @@ TEST(InputModes, AHistoryRunOfAnUnknownModeIsTakenForNoMode)
     }
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(Q(path)).constData(), &raw), SQLITE_OK);
-    for (const char* table : {"runs", "run_keys", "run_units", "total_keys", "total_units",
-                              "day_keys", "day_units"}) {
+    for (const char* table :
+         {"runs", "run_keys", "run_units", "total_keys", "total_units", "day_keys", "day_units"}) {
         const std::string sql = std::string("UPDATE ") + table + " SET mode = 2";
         EXPECT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << table;
     }

@@ -5,8 +5,8 @@
 #include "platform/Cp932.h"
 #include "platform/TextFile.h"
 #include "store/Practice.h"
-#include "ui/ProblemBoxes.h"
 #include "store/Utils.h"
+#include "ui/ProblemBoxes.h"
 
 #include <QCoreApplication>
 #include <QFile>

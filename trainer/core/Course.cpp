@@ -1,8 +1,8 @@
 // The course's plan and its lesson generator.
 #include "core/Course.h"
 
-#include "core/Text.h"
 #include "core/Stats.h"
+#include "core/Text.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
 
@@ -269,21 +269,18 @@ Generator::Generator(InputMode track, const Utils::KeyMapTable& map, const Mater
 Typed Generator::Cut(const std::string& text) const
 {
     Typed typed;
-    for (std::size_t at = 0; at < text.size();) {
-        const Utils::UnitIndex::Found unit = units_.At(text, at);
-        const std::size_t unitSize = unit.size;
-        typed.covered = typed.covered && !unit.unsupported;
-        for (std::size_t i = at; i < at + unitSize; ++i) {
-            const auto lead = static_cast<unsigned char>(text[i]);
-            if (!Cp932::IsLeadByte(lead) || i + 1 >= text.size())
+    Utils::ForEachUnit(text, units_, [&](const Utils::CutUnit& unit) {
+        typed.covered = typed.covered && !unit.keys.empty();
+        for (std::size_t i = 0; i < unit.text.size(); ++i) {
+            const auto lead = static_cast<unsigned char>(unit.text[i]);
+            if (!Cp932::IsLeadByte(lead) || i + 1 >= unit.text.size())
                 continue;
-            const auto trail = static_cast<unsigned char>(text[++i]);
+            const auto trail = static_cast<unsigned char>(unit.text[++i]);
             typed.hasSmall = typed.hasSmall || IsSmallKana(lead, trail);
             typed.hasKatakana = typed.hasKatakana || IsKatakana(lead, trail);
         }
         typed.keys += unit.keys;
-        at += unitSize;
-    }
+    });
     return typed;
 }
 
@@ -407,7 +404,8 @@ Lesson Generator::Compose(std::size_t stage, int lesson, std::mt19937& rng,
     const Stage& s = Plan(track_)[stage];
     const KeySet taught = KeysTaught(track_, stage);
     Lesson out;
-    out.title = TrackTitle(track_) + std::to_string(stage + 1) + "-" + std::to_string(lesson + 1) + " " + StageTitle(s);
+    out.title = TrackTitle(track_) + std::to_string(stage + 1) + "-" + std::to_string(lesson + 1) +
+                " " + StageTitle(s);
 
     std::vector<Pick> pool = Pool(stage, lesson);
     // Made-up items live here while the lesson is composed: the picks point into it.

@@ -17,8 +17,8 @@ enum class KeySource { LayoutCharacters, JisKanaKeys };
 
 struct InputModeRow {
     InputMode mode;
-    std::string_view name;      // the course track's and the program's own name of the mode
-    std::int64_t storedValue;   // the history's mode column
+    std::string_view name;       // the course track's and the program's own name of the mode
+    std::int64_t storedValue;    // the history's mode column
     std::string_view keyMapFile; // the key map, in the program folder's Env folder
     KeySource keys;
     bool kanaGuide; // the on-screen keys can show the kana this mode types
@@ -35,8 +35,8 @@ struct InputModeRow {
 };
 
 inline constexpr std::array<InputModeRow, 2> InputModes = {{
-    {InputMode::Romaji, "romaji", 0, "rKeyMap.dat", KeySource::LayoutCharacters, false,
-     "ローマ字", QT_TRANSLATE_NOOP("Course", "コース（ローマ字入力）"),
+    {InputMode::Romaji, "romaji", 0, "rKeyMap.dat", KeySource::LayoutCharacters, false, "ローマ字",
+     QT_TRANSLATE_NOOP("Course", "コース（ローマ字入力）"),
      QT_TRANSLATE_NOOP("Course", "タイムテスト %1分（ローマ字入力）"),
      QT_TRANSLATE_NOOP("WeakDrill", "苦手練習（ローマ字入力）"),
      QT_TRANSLATE_NOOP("CourseMenu", "ローマ字入力(&R)"),

@@ -6,7 +6,6 @@
 #include "core/KanaLayout.h"
 #include "platform/Cp932.h"
 #include "platform/Errors.h"
-#include "platform/Errors.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -454,15 +453,8 @@ std::int32_t KeyNumberOf(Mode mode, unsigned char key, Utils::KeyLayout layout)
 {
     if (KeySourceOf(mode) == KeySource::LayoutCharacters || key == ' ')
         return Utils::GetKeyNumber(std::string(1, static_cast<char>(key)), layout);
-    if (key == 0xA6) // ｦ: Shift and the 0 key
-        return 10;
-    for (Utils::KeyNumber number = 1; number <= 48; ++number)
-        for (const bool shift : {false, true}) {
-            const KanaKeys::KanaChar kana = KanaKeys::KanaOfKeyNumber(number, shift, layout);
-            if (kana.isKanaKey && kana.byte == key)
-                return number;
-        }
-    return Utils::NoKey;
+    // The key that types the kana (ｦ: Shift and the 0 key), as the kana guide lights it.
+    return KanaKeys::KeyOfKana(key, layout).key;
 }
 
 unsigned char KanaOfKey(std::int32_t number, Utils::KeyLayout layout)

@@ -41,6 +41,13 @@ UnitIndex::Found UnitIndex::At(std::string_view text, std::size_t at) const
     return {1, text.substr(at, 1), false};
 }
 
+std::vector<CutUnit> CutUnits(std::string_view text, const UnitIndex& index)
+{
+    std::vector<CutUnit> units;
+    ForEachUnit(text, index, [&](const CutUnit& unit) { units.push_back(unit); });
+    return units;
+}
+
 std::size_t UnitIndex::FirstRow(std::string_view text, std::size_t at) const
 {
     static const std::vector<std::uint32_t> none;

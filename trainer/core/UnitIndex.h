@@ -34,4 +34,24 @@ private:
     std::vector<std::vector<std::uint32_t>> byFirstByte_;
 };
 
+// A text cut into typing units as the drill cuts it, with the first key sequence of each: views
+// into the text and the index's map. `keys` is empty for a character that the map does not cover
+// (passed over with the space bar, not typed).
+struct CutUnit {
+    std::string_view text;
+    std::string_view keys;
+};
+// The same, one unit at a time, for the work that cuts thousands of words and keeps none.
+template <typename Visit>
+void ForEachUnit(std::string_view text, const UnitIndex& index, Visit&& visit)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        const UnitIndex::Found unit = index.At(text, at);
+        visit(
+            CutUnit{text.substr(at, unit.size), unit.unsupported ? std::string_view() : unit.keys});
+        at += unit.size;
+    }
+}
+std::vector<CutUnit> CutUnits(std::string_view text, const UnitIndex& index);
+
 } // namespace Utils

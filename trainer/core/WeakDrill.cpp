@@ -1,8 +1,8 @@
 // The weak-spot drill.
 #include "core/WeakDrill.h"
 
-#include "core/UnitIndex.h"
 #include "core/Text.h"
+#include "core/UnitIndex.h"
 #include "platform/Cp932.h"
 
 #include <algorithm>
@@ -61,18 +61,21 @@ double Weight(const std::vector<Unit>& units, const Stats::Table& table, Stats::
 
 } // namespace
 
-std::vector<Unit> CutUnits(const std::string& text, const Utils::KeyMapTable& map)
+namespace {
+std::vector<Unit> UnitsOf(const std::string& text, const Utils::UnitIndex& index)
 {
     std::vector<Unit> units;
-    for (size_t at = 0; at < text.size();) {
-        const Utils::TypingUnit unit = Utils::SearchKeyMap(map, text.substr(at));
-        if (unit.text.empty())
-            break;
-        // A character the map does not cover is passed over with the space bar: not practice.
-        units.push_back({unit.text, unit.unsupported ? std::string() : unit.keys.front()});
-        at += unit.text.size();
-    }
+    // A character the map does not cover is passed over with the space bar: not practice.
+    Utils::ForEachUnit(text, index, [&](const Utils::CutUnit& unit) {
+        units.push_back({std::string(unit.text), std::string(unit.keys)});
+    });
     return units;
+}
+} // namespace
+
+std::vector<Unit> CutUnits(const std::string& text, const Utils::KeyMapTable& map)
+{
+    return UnitsOf(text, Utils::UnitIndex(map));
 }
 
 std::vector<std::string> WordsOf(const std::vector<std::string>& questLines)
@@ -132,8 +135,9 @@ std::optional<Drill> BuildDrill(const Stats::Table& table, Stats::Mode mode,
         double weight;
     };
     std::vector<Candidate> pool;
+    const Utils::UnitIndex index(map);
     for (const auto& word : words) {
-        const auto units = CutUnits(word, map);
+        const auto units = UnitsOf(word, index);
         const double w = Weight(units, table, mode);
         if (w > 0.0)
             pool.push_back({word, units.size(), w});
@@ -250,13 +254,7 @@ std::optional<Drill> BuildWordDrill(const Stats::Table& table, Stats::Mode mode,
     std::vector<Candidate> pool, unmet;
     const Utils::UnitIndex index(map);
     for (const DrillWord& word : words) {
-        std::vector<Unit> units;
-        for (std::size_t at = 0; at < word.typed.size();) {
-            const Utils::UnitIndex::Found unit = index.At(word.typed, at);
-            units.push_back({word.typed.substr(at, unit.size),
-                             unit.unsupported ? std::string() : std::string(unit.keys)});
-            at += unit.size;
-        }
+        const std::vector<Unit> units = UnitsOf(word.typed, index);
         std::string keys;
         double unitWeakness = 0.0;
         bool typeable = !units.empty();

@@ -110,9 +110,9 @@ Practice::WeakDrillChoice Practice::ChooseWeakDrill()
     std::vector<WeakDrill::DrillWord> words;
     for (const Course::Word& word : Course::LoadMaterial().material.words)
         words.push_back({word.reading, word.written});
-    auto drill =
-        words.empty() ? WeakDrill::BuildDrill(table, mode, map, WeakDrill::WordsOfQuestList(), rng)
-                      : WeakDrill::BuildWordDrill(table, mode, map, words, rng);
+    auto drill = words.empty()
+                     ? WeakDrill::BuildDrill(table, mode, map, WeakDrill::WordsOfQuestList(), rng)
+                     : WeakDrill::BuildWordDrill(table, mode, map, words, rng);
     if (!drill)
         return choice;
     // Typed and recorded like a question of the list: the title says what it is.
@@ -157,8 +157,8 @@ Problems Practice::ChooseLesson(LessonRef lesson)
 {
     Problems problems;
     const Course::Generator& generator = GeneratorOf(lesson.track, problems);
-    Course::Lesson made = generator.Make(lesson.place.stage, lesson.place.lesson, rng_,
-                                         &previous_[lesson.track]);
+    Course::Lesson made =
+        generator.Make(lesson.place.stage, lesson.place.lesson, rng_, &previous_[lesson.track]);
     if (made.lines.empty()) {
         problems.push_back(InformationProblem(Cp932::Tr(
             "CourseMenu",

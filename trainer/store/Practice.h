@@ -144,7 +144,6 @@ public:
     void RunAbandoned() override;
 
 private:
-
     void TakeQuestion(QuestSource source, std::string title, std::vector<std::string> lines);
     const Course::Generator& GeneratorOf(InputMode track, Utils::Problems& problems);
 

@@ -258,9 +258,10 @@ void CourseMenu::ShowMeanings()
     for (std::size_t i = 0; i < typed.size(); ++i) {
         const std::string written = i < shown.size() ? shown[i] : typed[i];
         // The word of this reading and written form; a homophone of another form is not it.
-        const auto word = std::find_if(
-            material.words.begin(), material.words.end(),
-            [&](const Course::Word& w) { return w.reading == typed[i] && w.written == written; });
+        const auto word =
+            std::find_if(material.words.begin(), material.words.end(), [&](const Course::Word& w) {
+                return w.reading == typed[i] && w.written == written;
+            });
         if (word == material.words.end())
             continue;
         text += (written == typed[i] ? written
