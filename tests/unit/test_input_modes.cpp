@@ -97,6 +97,10 @@ TEST(InputModes, AHistoryRunOfAnUnknownModeIsTakenForNoMode)
     const auto runs = db->Runs();
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_FALSE(runs[0].mode.has_value());
+    // The records window's pages read it the same way.
+    const auto page = db->NewestRuns({}, std::nullopt, 10);
+    ASSERT_EQ(page.size(), 1u);
+    EXPECT_FALSE(page[0].mode.has_value());
     const Stats::Table totals = db->KeyTotals();
     for (const InputMode mode : AllInputModes)
         EXPECT_EQ(totals.KeyCount(mode, 'a').strokes, 0) << NameOf(mode);

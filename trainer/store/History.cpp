@@ -1276,6 +1276,21 @@ void RemoveCarriedCopy(sqlite3* db, const RunRecord& run)
         .Run();
 }
 
+// A record of the log as a run without keystrokes; nothing for a record without a time.
+std::optional<RunRecord> RunOfRecord(const Utils::RecordEntry& e)
+{
+    if (!e.readable || !e.when)
+        return std::nullopt;
+    RunRecord run;
+    std::tie(run.utcMs, run.offsetSec) = UtcOf(*e.when);
+    run.questTitle = e.questTitle;
+    run.typeCount = e.typeCount;
+    run.missCount = e.missCount;
+    run.elapsedSec = e.elapsedSec;
+    run.elapsedMs = -1;
+    return run;
+}
+
 } // namespace
 
 Utils::Problems Database::AddRun(const RunRecord& run)
@@ -1429,15 +1444,10 @@ Utils::Problems Database::Import(const Stats::Table& stats,
         size_t next = 0;
         for (const Utils::RecordEntry& e : log) {
             // A record whose time cannot be read has no place in a history by date.
-            if (!e.readable || !e.when)
+            std::optional<RunRecord> record = RunOfRecord(e);
+            if (!record)
                 continue;
-            RunRecord run;
-            std::tie(run.utcMs, run.offsetSec) = UtcOf(*e.when);
-            run.questTitle = e.questTitle;
-            run.typeCount = e.typeCount;
-            run.missCount = e.missCount;
-            run.elapsedSec = e.elapsedSec;
-            run.elapsedMs = -1;
+            RunRecord run = std::move(*record);
             std::optional<InputMode> mode;
             for (size_t i = next; i < stats.Runs().size(); ++i) {
                 const Stats::RunTotals& s = stats.Runs()[i];
@@ -1489,20 +1499,6 @@ std::int64_t SecondOf(std::int64_t utcMs)
     return (utcMs >= 0 ? utcMs : utcMs - 999) / 1000 * 1000;
 }
 
-// A record of the log as a run without keystrokes; nothing for a record without a time.
-std::optional<RunRecord> RunOfRecord(const Utils::RecordEntry& e)
-{
-    if (!e.readable || !e.when)
-        return std::nullopt;
-    RunRecord run;
-    std::tie(run.utcMs, run.offsetSec) = UtcOf(*e.when);
-    run.questTitle = e.questTitle;
-    run.typeCount = e.typeCount;
-    run.missCount = e.missCount;
-    run.elapsedSec = e.elapsedSec;
-    run.elapsedMs = -1;
-    return run;
-}
 
 // The history holds the run of a record: a run of the same second, question and counts.
 bool HoldsRun(sqlite3* db, const RunRecord& run)

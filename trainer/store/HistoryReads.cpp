@@ -81,7 +81,7 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-std::int64_t ModeValue(InputMode mode) { return mode == InputMode::Kana ? 1 : 0; }
+std::int64_t ModeValue(InputMode mode) { return StoredValueOf(mode); }
 
 // The filter's conditions on the runs table, and the binding of their values.
 struct Conditions {
@@ -184,7 +184,7 @@ std::vector<RunRow> Database::NewestRuns(const RunFilter& filter,
         row.offsetSec = static_cast<std::int32_t>(q.Int(2));
         row.questTitle = q.Bytes(3);
         if (!q.IsNull(4))
-            row.mode = q.Int(4) == 1 ? InputMode::Kana : InputMode::Romaji;
+            row.mode = InputModeStored(q.Int(4)); // none for a mode no mode of this program stores
         row.typeCount = static_cast<std::int32_t>(q.Int(5));
         row.missCount = static_cast<std::int32_t>(q.Int(6));
         row.elapsedMs = q.IsNull(7) ? -1 : q.Int(7);
