@@ -17,23 +17,6 @@ using namespace Utils;
 
 namespace {
 
-std::vector<std::vector<std::string>> ShippedRows(const char* relative)
-{
-    std::vector<std::vector<std::string>> rows;
-    for (const std::string& line :
-         TextFile::ReadLines(std::string(LORVAN_SOURCE_DATA "/") + relative)) {
-        if (line.rfind("//", 0) == 0 || line.find('\t') == std::string::npos)
-            continue;
-        std::vector<std::string> fields;
-        size_t at = 0;
-        for (size_t tab; (tab = line.find('\t', at)) != std::string::npos; at = tab + 1)
-            fields.push_back(line.substr(at, tab - at));
-        fields.push_back(line.substr(at));
-        rows.push_back(fields);
-    }
-    return rows;
-}
-
 std::string Shipped(const std::string& relative)
 {
     return TextFile::ReadBytes(std::string(LORVAN_SOURCE_DATA "/") + relative);
