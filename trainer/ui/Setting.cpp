@@ -588,6 +588,8 @@ void TfrmSetting::btnSettingClick()
     values.language = cbLanguage->currentData().toString().toStdString();
     values.questList = QuestEditList;
     const bool languageChanged = values.language != Language;
+    // The mode in hand is the practice's; the settings keep it as their "Kana" flag.
+    practice_.SetInputMode(InputModeOf(values.kanaMode));
     ShowProblems(ApplyOptions(values));
     if (languageChanged)
         Dialogs::ShowInformation(Cp932::Tr("TSetting", "表示言語は次回の起動から切り替わります。"));

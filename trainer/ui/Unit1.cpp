@@ -485,8 +485,9 @@ void TForm1::DoFormSet()
     // platform's input context hears it again in case an input method switched itself on.
     if (Edit1->hasFocus())
         QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImHints);
-    // During a run the unit on screen keeps its mode; the drill cuts the next one in the new.
-    drill_.SetInputMode(InputModeOf(KanaMode));
+    // The practice takes the settings' mode (read at start, or confirmed in the options). During
+    // a run the unit on screen keeps its mode; the drill cuts the next one in the new.
+    practice_.SetInputMode(InputModeOf(KanaMode));
     drill_.SetCharDist(CharDist);
     PanKana->SetFontColor(KanaMode ? Colors::Red : Colors::WindowText());
     PanKana->SetChecked(KanaMode);
