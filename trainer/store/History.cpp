@@ -1,6 +1,7 @@
 // The learner's history in SQLite: opening safely, the tables and their migrations, runs, counts,
 // the carried-over history and the course.
 #include "store/History.h"
+#include "store/HistorySql.h"
 
 #include "store/Records.h"
 #include "store/StatsFile.h"
@@ -170,94 +171,6 @@ struct Closer {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 };
 using Connection = std::unique_ptr<sqlite3, Closer>;
-
-// A failure of the library, with its result code.
-struct SqlError {
-    int code;
-    int systemErrno;
-    std::string message;
-};
-
-SqlError ErrorOf(sqlite3* db, int code)
-{
-    return {code, db ? sqlite3_system_errno(db) : 0,
-            db ? sqlite3_errmsg(db) : sqlite3_errstr(code)};
-}
-
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) : db_(db)
-    {
-        const int rc = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
-        if (rc != SQLITE_OK)
-            throw ErrorOf(db, rc);
-    }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    Statement& Bind(int i, std::int64_t v)
-    {
-        Check(sqlite3_bind_int64(stmt_, i, v));
-        return *this;
-    }
-    Statement& Bind(int i, double v)
-    {
-        Check(sqlite3_bind_double(stmt_, i, v));
-        return *this;
-    }
-    Statement& BindText(int i, const std::string& v)
-    {
-        Check(sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
-        return *this;
-    }
-    // CP932 bytes are not UTF-8: they are kept as the bytes they are.
-    Statement& BindBytes(int i, const std::string& v)
-    {
-        Check(sqlite3_bind_blob(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
-        return *this;
-    }
-    Statement& BindNull(int i)
-    {
-        Check(sqlite3_bind_null(stmt_, i));
-        return *this;
-    }
-    // True while there is a row.
-    bool Step()
-    {
-        const int rc = sqlite3_step(stmt_);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc == SQLITE_DONE)
-            return false;
-        throw ErrorOf(db_, rc);
-    }
-    void Run()
-    {
-        Step();
-        sqlite3_reset(stmt_);
-        sqlite3_clear_bindings(stmt_);
-    }
-    std::int64_t Int(int col) const { return sqlite3_column_int64(stmt_, col); }
-    double Real(int col) const { return sqlite3_column_double(stmt_, col); }
-    bool IsNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
-    std::string Bytes(int col) const
-    {
-        const void* data = sqlite3_column_blob(stmt_, col);
-        const int size = sqlite3_column_bytes(stmt_, col);
-        return data ? std::string(static_cast<const char*>(data), static_cast<size_t>(size))
-                    : std::string();
-    }
-
-private:
-    void Check(int rc) const
-    {
-        if (rc != SQLITE_OK)
-            throw ErrorOf(db_, rc);
-    }
-    sqlite3* db_;
-    sqlite3_stmt* stmt_ = nullptr;
-};
 
 } // namespace
 
@@ -466,26 +379,6 @@ std::string TooSlowText(const std::string& path, std::chrono::milliseconds allow
 std::string CannotSetAsideText(const std::string& path)
 {
     return FormatText(Cp932::Tr("Store", "ファイル %s を退避できません"), path);
-}
-
-std::string SlowReadText(const std::string& path)
-{
-    return FormatText(Cp932::Tr("Store", "履歴ファイル %s の読み出しが長くかかりすぎるため、止め"
-                                         "ました。"),
-                      path);
-}
-
-// A reader's failure, as the other readers of files report theirs.
-template <class Read> auto Reading(const std::string& path, Read read) -> decltype(read())
-{
-    try {
-        return read();
-    } catch (const SqlError& e) {
-        if ((e.code & 0xff) == SQLITE_INTERRUPT)
-            throw LorvanError(SlowReadText(path));
-        throw LorvanError(FormatText(Cp932::Tr("Store", "履歴ファイル %s を読めません。"), path) +
-                          "\r\n\r\n" + Cp932::FromUnicode(QString::fromUtf8(e.message.c_str())));
-    }
 }
 
 // ---- Opening ------------------------------------------------------------------------------------
@@ -1324,27 +1217,12 @@ std::vector<RunRow> Database::Runs(const RunFilter& filter) const
 {
     return Reading(path_, [&] {
         const Where where = WhereOf(filter, "utc_ms", 1);
-        Statement st(db_,
-                     ("SELECT id, utc_ms, offset_sec, quest_title, mode, type_count, miss_count,"
-                      " elapsed_ms, elapsed_sec FROM runs r" +
-                      where.sql + " ORDER BY utc_ms, id")
-                         .c_str());
+        Statement st(db_, std::string("SELECT ") + RunRowColumns + " FROM runs r" + where.sql +
+                              " ORDER BY utc_ms, id");
         where.bind(st, 1);
         std::vector<RunRow> rows;
-        while (st.Step()) {
-            RunRow row;
-            row.id = st.Int(0);
-            row.utcMs = st.Int(1);
-            row.offsetSec = static_cast<std::int32_t>(st.Int(2));
-            row.questTitle = st.Bytes(3);
-            if (!st.IsNull(4))
-                row.mode = ModeFrom(st.Int(4));
-            row.typeCount = static_cast<std::int32_t>(st.Int(5));
-            row.missCount = static_cast<std::int32_t>(st.Int(6));
-            row.elapsedMs = st.IsNull(7) ? -1 : st.Int(7);
-            row.elapsedSec = static_cast<std::int32_t>(st.Int(8));
-            rows.push_back(std::move(row));
-        }
+        while (st.Step())
+            rows.push_back(RunRowOf(st));
         return rows;
     });
 }
@@ -1498,7 +1376,6 @@ std::int64_t SecondOf(std::int64_t utcMs)
 {
     return (utcMs >= 0 ? utcMs : utcMs - 999) / 1000 * 1000;
 }
-
 
 // The history holds the run of a record: a run of the same second, question and counts.
 bool HoldsRun(sqlite3* db, const RunRecord& run)
