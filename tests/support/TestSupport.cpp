@@ -2,6 +2,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/TextFile.h"
+#include "store/History.h"
 #include "store/Utils.h"
 
 #include <QDir>
@@ -102,4 +103,17 @@ std::vector<std::vector<std::string>> ShippedRows(const char* relative)
         rows.push_back(fields);
     }
     return rows;
+}
+
+std::vector<int> HistoryMissCounts()
+{
+    std::vector<int> misses;
+    History::Notices notices;
+    Utils::Problems problems;
+    const auto db = History::Database::Open(
+        History::HistoryPath(), History::Database::Access::ReadOnly, notices, problems);
+    if (db)
+        for (const History::RunRow& run : db->Runs())
+            misses.push_back(run.missCount);
+    return misses;
 }

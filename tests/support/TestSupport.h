@@ -16,6 +16,8 @@ std::string U8(const std::string& cp932);
 // The rows of a shipped data file (relative to data/): its fields split at TABs, comments and
 // lines without a TAB left out.
 std::vector<std::vector<std::string>> ShippedRows(const char* relative);
+// The misses of the runs the user's history holds, oldest first (none without a history).
+std::vector<int> HistoryMissCounts();
 // The Qt text of CP932 bytes (a path for QFile, say).
 QString Q(const std::string& cp932);
 // Bytes of a literal that may hold NUL.

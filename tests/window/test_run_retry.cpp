@@ -81,18 +81,7 @@ protected:
     }
 
     // The misses of the runs the history holds, oldest first, and whether each has keystrokes.
-    std::vector<int> HistoryMisses() const
-    {
-        std::vector<int> misses;
-        History::Notices notices;
-        Problems problems;
-        const auto db = History::Database::Open(
-            History::HistoryPath(), History::Database::Access::ReadOnly, notices, problems);
-        if (db)
-            for (const History::RunRow& run : db->Runs())
-                misses.push_back(run.missCount);
-        return misses;
-    }
+    std::vector<int> HistoryMisses() const { return HistoryMissCounts(); }
 
     std::size_t LoggedRuns() const
     {
