@@ -53,11 +53,13 @@ Problems Practice::ChooseListEntry(std::size_t entry)
 {
     if (entry >= QuestList.size())
         return {};
-    // A missing file leaves the lines in hand.
-    std::vector<std::string> lines = QuestLines;
+    std::vector<std::string> lines;
     Problems problems = ReadQuestFile(EntryPath(QuestList[entry]), lines);
     if (QuestFileUnread(problems))
         return problems;
+    // A missing file leaves the lines in hand (moved, not copied: they may be long).
+    if (!problems.empty())
+        lines = std::move(QuestLines);
     TakeQuestion(QuestSource::ListEntry, EntryTitle(QuestList[entry]), std::move(lines));
     return problems;
 }
