@@ -230,15 +230,6 @@ void CourseMenu::OfferKanaGuide()
         emit KanaGuideChosen(true);
 }
 
-std::optional<std::pair<std::size_t, int>> CourseMenu::NextLesson(InputMode track,
-                                                                  std::size_t stage, int lesson)
-{
-    const auto next = Course::NextLesson(track, {stage, lesson});
-    if (!next)
-        return std::nullopt;
-    return std::make_pair(next->stage, next->lesson);
-}
-
 void CourseMenu::ShowMeanings()
 {
     const Drill& drill = practice_.Engine();

@@ -43,9 +43,6 @@ public:
     QAction* ContinueItem() const { return continueItem_; }
     // Makes the first lesson not passed yet of the input mode's track the question.
     void ContinueCourse();
-    // The lesson after this one, or nothing after the track's last.
-    static std::optional<std::pair<std::size_t, int>> NextLesson(InputMode track, std::size_t stage,
-                                                                 int lesson);
 
 signals:
     // The learner turned the key guide of kana input on or off (its item, or the offer at the

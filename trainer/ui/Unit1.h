@@ -170,10 +170,6 @@ public:
     // ---- The question in hand (trainer/Unit1_Course.cpp) ----
     // Its owner: the windows ask it for questions and follow what it reports.
     Practice& InHand() { return practice_; }
-    // A question made by the program (the weak-spot drill, ...) becomes the current one: typed
-    // and recorded like a question of the list, under its title.
-    void LoadGeneratedQuest(const std::string& title, const std::vector<std::string>& lines,
-                            QuestSource source = QuestSource::WeakDrill);
     CourseMenu* CourseLessons() const { return course_; }
     Stats::Recorder& StatsRecorder() { return runStore_->StatsRecorder(); }
     // The record log and the statistics of completed runs are written by a worker after the

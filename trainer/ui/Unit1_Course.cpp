@@ -12,12 +12,6 @@
 
 using namespace Utils;
 
-void TForm1::LoadGeneratedQuest(const std::string& title, const std::vector<std::string>& lines,
-                                QuestSource source)
-{
-    practice_.ChooseMade(source, title, lines);
-}
-
 void TForm1::FollowQuestion()
 {
     GameStop();
