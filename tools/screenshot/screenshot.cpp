@@ -219,7 +219,7 @@ int main(int argc, char** argv)
         MidRun(form, 600, 430, out + "/lorvan-en-600x430.png");
         form.GameStop();
         CourseMenuShot(form, out + "/course-menu-en.png");
-        TfrmSetting options(&form);
+        TfrmSetting options(&form, form.InHand());
         options.show();
         Save(options, out + "/options-en.png");
         options.PageControl1->setCurrentWidget(options.TabSheet2);
@@ -243,7 +243,7 @@ int main(int argc, char** argv)
     CourseMenuShot(form, out + "/course-menu.png");
     TestResultShot(form, boxes, out + "/course-test-result.png");
 
-    TfrmSetting options(&form);
+    TfrmSetting options(&form, form.InHand());
     options.show();
     Save(options, out + "/options.png");
     TAboutBox about(&form, Utils::ProgramFile("Lorvan"));
